@@ -1,0 +1,145 @@
+/* Zelk plot device library: the routines a client program calls, and the
+ * device routines the window shell calls to set up and replay plot windows.
+ *
+ * Conventions:
+ * - integers are int32_t and reals float, by value; out values and arrays by
+ *   address;
+ * - a text argument is an address followed by its length n: n > 0, exactly n
+ *   characters (trailing blanks are dropped); n < 0, a zero-terminated text;
+ *   n = 0, the empty text. Fortran callers pass the character variable and
+ *   its LEN;
+ * - plot units are centimetres times the window's FACTOR.
+ *
+ * Routines are declared in the order of their ordinal numbers. */
+#ifndef ZELK_ZELKWIN_H
+#define ZELK_ZELKWIN_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#if defined(ZELK_BUILDING_ZELKWIN)
+#define ZELK_API __attribute__((visibility("default")))
+#else
+#define ZELK_API
+#endif
+
+#ifdef __cplusplus
+namespace zelk::surface {
+class Surface;
+}
+typedef zelk::surface::Surface ZelkSurface;
+extern "C" {
+#else
+typedef struct ZelkSurface ZelkSurface;
+#endif
+
+typedef struct WindowRecord WindowRecord; /* zelkwin/windowrecord.h */
+typedef uint32_t ZelkObject;              /* pen, brush, font or region; 0 = none */
+typedef void* ZelkWindowHandle;           /* the shell's window (a QObject) */
+
+/* The position window's surface and size; surface 0 while it is closed. */
+typedef struct ZelkOverviewLink {
+  ZelkSurface* surface;
+  int32_t width;
+  int32_t height;
+} ZelkOverviewLink;
+
+/* Callbacks the shell registers with MakeLink. */
+typedef void (*ZelkAbortCallback)(int32_t force);
+typedef void (*ZelkStatusTextCallback)(const char* text);
+typedef int32_t (*ZelkInputBoxCallback)(const char* title, const char* prompt, char* buffer,
+                                        int32_t size);
+typedef int32_t (*ZelkOpenFileCallback)(char* buffer, int32_t size, const char* folder,
+                                        const char* filter);
+typedef int32_t (*ZelkMessageCallback)(const char* text);
+typedef void (*ZelkWindowCallback)(WindowRecord* record, int32_t code, intptr_t argument);
+/* The graph library's window hook: code 0 reset, 1 save, 2 restore. */
+typedef void (*ZelkGraphHook)(int32_t window, int32_t code);
+
+/* WindowCallback codes. */
+enum {
+  ZELK_WINDOW_CURSOR = 1,
+  ZELK_WINDOW_ENDED = 2,
+  ZELK_WINDOW_WHOLE_PAGE = 3,
+  ZELK_WINDOW_HELP_FILE = 4,
+  ZELK_WINDOW_HELP_ITEM = 6
+};
+
+/* The window request, sent to the shell window given to MakeLink: first
+ * parameter 1 with a WindowRequest address creates a window, 0 with a
+ * window number closes it. */
+enum { ZELK_WINDOW_REQUEST = 10001 };
+
+/* Device routines (the window shell), recording and objects. */
+/*  1 */ ZELK_API FILE* PlayBegin(WindowRecord* record);
+/*  2 */ ZELK_API void PlayEnd(WindowRecord* record);
+/*  3 */ ZELK_API int32_t PlayBack(WindowRecord* record);
+/*  4 */ ZELK_API ZelkObject DSelectObject(ZelkSurface* surface, ZelkObject object);
+/*  5 */ ZELK_API int32_t DDeleteObject(ZelkObject object);
+/*  6 */ ZELK_API void SetDeviceMap(float a11, float a12, float a21, float a22, float shiftX,
+                                  float shiftY, float originX, float originY);
+/*  7 */ ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue);
+/*  8 */ ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background);
+/*  9 */ ZELK_API void WINDOW(float x0, float y0, float x1, float y1);
+/* 10 */ ZELK_API void SETORIG(float x, float y, float unused);
+/* 11 */ ZELK_API void InitDevice(WindowRecord* record);
+/* 12 */ ZELK_API void InitValues(WindowRecord* record);
+/* 13 */ ZELK_API WindowRecord* GetG(void);
+/* 14 */ ZELK_API WindowRecord* SetG(WindowRecord* record);
+/* 15 */ ZELK_API void DEBUGMESS(const char* text, int32_t length);
+/* 16 */ ZELK_API void DEBUGFLOAT(float value);
+/* 17 */ ZELK_API void InitCrt(WindowRecord* record);
+/* 18 */ ZELK_API void PrinterCaps(ZelkSurface* surface, int32_t* width, int32_t* height,
+                                 float* pixelsPerCm);
+/* 19 */ ZELK_API void InitPrinter(WindowRecord* record);
+/* 20 */ ZELK_API void SETFONT(const char* face, int32_t length);
+/* 21 */ ZELK_API void SelectObjects(WindowRecord* record);
+/* 22 */ ZELK_API void DeleteObjects(WindowRecord* record);
+/* 23 */ ZELK_API void FATALEXIT(const char* text, int32_t length);
+
+/* Plot windows. */
+/* 24 */ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, float y,
+                           float width, float height);
+/* 25 */ ZELK_API void WENDPLOT(int32_t n);
+/* 26 */ ZELK_API void WVIEWWHOLEPAGE(int32_t n);
+/* 27 */ ZELK_API void WCLOSE(int32_t n);
+/* 28 */ ZELK_API void WISOPEN(int32_t n, int32_t* free);
+/* 29 */ ZELK_API void WACTIVATE(int32_t n);
+/* 30 */ ZELK_API void WFOCUS(int32_t n);
+/* 31 */ ZELK_API void WCANZOOM(int32_t n, int32_t allow);
+/* 32 */ ZELK_API void WGETACTIVEWINDOW(int32_t* n);
+
+/* Mapping. */
+/* 33 */ ZELK_API void FACTOR(float factor);
+/* 34 */ ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor);
+/* 35 */ ZELK_API void VIEW3D(float a1, float a2, float a3, float a4, float a5, float a6);
+/* 36 */ ZELK_API void WHERE(float* x, float* y, float* factor);
+
+/* Pens, colours and fills. */
+/* 37 */ ZELK_API void NEWPEN(int32_t colour);
+/* 38 */ ZELK_API void STYLE(float width, float style, float unused);
+/* 39 */ ZELK_API void COLOR(int32_t red, int32_t green, int32_t blue);
+/* 40 */ ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour);
+/* 41 */ ZELK_API void FILL(const float* x, const float* y, int32_t n);
+
+/* Link and recording control. */
+/* 60 */ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCallback,
+                              ZelkStatusTextCallback statusTextCallback,
+                              ZelkInputBoxCallback inputBoxCallback,
+                              ZelkOpenFileCallback openFileCallback, int32_t* menuSelection,
+                              ZelkMessageCallback messageCallback,
+                              ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink);
+/* 67 */ ZELK_API void WMARKTOCLEAR(int32_t i);
+/* 68 */ ZELK_API void WCLEAR(int32_t i);
+/* 69 */ ZELK_API void WREDRAW(int32_t v);
+/* 71 */ ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook);
+
+/* The shell, just before it frees a record (its window is destroyed): the
+ * library forgets the record and never touches it again. */
+ZELK_API void RecordGone(WindowRecord* record);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

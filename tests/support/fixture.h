@@ -1,0 +1,61 @@
+// The common fixture of the library's tests: library state as loaded, the
+// test platform, recordings in a private folder, and a linked test shell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <string>
+
+#include "library.h"
+#include "recorder.h"
+#include "test_shell.h"
+#include "windowrecord.h"
+#include "zelkwin.h"
+
+namespace zelk::test {
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetLibraryState();
+    setPlatform(&platform);
+    setRecordingFolderForTests(folder.path().toStdString());
+  }
+  void TearDown() override {
+    shell.closeAll();
+    resetLibraryState();
+    setPlatform(nullptr);
+    setRecordingFolderForTests("");
+  }
+  // PLOTS with a plain title, after MakeLink.
+  WindowRecord* open(int32_t n) {
+    PLOTS(n, "Test", 4, 0, 0, 1, 1);
+    return GetG();
+  }
+  std::vector<std::string>& messages() { return callbacks().messages; }
+  std::vector<std::string>& events() { return callbacks().events; }
+
+  QTemporaryDir folder;
+  TestPlatform platform;
+  TestShell shell;
+};
+
+// A linked shell: most tests start here.
+class LinkedTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    shell.link();
+  }
+};
+
+// Colour of a pixel as 0x00BBGGRR, the way the library names colours.
+inline uint32_t pixelAt(const QImage& image, int x, int y) {
+  QRgb c = image.pixel(x, y);
+  return uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16;
+}
+
+}  // namespace zelk::test

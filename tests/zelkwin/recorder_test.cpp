@@ -1,0 +1,272 @@
+// Recording and replay: the file layout, marks, clearing, WREDRAW, replay
+// against live drawing, and a player that survives a damaged recording.
+#include <stdio.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "fixture.h"
+#include "routines.h"
+
+namespace zelk::test {
+namespace {
+
+class RecorderTest : public LinkedTest {
+ protected:
+  std::vector<uint8_t> recordingBytes(const WindowRecord* r) {
+    std::fflush(r->recordFile);
+    std::ifstream in(folder.filePath(r->recordFileName).toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // A solid square of colour index c, w units wide at (x, y).
+  static void square(float x, float y, float w, int32_t c) {
+    const float xs[] = {x, x + w, x + w, x};
+    const float ys[] = {y, y, y + w, y + w};
+    SETFILLPAT(1, c, -1);
+    FILL(xs, ys, 4);
+  }
+  // Colour at plot point (x, y) of an image of window r.
+  static uint32_t at(const QImage& image, const WindowRecord* r, float x, float y) {
+    return pixelAt(image, int(x * r->pixelsPerCm), int(r->clientHeight - y * r->pixelsPerCm));
+  }
+};
+
+uint32_t u16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+TEST_F(RecorderTest, FillOfFivePointsIsOneRecordOf68Bytes) {
+  WindowRecord* r = open(1);
+  ASSERT_EQ(r->recordEnd, 0);  // set-up writes nothing
+  const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
+  FILL(x, y, 5);
+  std::vector<uint8_t> b = recordingBytes(r);
+  ASSERT_EQ(b.size(), 68u);
+  EXPECT_EQ(r->recordEnd, 68);
+  EXPECT_EQ(r->recordPos, 68);
+  EXPECT_EQ(u32(b, 0), uint32_t(kFill));
+  EXPECT_EQ(u16(b, 4), 12u);
+  EXPECT_EQ(u32(b, 14), 5u);  // n, the third cell
+  EXPECT_EQ(u16(b, 18), 2u);
+  EXPECT_EQ(u16(b, 20), 0u);  // x item: offset 0, 20 bytes
+  EXPECT_EQ(u16(b, 22), 20u);
+  EXPECT_EQ(0, std::memcmp(&b[24], x, 20));
+  EXPECT_EQ(u16(b, 44), 4u);  // y item: offset 4, 20 bytes
+  EXPECT_EQ(u16(b, 46), 20u);
+  EXPECT_EQ(0, std::memcmp(&b[48], y, 20));
+  EXPECT_EQ(r->callDepth, 0);
+}
+
+TEST_F(RecorderTest, NumbersAndFaceTextsAreRecordedAsReceived) {
+  WindowRecord* r = open(1);
+  FACTOR(2.5f);
+  SETFONT("Times New Roman  ", 17);
+  SETFONT("Arial", -1);
+  std::vector<uint8_t> b = recordingBytes(r);
+  // FACTOR: code, L = 4, the float, N = 0.
+  ASSERT_GE(b.size(), 12u);
+  EXPECT_EQ(u32(b, 0), uint32_t(kFactor));
+  float f;
+  std::memcpy(&f, &b[6], 4);
+  EXPECT_EQ(f, 2.5f);
+  // SETFONT with a length: exactly 17 bytes; zero-terminated: 5 + 1.
+  EXPECT_EQ(u32(b, 12), uint32_t(kSetFont));
+  EXPECT_EQ(u16(b, 30), 17u);
+  EXPECT_EQ(0, std::memcmp(&b[32], "Times New Roman  ", 17));
+  size_t second = 32 + 17;
+  EXPECT_EQ(u16(b, second + 18), 6u);
+  EXPECT_EQ(0, std::memcmp(&b[second + 20], "Arial", 6));
+  EXPECT_EQ(size_t(r->recordEnd), b.size());
+}
+
+TEST_F(RecorderTest, ReplayOnAFreshSurfaceGivesTheLivePixels) {
+  WindowRecord* r = open(1);
+  square(1, 1, 4, 1);
+  SETFILLPAT(3, 4, 15);
+  const float xs[] = {6, 11, 8.5f}, ys[] = {1, 1, 6};
+  FILL(xs, ys, 3);
+  SETFILLPAT(5, 2, -1);
+  square(2, 6, 3, 2);
+  square(12, 2, 4, 0);
+  square(13, 3, 2, 15);
+  Flood(14, 4, 6, 0);
+  PALETTE(20, 10, 200, 30);
+  NEWPEN(20);
+  QImage live = shell.window(1)->image.copy();
+  QImage replayed = shell.replay(1);
+  EXPECT_EQ(at(live, r, 2, 2), kRed);
+  EXPECT_EQ(at(live, r, 14, 4), 0xFFFF00u);  // flooded cyan
+  if (live != replayed) {
+    live.save("replay_live.png");
+    replayed.save("replay_replayed.png");
+  }
+  EXPECT_TRUE(live == replayed);
+  // The plot state is what the last recorded calls left.
+  EXPECT_EQ(r->colour, 0x1EC80Au);
+  EXPECT_EQ(GetG(), r);
+}
+
+TEST_F(RecorderTest, ClearingToAMarkDropsWhatCameAfter) {
+  WindowRecord* r = open(1);
+  square(1, 1, 2, 1);  // A
+  WMARKTOCLEAR(0);
+  int32_t afterA = r->recordEnd;
+  square(5, 1, 2, 4);  // B
+  int repaints = platform.repaints;
+  WCLEAR(0);
+  EXPECT_EQ(platform.repaints, repaints + 1);
+  EXPECT_EQ(r->recordEnd, afterA);
+  QImage image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 2, 2), kRed);
+  EXPECT_EQ(at(image, r, 6, 2), kWhite);
+  square(9, 1, 2, 2);  // C overwrites B
+  image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 2, 2), kRed);
+  EXPECT_EQ(at(image, r, 6, 2), kWhite);
+  EXPECT_EQ(at(image, r, 10, 2), kGreen);
+  EXPECT_EQ(r->recordEnd, 2 * afterA);
+}
+
+TEST_F(RecorderTest, MarksNeverCutIntoARecord) {
+  WindowRecord* r = open(1);
+  square(1, 1, 2, 1);
+  WMARKTOCLEAR(0);
+  square(5, 1, 2, 4);
+  WMARKTOCLEAR(1);
+  WCLEAR(0);
+  FACTOR(1);  // a shorter record where the later mark pointed
+  WCLEAR(1);  // mark 1 lay in cleared drawing: it came back to the end
+  EXPECT_EQ(r->recordEnd, r->clearMarks[0]);
+  messages().clear();
+  WMARKTOCLEAR(10);
+  WCLEAR(-1);
+  EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(RecorderTest, WredrawOffLeavesReplaysEmptyAndOnBringsThemBack) {
+  WindowRecord* r = open(1);
+  square(1, 1, 2, 1);
+  WREDRAW(0);
+  square(5, 1, 2, 4);  // not recorded
+  QImage image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 2, 2), kWhite);
+  EXPECT_EQ(PlayBack(r), 0);
+  WREDRAW(1);
+  image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 2, 2), kRed);
+  EXPECT_EQ(at(image, r, 6, 2), kWhite);
+}
+
+TEST_F(RecorderTest, LongPointArraysSurviveTheTwoByteLength) {
+  WindowRecord* r = open(1);
+  constexpr int n = 20000;  // 80000 bytes per array
+  std::vector<float> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    double t = 2 * M_PI * i / n;
+    x[size_t(i)] = float(6 + 4 * std::cos(t));
+    y[size_t(i)] = float(5 + 4 * std::sin(t));
+  }
+  SETFILLPAT(1, 4, -1);
+  FILL(x.data(), y.data(), n);
+  square(12, 1, 2, 1);  // and the records after it still replay
+    // SETFILLPAT 20 bytes; the long FILL with 4-byte lengths; the square's two records.
+  EXPECT_EQ(r->recordEnd, 20 + (20 + 2 * (8 + 4 * n)) + 20 + (20 + 2 * (4 + 16)));
+  QImage image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 6, 5), kBlue);
+  EXPECT_EQ(at(image, r, 13, 2), kRed);
+}
+
+// Damage after one good record: the player draws the good one and stops.
+TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  auto le16 = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)}; };
+  auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  std::vector<uint8_t> code{41, 0, 0, 0}, cells(12, 0), three{3, 0, 0, 0};
+  const Case cases[] = {
+      {"unknown code", join({{99, 0, 0, 0}, le16(0), le16(0)})},
+      {"wrong block length", join({code, le16(8), cells, le16(0)})},
+      {"short read", join({code, le16(12)})},
+      {"too many items", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(21)})},
+      {"item at a number cell", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(2),
+                                      le16(8), le16(12), std::vector<uint8_t>(12)})},
+      {"item length not the count's", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three,
+                                            le16(2), le16(0), le16(16), std::vector<uint8_t>(16)})},
+      {"missing second item", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(1),
+                                    le16(0), le16(12), std::vector<uint8_t>(12)})},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRecord* r = open(n);
+    shell.window(n)->image.fill(Qt::white);
+    square(1, 1, 2, 1);
+    int32_t good = r->recordEnd;
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), r->recordFile);
+    // Claim more than is there, as a damaged length would.
+    r->recordEnd = good + int32_t(c.bytes.size()) + 64;
+    r->recordPos = r->recordEnd;
+    QImage image = shell.replay(n++);
+    EXPECT_EQ(at(image, r, 2, 2), kRed);
+    EXPECT_EQ(r->recordPos, r->recordEnd);
+    EXPECT_EQ(r->recording, 1);
+    EXPECT_EQ(r->callDepth, 0);
+  }
+}
+
+TEST_F(RecorderTest, ARecordingThatCannotBeCreatedIsReportedAndDrawingGoesOn) {
+  setRecordingFolderForTests(folder.filePath("missing/folder").toStdString());
+  WindowRecord* r = open(2);
+  EXPECT_EQ(r->recordFile, nullptr);
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "The recording of window 2 could not be created: it is drawn but "
+                            "cannot be repainted"}));
+  square(1, 1, 2, 1);
+  EXPECT_EQ(at(shell.window(2)->image, r, 2, 2), kRed);
+  EXPECT_EQ(PlayBack(r), 0);
+  EXPECT_EQ(messages().size(), 1u);
+}
+
+// A stream whose writes fail once a given number of bytes went through.
+struct FailingSink {
+  size_t room;
+};
+ssize_t failingWrite(void* cookie, const char*, size_t size) {
+  auto* sink = static_cast<FailingSink*>(cookie);
+  if (size > sink->room) return -1;
+  sink->room -= size;
+  return ssize_t(size);
+}
+
+TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
+  WindowRecord* r = open(3);
+  FailingSink sink{20 + 20};  // room for the first FACTOR record and a bit
+  cookie_io_functions_t io{nullptr, failingWrite, nullptr, nullptr};
+  FILE* failing = fopencookie(&sink, "w", io);
+  ASSERT_NE(failing, nullptr);
+  setvbuf(failing, nullptr, _IONBF, 0);
+  FILE* real = r->recordFile;
+  r->recordFile = failing;
+  FACTOR(2);  // 12 bytes, fits
+  EXPECT_EQ(r->recordEnd, 12);
+  const float x[] = {1, 2, 3}, y[] = {1, 2, 1};
+  FILL(x, y, 3);  // fails half-way
+  FILL(x, y, 3);
+  EXPECT_EQ(r->recordEnd, 12);
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "The recording of window 3 could not be written: later drawing "
+                            "cannot be repainted"}));
+  r->recordFile = real;
+  std::fclose(failing);
+}
+
+}  // namespace
+}  // namespace zelk::test

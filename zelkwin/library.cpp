@@ -1,0 +1,26 @@
+#include "library.h"
+
+#include "fonts.h"
+#include "link.h"
+#include "pens.h"
+#include "recorder.h"
+#include "surface/objects.h"
+#include "windows.h"
+
+namespace zelk {
+
+void emptyCaches() {
+  emptyFontCache();
+  emptyBrushCache();
+}
+
+void resetLibraryState() {
+  resetWindowTable();
+  resetShellLink();
+  resetPens();
+  resetFonts();
+  resetRecorder();
+  surface::resetObjects();
+}
+
+}  // namespace zelk

@@ -1,0 +1,90 @@
+#include "link.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "messages.h"
+#include "platform.h"
+#include "recorder.h"
+#include "textarg.h"
+#include "windows.h"
+
+namespace zelk {
+namespace {
+Link state;
+}
+
+Link& shellLink() { return state; }
+void resetShellLink() { state = Link{}; }
+
+void report(std::string_view text) {
+  std::string line(text);
+  if (state.messageCallback) {
+    state.messageCallback(line.c_str());
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void endProcess(int status) {
+  removeRecordingFolder();
+  platform().exitProcess(status);
+  std::_Exit(status);  // a platform's exit must not come back
+}
+
+void fatal(std::string_view text) {
+  std::string message(text);
+  if (!state.linked) {
+    std::fprintf(stderr, "%s: %s\n", zelk::text(Msg::FatalCaption), message.c_str());
+    endProcess(1);
+  }
+  message += zelk::text(Msg::FatalSuffix);
+  platform().messageBox(state.shellWindow, message, zelk::text(Msg::FatalCaption),
+                        kMbOk | kMbIconStop);
+  if (state.abortCallback) state.abortCallback(1);
+  endProcess(1);  // the shell's abort should not come back; make sure
+}
+
+void callGraphHook(int32_t window, int32_t code) {
+  if (state.graphHook) state.graphHook(window, code);
+}
+
+void callWindowCallback(WindowRecord* record, int32_t code, intptr_t argument) {
+  if (state.windowCallback) state.windowCallback(record, code, argument);
+}
+
+}  // namespace zelk
+
+using namespace zelk;
+
+extern "C" {
+
+ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCallback,
+                       ZelkStatusTextCallback statusTextCallback,
+                       ZelkInputBoxCallback inputBoxCallback, ZelkOpenFileCallback openFileCallback,
+                       int32_t* menuSelection, ZelkMessageCallback messageCallback,
+                       ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink) {
+  ZelkGraphHook hook = state.graphHook;
+  state = Link{shellWindow,    abortCallback,   statusTextCallback, inputBoxCallback,
+               openFileCallback, menuSelection, messageCallback,    windowCallback,
+               overviewLink,   hook,            true};
+  forgetAllWindows();
+}
+
+ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) {
+  state.graphHook = hook;
+  return hook;
+}
+
+ZELK_API void DEBUGMESS(const char* text, int32_t length) { report(clientText(text, length)); }
+
+ZELK_API void DEBUGFLOAT(float value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%f", double(value));
+  report(buffer);
+}
+
+ZELK_API void FATALEXIT(const char* text, int32_t length) { fatal(clientText(text, length)); }
+
+}  // extern "C"

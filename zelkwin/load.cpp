@@ -1,0 +1,6 @@
+// Loading libZelkWin.so empties the object caches.
+#include "library.h"
+
+namespace {
+__attribute__((constructor)) void onLoad() { zelk::emptyCaches(); }
+}  // namespace

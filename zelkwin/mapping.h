@@ -1,0 +1,67 @@
+// From plot units to page pixels to surface pixels, the clip rectangle and
+// the extent of what was drawn.
+//
+//   plane:   x1 = a1 x + a2 y + a5,  y1 = a3 x + a4 y + a6          (viewMap)
+//   page:    X = x1 factor ppcm + plotOriginX - windowX0             (y up)
+//            Y = y1 factor ppcm + plotOriginY - windowY0
+//   surface: Xs = (a11 X + a12 Y + shiftX) scale + originX           (deviceMap)
+//            Ys = (a21 X + a22 Y + shiftY) scale + originY
+//
+// All in floats, in this order; surface integers truncate toward zero.
+#pragma once
+
+#include "numeric.h"
+#include "surface/surface.h"
+#include "windowrecord.h"
+
+namespace zelk {
+
+struct XY {
+  float x;
+  float y;
+};
+
+inline XY toPage(const WindowRecord& r, float x, float y) {
+  const float* a = r.viewMap;
+  float x1 = a[0] * x + a[1] * y + a[4];
+  float y1 = a[2] * x + a[3] * y + a[5];
+  return {x1 * r.factor * r.pixelsPerCm + r.plotOriginX - r.windowX0,
+          y1 * r.factor * r.pixelsPerCm + r.plotOriginY - r.windowY0};
+}
+
+inline XY pageToSurface(const WindowRecord& r, XY p) {
+  const float* m = r.deviceMap;
+  return {(m[0] * p.x + m[1] * p.y + r.shiftX) * r.scale + r.originX,
+          (m[2] * p.x + m[3] * p.y + r.shiftY) * r.scale + r.originY};
+}
+
+// Grows the drawn extent by a surface point, within its limits.
+void addToBounds(WindowRecord& r, XY s);
+
+inline surface::Point truncated(XY s) { return {truncToInt(s.x), truncToInt(s.y)}; }
+
+// The whole mapping of a plot point (pen origin already added), into the
+// bounds, truncated.
+inline surface::Point mapPoint(WindowRecord& r, float x, float y) {
+  XY s = pageToSurface(r, toPage(r, x, y));
+  addToBounds(r, s);
+  return truncated(s);
+}
+
+// A text angle in degrees (counter-clockwise) to the surface's angle.
+float surfaceAngle(const WindowRecord& r, float degrees);
+
+// A surface pixel of a window back to plot units, taking the device map as
+// the screen's (1, 0, 0, -1).
+XY pointerToPlot(const WindowRecord& r, int32_t px, int32_t py);
+
+void updatePageScale(WindowRecord& r);
+// Bounds limits and the clip region after WINDOW and SETORIG.
+void setClipRectangle(WindowRecord& r);
+
+// The surface of a record: its dc, or the null surface when it has none.
+inline surface::Surface& surfaceOf(const WindowRecord& r) {
+  return r.dc ? *r.dc : surface::nullSurface();
+}
+
+}  // namespace zelk

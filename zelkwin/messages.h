@@ -1,0 +1,34 @@
+// The texts the library reports, one table. "%i" stands for a window number.
+#pragma once
+
+#include <cstdint>
+
+namespace zelk {
+
+enum class Msg : uint8_t {
+  PlotsInvalid,
+  PlotsNoShell,
+  WendplotInvalid,
+  WendplotTwice,
+  WcloseInvalid,
+  WactivateInvalid,
+  WactivateEnded,
+  WfocusInvalid,
+  WfocusEnded,
+  WcanzoomInvalid,
+  WcanzoomEnded,
+  WviewInvalid,
+  WindowClosedByUser,
+  RecordingNotCreated,
+  RecordingNotWritten,
+  FillNoPoints,
+  MarkInvalid,
+  ClearInvalid,
+  FatalSuffix,
+  FatalCaption,
+  Count
+};
+
+const char* text(Msg id);
+
+}  // namespace zelk

@@ -1,0 +1,18 @@
+// Conversions from the client's reals to the integers of the surface. Reals
+// are truncated toward zero throughout; values a 32-bit integer cannot hold
+// (huge, infinite, not a number) saturate instead of being undefined.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace zelk {
+
+inline int32_t truncToInt(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483520.0f) return INT32_MAX;  // largest float below 2^31
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace zelk

@@ -1,0 +1,72 @@
+// The windowing platform as the plot device library sees it: the window
+// request to the shell, message boxes, the beep, window areas, focus and
+// ending the process. One Qt implementation (platform_qt.cpp); tests put in
+// their own with setPlatform().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "zelkwin.h"
+
+namespace zelk {
+
+struct ClientSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Message box types and results of the classic interface.
+enum MessageBoxType : int32_t {
+  kMbOk = 0x00,
+  kMbOkCancel = 0x01,
+  kMbAbortRetryIgnore = 0x02,
+  kMbYesNoCancel = 0x03,
+  kMbYesNo = 0x04,
+  kMbRetryCancel = 0x05,
+  kMbIconStop = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconExclamation = 0x30,
+  kMbIconInformation = 0x40,
+};
+enum MessageBoxResult : int32_t {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdAbort = 3,
+  kIdRetry = 4,
+  kIdIgnore = 5,
+  kIdYes = 6,
+  kIdNo = 7,
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Sends the window request (first 1 with a WindowRequest address, or 0
+  // with a window number) and returns after the shell served it; false when
+  // there was nobody to send it to.
+  virtual bool sendWindowRequest(ZelkWindowHandle shell, int32_t first, intptr_t second) = 0;
+  virtual int32_t messageBox(ZelkWindowHandle owner, const std::string& text,
+                             const std::string& caption, int32_t type) = 0;
+  virtual void beep() = 0;
+  // The size of a plot window's client area; nothing for an empty handle.
+  virtual std::optional<ClientSize> clientSize(ZelkWindowHandle window) = 0;
+  // The whole client area needs no repaint (a new, empty window).
+  virtual void validate(ZelkWindowHandle window) = 0;
+  // The whole area is invalid, with background erase, and repainted now.
+  virtual void repaintNow(ZelkWindowHandle window) = 0;
+  virtual ZelkWindowHandle activeWindow() = 0;
+  virtual void setFocus(ZelkWindowHandle window) = 0;
+  // Ends the process with status; does not come back (a test platform may
+  // throw instead).
+  [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+Platform& platform();
+// nullptr puts the Qt platform back.
+void setPlatform(Platform* p);
+// The Qt platform itself, for a platform that changes only part of it.
+Platform& qtPlatform();
+
+}  // namespace zelk

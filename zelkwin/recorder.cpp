@@ -1,0 +1,270 @@
+// Recording and replay of a window's drawing calls.
+#include "recorder.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "link.h"
+#include "messages.h"
+#include "platform.h"
+#include "textarg.h"
+
+namespace zelk {
+namespace {
+
+struct RecorderState {
+  std::string folder;         // made on first use
+  std::string testFolder;     // set by tests
+  bool folderTried = false;
+  // Windows whose recording failure has been reported already.
+  std::unordered_set<const WindowRecord*> reported;
+};
+RecorderState state;
+
+void put16(uint8_t*& p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p += 2;
+}
+void put32(uint8_t*& p, uint32_t v) {
+  put16(p, v & 0xFFFF);
+  put16(p, v >> 16);
+}
+uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
+
+uint32_t cellBits(const Cell& c, bool pointer) {
+  if (pointer) return uint32_t(reinterpret_cast<uintptr_t>(c.p));
+  uint32_t bits;
+  std::memcpy(&bits, &c, 4);
+  return bits;
+}
+
+void reportOnce(const WindowRecord* r, Msg message) {
+  if (!state.reported.insert(r).second) return;
+  report(numbered(text(message), r->number));
+}
+
+std::string recordingPath(const WindowRecord* r) {
+  const std::string& folder = recordingFolder();
+  if (folder.empty()) return {};
+  return folder + "/" + r->recordFileName;
+}
+
+void removeFolderTree(const std::string& folder) {
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      unlink((folder + "/" + e->d_name).c_str());
+    }
+    closedir(dir);
+  }
+  rmdir(folder.c_str());
+}
+
+void removeAtExit() { removeRecordingFolder(); }
+
+// Reads exactly n bytes into p; false at a short read.
+bool readExactly(FILE* f, void* p, size_t n) { return n == 0 || std::fread(p, 1, n, f) == n; }
+
+}  // namespace
+
+const std::string& recordingFolder() {
+  if (!state.testFolder.empty()) return state.testFolder;
+  if (!state.folderTried) {
+    state.folderTried = true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelk-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data())) {  // mode 0700
+      state.folder = name.data();
+      std::atexit(removeAtExit);
+    }
+  }
+  return state.folder;
+}
+
+void removeRecordingFolder() {
+  if (state.folder.empty()) return;
+  removeFolderTree(state.folder);
+  state.folder.clear();
+  state.folderTried = false;
+}
+
+void setRecordingFolderForTests(const std::string& folder) { state.testFolder = folder; }
+
+void resetRecorder() { state.reported.clear(); }
+
+void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
+  FILE* f = r->recordFile;
+  if (!f) return;
+  // code, L, cells, N, then per item its header: at most 4+2+28+2+2*8 bytes.
+  uint8_t head[64];
+  uint8_t* p = head;
+  put32(p, uint32_t(info.code));
+  put16(p, 4u * info.cells);
+  for (int i = 0; i < info.cells; ++i) {
+    bool pointer = false;
+    for (int k = 0; k < info.itemCount; ++k) pointer |= info.items[k].cell == i;
+    put32(p, cellBits(cells[i], pointer));
+  }
+  put16(p, info.itemCount);
+
+  ItemSize sizes[2];
+  uint64_t bytes = uint64_t(p - head);
+  for (int k = 0; k < info.itemCount; ++k) {
+    sizes[k] = info.items[k].size(cells);
+    bytes += 4 + (sizes[k].total >= kLongItem ? 4 : 0) + sizes[k].total;
+  }
+  if (bytes > uint64_t(INT32_MAX - r->recordEnd)) {
+    reportOnce(r, Msg::RecordingNotWritten);
+    return;
+  }
+
+  bool ok = std::fwrite(head, 1, size_t(p - head), f) == size_t(p - head);
+  static const uint8_t zeros[8] = {};
+  for (int k = 0; k < info.itemCount && ok; ++k) {
+    uint8_t itemHead[8];
+    uint8_t* q = itemHead;
+    put16(q, 4u * info.items[k].cell);
+    if (sizes[k].total >= kLongItem) {
+      put16(q, kLongItem);
+      put32(q, sizes[k].total);
+    } else {
+      put16(q, sizes[k].total);
+    }
+    ok = std::fwrite(itemHead, 1, size_t(q - itemHead), f) == size_t(q - itemHead);
+    const void* data = cells[info.items[k].cell].p;
+    if (ok && sizes[k].copy) ok = data && std::fwrite(data, 1, sizes[k].copy, f) == sizes[k].copy;
+    for (uint32_t pad = sizes[k].total - sizes[k].copy; ok && pad;) {
+      uint32_t n = std::min<uint32_t>(pad, sizeof zeros);
+      ok = std::fwrite(zeros, 1, n, f) == n;
+      pad -= n;
+    }
+  }
+  if (!ok || std::ferror(f)) {
+    // Keep the recording whole up to the last complete record.
+    std::clearerr(f);
+    std::fseek(f, r->recordEnd, SEEK_SET);
+    r->recordPos = r->recordEnd;
+    reportOnce(r, Msg::RecordingNotWritten);
+    return;
+  }
+  r->recordEnd += int32_t(bytes);
+  r->recordPos += int32_t(bytes);
+}
+
+}  // namespace zelk
+
+using namespace zelk;
+
+extern "C" {
+
+ZELK_API FILE* PlayBegin(WindowRecord* r) {
+  if (!r) return nullptr;
+  r->recordEnabled = 1;
+  r->recording = 1;
+  r->callDepth = 0;
+  r->recordEnd = 0;
+  r->recordPos = 0;
+  char name[32];
+  std::snprintf(name, sizeof name, "Zelk%d.dat", int(r->number));
+  copyTruncated(r->recordFileName, sizeof r->recordFileName, name);
+  state.reported.erase(r);
+  if (r->recordFile) std::fclose(r->recordFile);
+  std::string path = recordingPath(r);
+  r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");
+  if (!r->recordFile) reportOnce(r, Msg::RecordingNotCreated);
+  return r->recordFile;
+}
+
+ZELK_API void PlayEnd(WindowRecord* r) {
+  if (!r) return;
+  r->recording = 0;
+  r->callDepth = 0;
+  if (r->recordFile) {
+    std::fclose(r->recordFile);
+    r->recordFile = nullptr;
+    std::string path = recordingPath(r);
+    if (!path.empty()) std::remove(path.c_str());
+  }
+  state.reported.erase(r);
+}
+
+ZELK_API int32_t PlayBack(WindowRecord* r) {
+  if (!r || !r->recording) return 0;
+  FILE* f = r->recordFile;
+  if (!f) return 0;
+  std::fseek(f, 0, SEEK_SET);
+  r->recordPos = 0;
+  r->recording = 0;
+  r->callDepth = 0;
+
+  const int32_t end = r->recordEnd;
+  uint8_t block[6 + 255 * 4 + 2];
+  std::vector<uint8_t> data[kMaxReplayItems];
+  while (r->recordPos < end) {
+    // code and L, then the cells and N in one read.
+    if (!readExactly(f, block, 6)) break;
+    const RoutineInfo* info = routineInfo(int32_t(get32(block)));
+    uint32_t length = get16(block + 4);
+    if (!info || length != 4u * info->cells) break;
+    if (!readExactly(f, block + 6, length + 2)) break;
+    uint32_t items = get16(block + 6 + length);
+    if (items > uint32_t(kMaxReplayItems)) break;
+    int64_t pos = int64_t(r->recordPos) + 8 + length;
+
+    Cell cells[8] = {};
+    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], block + 6 + 4 * i, 4);
+    bool good = true;
+    for (uint32_t k = 0; k < items && good; ++k) {
+      uint8_t itemHead[8];
+      good = readExactly(f, itemHead, 4);
+      uint32_t offset = good ? get16(itemHead) : 0;
+      uint32_t size = good ? get16(itemHead + 2) : 0;
+      if (good && size == kLongItem) {
+        good = readExactly(f, itemHead + 4, 4);
+        size = get32(itemHead + 4);
+        pos += 4;
+      }
+      pos += 4 + int64_t(size);
+      // Only a pointer cell of this routine takes an item, and only with the
+      // length the recorder gave it.
+      const ItemRule* rule = nullptr;
+      for (int j = 0; j < info->itemCount; ++j)
+        if (4u * info->items[j].cell == offset) rule = &info->items[j];
+      good = good && rule && pos <= end;
+      if (!good) break;
+      // One byte more, always zero, so a text item can be measured safely.
+      data[k].assign(size_t(size) + 1, 0);
+      good = readExactly(f, data[k].data(), size);
+      cells[rule->cell].p = data[k].data();
+      ItemSize expect = rule->size(cells);
+      good = good && size == expect.total;
+    }
+    // Every pointer cell must have got its data.
+    good = good && items == info->itemCount && pos <= end;
+    if (!good) break;
+    r->recordPos = int32_t(pos);
+    info->replay(cells);
+  }
+
+  std::clearerr(f);
+  std::fseek(f, end, SEEK_SET);
+  r->recordPos = end;
+  r->callDepth = 0;
+  r->recording = r->recordEnabled;
+  return end;
+}
+
+}  // extern "C"

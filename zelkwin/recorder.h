@@ -1,0 +1,67 @@
+// The recorder and the player. A window's recording is a file of records,
+// little-endian, no header:
+//
+//   code     4 bytes   the routine (routines.h)
+//   L        2 bytes   4 x the argument count
+//   cells    L bytes   the arguments as received, 4 bytes each
+//   N        2 bytes   data items that follow (0 to 2)
+//   items    N x { offset 2 bytes, length D 2 bytes, D bytes of data }
+//
+// A data item longer than 65534 bytes has D = 0xFFFF followed by its real
+// length in 4 bytes, so point arrays of any length survive. The file lives in
+// a private folder of this process and is deleted with its window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "routines.h"
+#include "windowrecord.h"
+#include "windows.h"
+
+namespace zelk {
+
+constexpr uint16_t kLongItem = 0xFFFF;
+constexpr int32_t kMaxReplayItems = 20;
+
+// Writes one record for the call if recording is in force and the call is
+// not nested in another recorded routine.
+void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells);
+
+// The first step of every recorded routine: callDepth goes up, the call is
+// written when it is the outermost one, and callDepth comes down on every way
+// out. record() is the current record, or null when there is none (the
+// routine then does nothing).
+class RecordedCall {
+ public:
+  template <class... Args>
+  explicit RecordedCall(int32_t code, Args... args) : record_(currentRecord()) {
+    if (!record_) return;
+    ++record_->callDepth;
+    if (record_->recording && record_->callDepth == 1) {
+      const Cell cells[] = {cellOf(args)...};
+      writeRecord(record_, *routineInfo(code), cells);
+    }
+  }
+  ~RecordedCall() {
+    if (record_) --record_->callDepth;
+  }
+  RecordedCall(const RecordedCall&) = delete;
+  RecordedCall& operator=(const RecordedCall&) = delete;
+
+  WindowRecord* record() const { return record_; }
+
+ private:
+  WindowRecord* record_;
+};
+
+// The private folder of this process's recordings ("" if it cannot be made).
+const std::string& recordingFolder();
+// Removes the folder and every recording in it (every way out of the process).
+void removeRecordingFolder();
+// Tests: recordings go to this folder instead; "" restores the default.
+void setRecordingFolderForTests(const std::string& folder);
+// Tests: forget which windows' recording failures were reported.
+void resetRecorder();
+
+}  // namespace zelk

@@ -1,0 +1,48 @@
+// What the client does to its own recording: marks, clearing back to a mark,
+// and switching recording off and on.
+#include <algorithm>
+#include <cstdio>
+
+#include "link.h"
+#include "messages.h"
+#include "platform.h"
+#include "recorder.h"
+#include "textarg.h"
+
+using namespace zelk;
+
+namespace {
+constexpr int32_t kMarkCount = 10;
+}
+
+extern "C" {
+
+ZELK_API void WMARKTOCLEAR(int32_t i) {
+  WindowRecord* r = currentRecord();
+  if (!r) return;
+  if (i < 0 || i >= kMarkCount) return report(numbered(text(Msg::MarkInvalid), i));
+  r->clearMarks[i] = r->recordEnd;
+}
+
+ZELK_API void WCLEAR(int32_t i) {
+  WindowRecord* r = currentRecord();
+  if (!r) return;
+  if (i < 0 || i >= kMarkCount) return report(numbered(text(Msg::ClearInvalid), i));
+  if (!r->recordEnabled) return;
+  // A mark beyond the end lies in drawing cleared before: it cuts nothing, and
+  // marks left beyond the new end come back to it, so that no later clear
+  // can cut into the middle of a record.
+  r->recordEnd = std::clamp(r->clearMarks[i], 0, r->recordEnd);
+  for (int32_t& mark : r->clearMarks) mark = std::min(mark, r->recordEnd);
+  if (r->recordFile) std::fseek(r->recordFile, r->recordEnd, SEEK_SET);
+  r->recordPos = r->recordEnd;
+  platform().repaintNow(r->hwnd);
+}
+
+ZELK_API void WREDRAW(int32_t v) {
+  WindowRecord* r = currentRecord();
+  if (!r) return;
+  r->recordEnabled = r->recording = v;
+}
+
+}  // extern "C"

@@ -1,0 +1,58 @@
+#include "settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+namespace zelk {
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+         });
+}
+
+}  // namespace
+
+std::string settingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config) return std::string(config) + "/Zelk.ini";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/Zelk.ini";
+}
+
+std::string readSetting(const std::string& section, const std::string& key,
+                        const std::string& fallback, size_t maxLength) {
+  std::ifstream in(settingsPath());
+  std::string line, value = fallback;
+  bool inSection = false;
+  while (in && std::getline(in, line)) {
+    std::string t = trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[') {
+      size_t close = t.find(']');
+      inSection = close != std::string::npos && sameName(trim(t.substr(1, close - 1)), section);
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (!inSection || eq == std::string::npos || !sameName(trim(t.substr(0, eq)), key)) continue;
+    value = trim(t.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    break;
+  }
+  if (value.size() > maxLength) value.resize(maxLength);
+  return value;
+}
+
+}  // namespace zelk

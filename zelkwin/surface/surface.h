@@ -1,0 +1,131 @@
+// The drawing surface: the small 2-D interface the plot device library draws
+// through. Integer pixels, x right, y down, (0,0) top left; colours 0x00BBGGRR.
+//
+// A Surface keeps the classic device-context state (selected pen, brush, font
+// and clip region, text and background colours and modes, text alignment,
+// current position) and a save/restore stack. The base class draws nothing, so
+// it is also the null surface that is always safe to call; backends override
+// the drawing operations and read the state through state().
+//
+// Objects (pens, brushes, fonts, regions) live in the object table of
+// objects.h and are shared by every surface. Selecting an object copies what
+// it describes into the surface, so deleting a selected object is harmless.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "surface/objects.h"
+
+namespace zelk::surface {
+
+enum BkMode : int32_t { kTransparent = 1, kOpaque = 2 };
+
+// Text alignment flags of the classic interface; the library uses only
+// kAlignBottomCentre (TA_BOTTOM | TA_CENTER).
+enum TextAlign : int32_t {
+  kAlignLeft = 0,
+  kAlignTop = 0,
+  kAlignUpdateCp = 1,
+  kAlignRight = 2,
+  kAlignCentre = 6,
+  kAlignBottom = 8,
+  kAlignBaseline = 24,
+  kAlignBottomCentre = kAlignBottom | kAlignCentre,
+};
+
+// Device capability indexes.
+enum Cap : int32_t {
+  kCapHorzRes = 8,      // width in pixels
+  kCapVertRes = 10,     // height in pixels
+  kCapNumColours = 24,  // colour count (2 on black-and-white devices)
+  kCapLogPixelsX = 88,  // pixels per inch across
+};
+
+// What the device reports through deviceCaps(); a window surface reports the
+// screen's width, as the classic interface does.
+struct DeviceInfo {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t dpiX = 96;
+  int32_t colours = 1 << 24;
+};
+
+// The state that select, the colour and mode setters and save/restore act on.
+struct SurfaceState {
+  Handle penHandle = 0;
+  PenSpec pen{};
+  Handle brushHandle = 0;
+  BrushSpec brush{};
+  Handle fontHandle = 0;
+  FontSpec font{};
+  bool hasClip = false;
+  RegionSpec clip{};
+  Colour textColour = 0x000000;
+  Colour bkColour = 0xFFFFFF;
+  int32_t bkMode = kOpaque;
+  int32_t textAlign = kAlignLeft;
+  Point current{0, 0};
+};
+
+class Surface {
+ public:
+  explicit Surface(const DeviceInfo& info = {});
+  virtual ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  // Selects a pen, brush or font and returns the displaced handle of that
+  // kind; 0 (and no change) for an unknown handle. A region is copied as the
+  // clip region and the result is its RegionType.
+  virtual Handle select(Handle object);
+  // Clip region off (the whole surface).
+  virtual void clearClip();
+
+  virtual Colour setTextColour(Colour c);
+  virtual Colour setBkColour(Colour c);
+  virtual int32_t setBkMode(int32_t mode);  // returns the previous mode
+  virtual int32_t setTextAlign(int32_t align);
+
+  // Pushes the whole state; returns the new stack depth (>= 1), or 0 when the
+  // stack is full (4096 levels).
+  virtual int32_t save();
+  // level > 0: back to the state saved at that depth; level < 0: that many
+  // saves back. False (and nothing changed) when there is no such level.
+  virtual bool restore(int32_t level);
+
+  virtual void moveTo(Point p);
+  virtual void lineTo(Point p);  // from current position, last pixel excluded
+  virtual void polyline(const Point* points, int32_t count);
+  virtual void polygon(const Point* points, int32_t count);  // pen + brush
+  // Fills the region with the brush; the gaps of a hatch follow the
+  // background mode and colour. False for unknown handles.
+  virtual bool fillRegion(Handle region, Handle brush);
+  // Fills outward from p with the selected brush up to the border colour.
+  // False when nothing can be filled (p outside, on the border, no pixels).
+  virtual bool floodFill(Point p, Colour border);
+  virtual void setPixel(Point p, Colour c);
+  virtual void textOut(Point p, const char* text, int32_t count);
+  virtual Size textExtent(const char* text, int32_t count);
+  virtual int32_t deviceCaps(int32_t index) const;
+
+  const SurfaceState& state() const { return state_; }
+  const DeviceInfo& deviceInfo() const { return info_; }
+  void setDeviceInfo(const DeviceInfo& info) { info_ = info; }
+
+ protected:
+  // Called after the state changed by select, restore or clearClip, so a
+  // backend can refresh what it derived from it (its pen, brush, clip ...).
+  virtual void stateChanged() {}
+
+ private:
+  DeviceInfo info_;
+  SurfaceState state_;
+  std::vector<SurfaceState> saved_;
+};
+
+// The surface of a record whose dc is empty: draws nothing, never fails.
+Surface& nullSurface();
+
+}  // namespace zelk::surface

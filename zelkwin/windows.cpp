@@ -1,0 +1,207 @@
+// Plot windows and the window table.
+#include "windows.h"
+
+#include <array>
+#include <string>
+
+#include "link.h"
+#include "messages.h"
+#include "platform.h"
+#include "surface/surface.h"
+#include "textarg.h"
+
+namespace zelk {
+namespace {
+
+struct Table {
+  std::array<WindowRecord*, kWindowCount> records{};
+  // Windows whose record the shell has freed before the client closed them.
+  std::array<bool, kWindowCount> gone{};
+  WindowRecord* current = nullptr;
+};
+Table table;
+
+bool validNumber(int32_t n) { return n >= 0 && n < kWindowCount; }
+
+void reportGone(const char* routine, int32_t n) {
+  report(std::string(routine) + numbered(text(Msg::WindowClosedByUser), n));
+}
+
+// The record of an open window, or null after the report for a window the
+// user has closed; fatal for an invalid or free number.
+WindowRecord* openRecordOrFatal(int32_t n, const char* routine, Msg invalid) {
+  if (validNumber(n) && table.gone[size_t(n)]) {
+    reportGone(routine, n);
+    return nullptr;
+  }
+  if (!validNumber(n) || !table.records[size_t(n)]) fatal(numbered(text(invalid), n));
+  return table.records[size_t(n)];
+}
+
+// The live surface passes to the library at set-up; the drawing has ended, so
+// it is given back and the window shows only replays from now on.
+void releaseLiveSurface(WindowRecord* r) {
+  delete r->dc;
+  r->dc = nullptr;
+}
+
+// WACTIVATE and WFOCUS: window n becomes current.
+WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
+  WindowRecord* r = openRecordOrFatal(n, routine, invalid);
+  if (!r) return nullptr;
+  if (r->ended) {
+    report(numbered(text(ended), n));
+    return nullptr;
+  }
+  if (table.current) callGraphHook(table.current->number, 1);
+  callGraphHook(n, 2);
+  table.current = r;
+  return r;
+}
+
+}  // namespace
+
+WindowRecord* currentRecord() { return table.current; }
+void setCurrentRecord(WindowRecord* r) { table.current = r; }
+
+WindowRecord* windowRecord(int32_t n) {
+  return validNumber(n) ? table.records[size_t(n)] : nullptr;
+}
+
+void forgetAllWindows() {
+  table.records.fill(nullptr);
+  table.gone.fill(false);
+}
+
+void resetWindowTable() { table = Table{}; }
+
+}  // namespace zelk
+
+using namespace zelk;
+
+extern "C" {
+
+ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, float y,
+                    float width, float height) {
+  if (validNumber(n) && table.gone[size_t(n)]) {
+    reportGone("PLOTS", n);
+    return;
+  }
+  if (!validNumber(n) || table.records[size_t(n)]) fatal(numbered(text(Msg::PlotsInvalid), n));
+  std::string name = clientText(title, titleLength);
+  WindowRequest request{nullptr, n, name.c_str(), x, y, width, height};
+  bool served = platform().sendWindowRequest(shellLink().shellWindow, 1,
+                                             reinterpret_cast<intptr_t>(&request));
+  if (!served || !request.record) fatal(numbered(text(Msg::PlotsNoShell), n));
+  WindowRecord* r = request.record;
+  table.current = r;
+  table.records[size_t(n)] = r;
+  InitCrt(r);
+  callGraphHook(n, 0);
+  callGraphHook(n, 1);
+  SelectObjects(r);
+  platform().validate(r->hwnd);
+}
+
+ZELK_API void WENDPLOT(int32_t n) {
+  WindowRecord* r = openRecordOrFatal(n, "WENDPLOT", Msg::WendplotInvalid);
+  if (!r) return;
+  if (r->ended) {
+    report(numbered(text(Msg::WendplotTwice), n));
+    return;
+  }
+  DeleteObjects(r);
+  releaseLiveSurface(r);
+  r->ended = 1;
+  callGraphHook(n, 1);
+  callWindowCallback(r, ZELK_WINDOW_ENDED, 0);
+  if (r != table.current) return;
+  for (int32_t m = 0; m < kWindowCount; ++m) {
+    WindowRecord* other = table.records[size_t(m)];
+    if (other && !other->ended) {
+      callGraphHook(m, 2);
+      table.current = other;
+      return;
+    }
+  }
+}
+
+ZELK_API void WCLOSE(int32_t n) {
+  if (validNumber(n) && table.gone[size_t(n)]) {
+    table.gone[size_t(n)] = false;  // the shell has closed it already
+    return;
+  }
+  WindowRecord* r = openRecordOrFatal(n, "WCLOSE", Msg::WcloseInvalid);
+  if (!r->ended) WENDPLOT(n);
+  // Off the table before the shell frees the record.
+  table.records[size_t(n)] = nullptr;
+  if (table.current == r) table.current = nullptr;
+  platform().sendWindowRequest(shellLink().shellWindow, 0, n);
+}
+
+ZELK_API void WISOPEN(int32_t n, int32_t* free) {
+  if (!free) return;
+  *free = validNumber(n) && !table.records[size_t(n)] && !table.gone[size_t(n)] ? 1 : 0;
+}
+
+ZELK_API void WACTIVATE(int32_t n) {
+  switchTo(n, "WACTIVATE", Msg::WactivateInvalid, Msg::WactivateEnded);
+}
+
+ZELK_API void WFOCUS(int32_t n) {
+  if (WindowRecord* r = switchTo(n, "WFOCUS", Msg::WfocusInvalid, Msg::WfocusEnded)) {
+    platform().setFocus(r->hwnd);
+  }
+}
+
+ZELK_API void WCANZOOM(int32_t n, int32_t allow) {
+  WindowRecord* r = openRecordOrFatal(n, "WCANZOOM", Msg::WcanzoomInvalid);
+  if (!r) return;
+  if (r->ended) {
+    report(numbered(text(Msg::WcanzoomEnded), n));
+    return;
+  }
+  r->zoomAllowed = allow;
+}
+
+ZELK_API void WGETACTIVEWINDOW(int32_t* n) {
+  if (!n) return;
+  *n = -1;
+  ZelkWindowHandle active = platform().activeWindow();
+  if (!active) return;
+  for (int32_t m = 0; m < kWindowCount; ++m) {
+    WindowRecord* r = table.records[size_t(m)];
+    if (r && r->hwnd == active) {
+      *n = m;
+      return;
+    }
+  }
+}
+
+ZELK_API void WVIEWWHOLEPAGE(int32_t n) {
+  if (validNumber(n) && table.gone[size_t(n)]) return reportGone("WVIEWWHOLEPAGE", n);
+  WindowRecord* r = windowRecord(n);
+  if (!r) return report(numbered(text(Msg::WviewInvalid), n));
+  callWindowCallback(r, ZELK_WINDOW_WHOLE_PAGE, 0);
+}
+
+ZELK_API WindowRecord* GetG(void) { return table.current; }
+
+ZELK_API WindowRecord* SetG(WindowRecord* record) {
+  if (record) table.current = record;
+  return record;
+}
+
+ZELK_API void RecordGone(WindowRecord* record) {
+  if (!record) return;
+  for (int32_t m = 0; m < kWindowCount; ++m) {
+    if (table.records[size_t(m)] == record) {
+      table.records[size_t(m)] = nullptr;
+      table.gone[size_t(m)] = true;
+    }
+  }
+  if (table.current == record) table.current = nullptr;
+  if (!record->ended) releaseLiveSurface(record);
+}
+
+}  // extern "C"

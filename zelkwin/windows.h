@@ -1,0 +1,22 @@
+// The window table: one record per open window number 0-99, and the current
+// record that every drawing routine acts on.
+#pragma once
+
+#include <cstdint>
+
+#include "windowrecord.h"
+
+namespace zelk {
+
+constexpr int32_t kWindowCount = 100;
+
+WindowRecord* currentRecord();
+void setCurrentRecord(WindowRecord* r);
+// The record of window n, or null (invalid, free or closed by the user).
+WindowRecord* windowRecord(int32_t n);
+
+// MakeLink: every entry becomes free.
+void forgetAllWindows();
+void resetWindowTable();
+
+}  // namespace zelk

@@ -5,6 +5,7 @@
 #include "pens.h"
 #include "recorder.h"
 #include "surface/objects.h"
+#include "surface/surface.h"
 #include "windows.h"
 
 namespace zelk {
@@ -21,6 +22,7 @@ void resetLibraryState() {
   resetFonts();
   resetRecorder();
   surface::resetObjects();
+  surface::resetNullSurface();
 }
 
 }  // namespace zelk

@@ -127,5 +127,8 @@ class Surface {
 
 // The surface of a record whose dc is empty: draws nothing, never fails.
 Surface& nullSurface();
+// Puts the null surface back to a new surface's state (tests: it outlives
+// them, and would otherwise hand back handles of objects since reset).
+void resetNullSurface();
 
 }  // namespace zelk::surface

@@ -1,0 +1,720 @@
+#include "surface/painter_surface.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPolygonF>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace zelk::surface {
+namespace {
+
+// Region and fill geometry is cut to the device grown by this much before Qt
+// sees it, so far-away coordinates cannot overflow Qt's fixed-point maths,
+// while what lands on the device stays the same.
+constexpr int kRegionMargin = 64;
+constexpr int32_t kMaxTextBytes = 4096;
+constexpr size_t kMaxCachedFonts = 256;
+
+QColor qcolour(Colour c) {
+  return QColor(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
+}
+
+// Dash patterns in pixels at width 1, on/off pairs.
+std::span<const int> dashPattern(int32_t style) {
+  static constexpr int kDash[] = {18, 6};
+  static constexpr int kDot[] = {3, 3};
+  static constexpr int kDashDot[] = {9, 6, 3, 6};
+  static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case kPenDash:
+      return kDash;
+    case kPenDot:
+      return kDot;
+    case kPenDashDot:
+      return kDashDot;
+    case kPenDashDotDot:
+      return kDashDotDot;
+    default:
+      return {};
+  }
+}
+
+int patternLength(std::span<const int> pattern) {
+  int n = 0;
+  for (int v : pattern) n += v;
+  return n;
+}
+
+// Whether position pos (pixels, >= 0) of a pattern of length total is drawn.
+bool patternOn(std::span<const int> pattern, int total, int64_t pos) {
+  int64_t at = pos % total;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (at < pattern[i]) return i % 2 == 0;
+    at -= pattern[i];
+  }
+  return false;
+}
+
+QImage hatchImage(int32_t hatch, Colour colour) {
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const QRgb ink = qcolour(colour).rgb();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      bool on = false;
+      switch (hatch) {
+        case kHatchHorizontal:
+          on = y == 0;
+          break;
+        case kHatchVertical:
+          on = x == 0;
+          break;
+        case kHatchFDiagonal:
+          on = x == y;
+          break;
+        case kHatchBDiagonal:
+          on = x + y == 7;
+          break;
+        case kHatchCross:
+          on = x == 0 || y == 0;
+          break;
+        case kHatchDiagCross:
+          on = x == y || x + y == 7;
+          break;
+        default:
+          break;
+      }
+      if (on) image.setPixel(x, y, ink);
+    }
+  }
+  return image;
+}
+
+// Sutherland-Hodgman against each side of the window. For points inside the
+// window the winding number (and so either fill rule) is unchanged; the edges
+// it adds run along the window, outside the device.
+std::vector<QPointF> clipToWindow(std::vector<QPointF> poly, const QRectF& w) {
+  auto pass = [&](auto inside, auto cross) {
+    std::vector<QPointF> out;
+    out.reserve(poly.size() + 4);
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+      const QPointF& a = poly[i];
+      const QPointF& b = poly[(i + 1) % n];
+      const bool ina = inside(a), inb = inside(b);
+      if (ina) out.push_back(a);
+      if (ina != inb) out.push_back(cross(a, b));
+    }
+    poly.swap(out);
+  };
+  auto atX = [](double x) {
+    return [x](const QPointF& a, const QPointF& b) {
+      double t = (x - a.x()) / (b.x() - a.x());
+      return QPointF(x, a.y() + t * (b.y() - a.y()));
+    };
+  };
+  auto atY = [](double y) {
+    return [y](const QPointF& a, const QPointF& b) {
+      double t = (y - a.y()) / (b.y() - a.y());
+      return QPointF(a.x() + t * (b.x() - a.x()), y);
+    };
+  };
+  const double l = w.left(), r = w.right(), t = w.top(), b = w.bottom();
+  pass([l](const QPointF& p) { return p.x() >= l; }, atX(l));
+  if (poly.empty()) return poly;
+  pass([r](const QPointF& p) { return p.x() <= r; }, atX(r));
+  if (poly.empty()) return poly;
+  pass([t](const QPointF& p) { return p.y() >= t; }, atY(t));
+  if (poly.empty()) return poly;
+  pass([b](const QPointF& p) { return p.y() <= b; }, atY(b));
+  return poly;
+}
+
+std::vector<QPointF> toPointsF(const Point* points, size_t count) {
+  std::vector<QPointF> v;
+  v.reserve(count);
+  for (size_t i = 0; i < count; ++i) v.emplace_back(points[i].x, points[i].y);
+  return v;
+}
+
+QRegion regionOf(const RegionSpec& r, const QRect& window) {
+  if (r.isRect) {
+    const int64_t l = std::max<int64_t>(r.left, window.left());
+    const int64_t t = std::max<int64_t>(r.top, window.top());
+    const int64_t rt = std::min<int64_t>(r.right, int64_t(window.right()) + 1);
+    const int64_t b = std::min<int64_t>(r.bottom, int64_t(window.bottom()) + 1);
+    if (l >= rt || t >= b) return {};
+    return QRegion(QRect(int(l), int(t), int(rt - l), int(b - t)));
+  }
+  if (r.points.size() < 3) return {};
+  std::vector<QPointF> cut = clipToWindow(toPointsF(r.points.data(), r.points.size()), window);
+  if (cut.size() < 3) return {};
+  QPolygon poly;
+  poly.reserve(qsizetype(cut.size()));
+  for (const QPointF& p : cut) poly << QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+  return QRegion(poly, r.fillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QRect regionWindow(const QRect& bounds) {
+  return bounds.adjusted(-kRegionMargin, -kRegionMargin, kRegionMargin, kRegionMargin);
+}
+
+bool sameRegion(const RegionSpec& a, const RegionSpec& b) {
+  return a.isRect == b.isRect && a.left == b.left && a.top == b.top && a.right == b.right &&
+         a.bottom == b.bottom && a.points == b.points && a.fillMode == b.fillMode;
+}
+
+// Liang-Barsky: the part [t0, t1] of a + t (b - a) inside w; false if none.
+bool clipLine(QPointF a, QPointF b, const QRectF& w, double& t0, double& t1) {
+  t0 = 0.0;
+  t1 = 1.0;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - w.left(), w.right() - a.x(), a.y() - w.top(), w.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  return t0 < t1;
+}
+
+QString decodeText(const char* text, int32_t count) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8(QByteArrayView(text, count));
+  if (utf8.hasError()) return QString::fromLatin1(text, count);
+  return s;
+}
+
+std::string fontKey(const FontSpec& f) {
+  return f.face + '\x1f' + std::to_string(f.height) + ',' + std::to_string(f.width) + ',' +
+         std::to_string(f.weight);
+}
+
+}  // namespace
+
+DeviceInfo PainterSurface::infoOf(const QPaintDevice* device) {
+  DeviceInfo info;
+  if (device == nullptr) return info;
+  info.width = device->width();
+  info.height = device->height();
+  info.dpiX = device->logicalDpiX();
+  info.colours = device->depth() == 1 ? 2 : 1 << 24;
+  return info;
+}
+
+PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> info)
+    : Surface(info ? *info : infoOf(device)), device_(device) {
+  if (device_ != nullptr && device_->width() > 0 && device_->height() > 0) {
+    bounds_ = QRect(0, 0, device_->width(), device_->height());
+    painter_.begin(device_);
+  }
+  preparePainter();
+}
+
+PainterSurface::~PainterSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PainterSurface::flush() {
+  if (!painter_.isActive()) return;
+  painter_.end();
+  painter_.begin(device_);
+  preparePainter();
+}
+
+// What a freshly opened painter needs to follow this surface's state.
+void PainterSurface::preparePainter() {
+  if (!painter_.isActive()) return;
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (clipOn_) {
+    painter_.setClipRegion(clip_);
+  } else {
+    painter_.setClipping(false);
+  }
+}
+
+void PainterSurface::stateChanged() {
+  const SurfaceState& s = state();
+  if (s.hasClip) {
+    if (!clipOn_ || !sameRegion(s.clip, clipShape_)) {
+      clip_ = regionOf(s.clip, regionWindow(bounds_));
+      clipShape_ = s.clip;
+    }
+    clipOn_ = true;
+  } else {
+    clipOn_ = false;
+    clip_ = QRegion();
+    clipShape_ = RegionSpec{};
+  }
+  preparePainter();
+  fontFor(s.font);
+}
+
+template <typename Paint>
+void PainterSurface::paintWithBrush(const BrushSpec& brush, Paint&& paint) {
+  switch (brush.style) {
+    case kBrushSolid:
+      paint(QBrush(qcolour(brush.colour)));
+      break;
+    case kBrushHatched:
+      if (state().bkMode == kOpaque) paint(QBrush(qcolour(state().bkColour)));
+      paint(QBrush(hatchImage(brush.hatch, brush.colour)));
+      break;
+    default:  // hollow
+      break;
+  }
+}
+
+void PainterSurface::moveTo(Point p) {
+  thinPhase_ = 0;
+  widePhase_ = 0.0;
+  Surface::moveTo(p);
+}
+
+void PainterSurface::lineTo(Point p) {
+  strokeSegment(state().current, p);
+  Surface::lineTo(p);
+}
+
+void PainterSurface::polyline(const Point* points, int32_t count) {
+  if (points != nullptr && count >= 2) {
+    // A figure of its own: its pattern starts afresh and leaves the one of
+    // the lines drawn with lineTo alone.
+    const int64_t thin = std::exchange(thinPhase_, 0);
+    const double wide = std::exchange(widePhase_, 0.0);
+    for (int32_t i = 0; i + 1 < count; ++i) strokeSegment(points[i], points[i + 1]);
+    thinPhase_ = thin;
+    widePhase_ = wide;
+  }
+  Surface::polyline(points, count);
+}
+
+void PainterSurface::polygon(const Point* points, int32_t count) {
+  if (points != nullptr && count >= 2 && painter_.isActive()) {
+    if (count >= 3 && state().brush.style != kBrushHollow) {
+      const QRectF window = bounds_.adjusted(-2, -2, 2, 2);
+      std::vector<QPointF> cut = clipToWindow(toPointsF(points, size_t(count)), window);
+      if (cut.size() >= 3) {
+        const QPolygonF poly(QList<QPointF>(cut.begin(), cut.end()));
+        painter_.setPen(Qt::NoPen);
+        paintWithBrush(state().brush, [&](const QBrush& b) {
+          painter_.setBrush(b);
+          painter_.drawPolygon(poly, Qt::OddEvenFill);
+        });
+        painter_.setBrush(Qt::NoBrush);
+      }
+    }
+    const int64_t thin = std::exchange(thinPhase_, 0);
+    const double wide = std::exchange(widePhase_, 0.0);
+    for (int32_t i = 0; i < count; ++i) strokeSegment(points[i], points[(i + 1) % count]);
+    thinPhase_ = thin;
+    widePhase_ = wide;
+  }
+  Surface::polygon(points, count);
+}
+
+void PainterSurface::strokeSegment(Point a, Point b) {
+  if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
+  if (state().pen.width <= 1) {
+    strokeThin(a, b);
+  } else {
+    strokeWide(a, b);
+  }
+}
+
+// One-pixel lines, rasterised here so the pixels are exactly those of the
+// classic interface: pixel i of n = max(|dx|, |dy|) steps sits at
+// a + i along the major axis and at the rounded a + i * dminor / n along the
+// minor one; i = n (the end point) is not drawn. Only the steps whose major
+// coordinate lies on the device are walked, so any coordinates cost at most
+// a device's width.
+void PainterSurface::strokeThin(Point a, Point b) {
+  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy);
+  const int64_t m = xMajor ? std::llabs(dy) : std::llabs(dx);
+  const int64_t majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
+  const int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const int64_t majorSize = xMajor ? bounds_.width() : bounds_.height();
+  const int64_t minorSize = xMajor ? bounds_.height() : bounds_.width();
+
+  const std::span<const int> pattern = dashPattern(state().pen.style);
+  const int total = patternLength(pattern);
+  const int64_t phase = thinPhase_;
+  thinPhase_ = total > 0 ? (thinPhase_ + n) % total : 0;
+
+  // Steps whose major coordinate is on the device.
+  int64_t first = majorStep > 0 ? -majorStart : majorStart - (majorSize - 1);
+  int64_t last = majorStep > 0 ? majorSize - 1 - majorStart : majorStart;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, n - 1);
+  if (first > last) return;
+
+  // Minor offset q(i) = floor((2 i m + n) / 2n), kept with its remainder.
+  __extension__ using Wide = __int128;
+  const Wide start = Wide(2) * first * m + n;
+  int64_t q = int64_t(start / (2 * n));
+  int64_t rem = int64_t(start % (2 * n));
+
+  // Pixels in a row (or column) are painted as one rectangle.
+  QList<QRect> runs;
+  int64_t runStart = 0, runEnd = 0, runMinor = 0;
+  bool inRun = false;
+  auto endRun = [&]() {
+    if (!inRun) return;
+    const int64_t lo = std::min(runStart, runEnd), length = std::llabs(runEnd - runStart) + 1;
+    runs << (xMajor ? QRect(int(lo), int(runMinor), int(length), 1)
+                    : QRect(int(runMinor), int(lo), 1, int(length)));
+    inRun = false;
+  };
+  for (int64_t i = first; i <= last; ++i) {
+    const int64_t major = majorStart + majorStep * i;
+    const int64_t minor = minorStart + minorStep * q;
+    const bool on =
+        (total == 0 || patternOn(pattern, total, phase + i)) && minor >= 0 && minor < minorSize;
+    if (!on) {
+      endRun();
+    } else if (inRun && minor == runMinor) {
+      runEnd = major;
+    } else {
+      endRun();
+      runStart = runEnd = major;
+      runMinor = minor;
+      inRun = true;
+    }
+    rem += 2 * m;
+    if (rem >= 2 * n) {
+      rem -= 2 * n;
+      ++q;
+    }
+  }
+  endRun();
+  const QColor colour = qcolour(state().pen.colour);
+  for (const QRect& r : runs) painter_.fillRect(r, colour);
+}
+
+// Wide pens are left to Qt, on the part of the segment near the device, with
+// the geometry on pixel centres so a wide line centres on the thin one.
+void PainterSurface::strokeWide(Point a, Point b) {
+  const int w = state().pen.width;
+  const QPointF pa(a.x + 0.5, a.y + 0.5), pb(b.x + 0.5, b.y + 0.5);
+  const double length = std::hypot(pb.x() - pa.x(), pb.y() - pa.y());
+  const std::span<const int> pattern = dashPattern(state().pen.style);
+  const double total = double(patternLength(pattern)) * w;
+  const double phase = widePhase_;
+  if (total > 0) widePhase_ = std::fmod(widePhase_ + length, total);
+
+  const double margin = w + 4.0;
+  const QRectF window = QRectF(bounds_).adjusted(-margin, -margin, margin, margin);
+  double t0 = 0, t1 = 1;
+  if (!clipLine(pa, pb, window, t0, t1)) return;
+  auto at = [&](double s) {  // point at distance s from pa
+    const double t = s / length;
+    return QPointF(pa.x() + t * (pb.x() - pa.x()), pa.y() + t * (pb.y() - pa.y()));
+  };
+
+  QPen pen(qcolour(state().pen.colour), w);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter_.setBrush(Qt::NoBrush);
+  if (total == 0) {
+    pen.setCapStyle(Qt::RoundCap);
+    painter_.setPen(pen);
+    painter_.drawLine(QLineF(at(t0 * length), at(t1 * length)));
+    painter_.setPen(Qt::NoPen);
+    return;
+  }
+  pen.setCapStyle(Qt::FlatCap);
+  painter_.setPen(pen);
+  // Walk the pattern from the first visible point on.
+  const double from = t0 * length, to = t1 * length;
+  double pos = std::fmod(phase + from, total);  // position in the pattern
+  double s = from;
+  size_t i = 0;
+  double edge = 0;
+  while (i < pattern.size() && edge + pattern[i] * w <= pos) edge += pattern[i++] * w;
+  while (s < to) {
+    if (i >= pattern.size()) {
+      i = 0;
+      edge = 0;
+      pos = 0;
+    }
+    const double left = edge + pattern[i] * w - pos;
+    const bool last = left >= to - s;
+    const double piece = last ? to - s : left;
+    if (i % 2 == 0 && piece > 0) painter_.drawLine(QLineF(at(s), last ? at(to) : at(s + piece)));
+    if (last) break;
+    s += piece;
+    pos += piece;
+    edge += pattern[i] * w;
+    ++i;
+  }
+  painter_.setPen(Qt::NoPen);
+}
+
+bool PainterSurface::fillRegion(Handle region, Handle brush) {
+  if (!Surface::fillRegion(region, brush)) return false;
+  if (!painter_.isActive()) return true;
+  const Object* r = lookup(region);
+  const Object* b = lookup(brush);
+  QRegion area = regionOf(r->region, regionWindow(bounds_)) & bounds_;
+  if (clipOn_) area &= clip_;
+  if (area.isEmpty()) return true;
+  const BrushSpec chosen = b->brush;
+  painter_.save();
+  painter_.setClipRegion(area);
+  const QRect box = area.boundingRect();
+  paintWithBrush(chosen, [&](const QBrush& fill) { painter_.fillRect(box, fill); });
+  painter_.restore();
+  return true;
+}
+
+QImage* PainterSurface::imageDevice() const {
+  if (device_ == nullptr || device_->devType() != QInternal::Image) return nullptr;
+  return dynamic_cast<QImage*>(device_);
+}
+
+const QPaintDevice* PainterSurface::metricDevice() const {
+  return device_ != nullptr ? device_ : &metricImage_;
+}
+
+// Scanline fill over the pixels that are not the border colour (and inside the
+// clip), 4-connected; the marked pixels are then painted with the brush in one
+// image, so a hatch lines up with the device origin as any other fill does.
+bool PainterSurface::floodFill(Point p, Colour border) {
+  QImage* image = imageDevice();
+  if (image == nullptr || !painter_.isActive() || !bounds_.contains(p.x, p.y)) return false;
+  const int width = bounds_.width(), height = bounds_.height();
+
+  std::vector<uint8_t> allowed;
+  if (clipOn_) {
+    allowed.assign(size_t(width) * size_t(height), 0);
+    for (const QRect& r : clip_) {
+      const QRect c = r & bounds_;
+      for (int y = c.top(); y <= c.bottom(); ++y) {
+        std::fill_n(allowed.begin() + ptrdiff_t(size_t(y) * width + c.left()), c.width(), 1);
+      }
+    }
+  }
+
+  painter_.end();
+  std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
+  QRect box;
+  {
+    // The border as the device stores it, so a mono or 16-bit image compares
+    // against what painting that colour actually leaves.
+    QImage probe(1, 1, image->format());
+    if (image->format() == QImage::Format_Indexed8 || image->depth() == 1) {
+      probe.setColorTable(image->colorTable());
+    }
+    probe.fill(0);
+    {
+      QPainter pp(&probe);
+      pp.fillRect(QRect(0, 0, 1, 1), qcolour(border));
+    }
+    const QRgb borderRgb = probe.convertToFormat(QImage::Format_RGB32).pixel(0, 0) & 0xFFFFFF;
+
+    const QImage pixels =
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32)
+            ? *image
+            : image->convertToFormat(QImage::Format_RGB32);
+    auto open = [&](int x, int y) {
+      const size_t at = size_t(y) * width + x;
+      if (mask[at] || (!allowed.empty() && !allowed[at])) return false;
+      const QRgb* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+      return (line[x] & 0xFFFFFF) != borderRgb;
+    };
+    if (open(p.x, p.y)) {
+      int minX = p.x, maxX = p.x, minY = p.y, maxY = p.y;
+      std::vector<QPoint> seeds{QPoint(p.x, p.y)};
+      while (!seeds.empty()) {
+        const QPoint s = seeds.back();
+        seeds.pop_back();
+        const int y = s.y();
+        if (!open(s.x(), y)) continue;
+        int l = s.x(), r = s.x();
+        while (l > 0 && open(l - 1, y)) --l;
+        while (r + 1 < width && open(r + 1, y)) ++r;
+        std::fill_n(mask.begin() + ptrdiff_t(size_t(y) * width + l), r - l + 1, 1);
+        minX = std::min(minX, l);
+        maxX = std::max(maxX, r);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        for (int ny : {y - 1, y + 1}) {
+          if (ny < 0 || ny >= height) continue;
+          bool inRun = false;
+          for (int x = l; x <= r; ++x) {
+            const bool o = open(x, ny);
+            if (o && !inRun) seeds.emplace_back(x, ny);
+            inRun = o;
+          }
+        }
+      }
+      box = QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+    }
+  }
+  painter_.begin(device_);
+  preparePainter();
+  if (box.isEmpty()) return false;
+
+  if (state().brush.style != kBrushHollow) {
+    QImage fill(box.size(), QImage::Format_ARGB32_Premultiplied);
+    fill.fill(Qt::transparent);
+    {
+      QPainter fp(&fill);
+      fp.setBrushOrigin(-box.left(), -box.top());
+      paintWithBrush(state().brush, [&](const QBrush& b) { fp.fillRect(fill.rect(), b); });
+    }
+    for (int y = 0; y < box.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(fill.scanLine(y));
+      const uint8_t* m = mask.data() + size_t(y + box.top()) * width + box.left();
+      for (int x = 0; x < box.width(); ++x) {
+        if (!m[x]) line[x] = 0;
+      }
+    }
+    painter_.drawImage(box.topLeft(), fill);
+  }
+  Surface::floodFill(p, border);
+  return true;
+}
+
+void PainterSurface::setPixel(Point p, Colour c) {
+  if (painter_.isActive() && bounds_.contains(p.x, p.y)) {
+    painter_.fillRect(QRect(p.x, p.y, 1, 1), qcolour(c));
+  }
+  Surface::setPixel(p, c);
+}
+
+// The QFont whose ascent + descent comes closest to the asked cell height
+// (the smaller size on a tie, so the text fits its box), worked out once per
+// font description. Qt sizes fonts in whole pixels, and a pixel more can add
+// two to the cell, so some heights come out one short.
+const PainterSurface::CalibratedFont& PainterSurface::fontFor(const FontSpec& wanted) {
+  const std::string key = fontKey(wanted);
+  auto found = fonts_.find(key);
+  if (found != fonts_.end()) return found->second;
+  if (fonts_.size() >= kMaxCachedFonts) fonts_.clear();
+
+  const QPaintDevice* metrics = metricDevice();
+  QFont base(QString::fromStdString(wanted.face));
+  base.setStyleStrategy(QFont::NoAntialias);
+  base.setWeight(QFont::Weight(std::clamp(wanted.weight, 1, 1000)));
+  auto sized = [&](int pixels) {
+    QFont f = base;
+    f.setPixelSize(pixels);
+    return f;
+  };
+  auto cellOf = [&](int pixels) {
+    QFontMetrics fm(sized(pixels), metrics);
+    return fm.ascent() + fm.descent();
+  };
+  const int target = std::max(1, wanted.height);
+  // The cell grows about in proportion to the size: guess, then look around.
+  int guess = target;
+  if (const int cell = cellOf(target); cell > 0) {
+    guess = std::max(1, int(std::lround(double(target) * target / cell)));
+  }
+  int best = guess, bestError = INT32_MAX;
+  for (int px = std::max(1, guess - 2); px <= guess + 2; ++px) {
+    const int error = std::abs(cellOf(px) - target);
+    if (error < bestError) {
+      best = px;
+      bestError = error;
+    }
+  }
+
+  CalibratedFont out;
+  out.font = sized(best);
+  if (wanted.width > 0) {
+    QFontMetrics fm(out.font, metrics);
+    const int average = fm.averageCharWidth();
+    if (average > 0) {
+      out.font.setStretch(std::clamp(int(std::lround(100.0 * wanted.width / average)), 1, 4000));
+    }
+  }
+  QFontMetrics fm(out.font, metrics);
+  out.ascent = fm.ascent();
+  out.descent = fm.descent();
+  return fonts_.emplace(key, std::move(out)).first->second;
+}
+
+Size PainterSurface::textExtent(const char* text, int32_t count) {
+  const CalibratedFont& f = fontFor(state().font);
+  const int32_t cell = f.ascent + f.descent;
+  if (text == nullptr || count <= 0) return {0, cell};
+  QFontMetrics fm(f.font, metricDevice());
+  return {fm.horizontalAdvance(decodeText(text, std::min(count, kMaxTextBytes))), cell};
+}
+
+// The text's cell box (advance wide, ascent + descent high) is placed by the
+// alignment about the reference point in the frame turned by the escapement.
+void PainterSurface::textOut(Point p, const char* text, int32_t count) {
+  if (text == nullptr || count <= 0) return;
+  const int32_t n = std::min(count, kMaxTextBytes);
+  const SurfaceState& s = state();
+  if (painter_.isActive()) {
+    const CalibratedFont& f = fontFor(s.font);
+    const QString str = decodeText(text, n);
+    const QFontMetrics fm(f.font, metricDevice());
+    const int w = fm.horizontalAdvance(str);
+    const int h = f.ascent + f.descent;
+    const Point ref = (s.textAlign & kAlignUpdateCp) ? s.current : p;
+
+    int left = 0;
+    switch (s.textAlign & kAlignCentre) {
+      case kAlignCentre:
+        left = -(w / 2);
+        break;
+      case kAlignRight:
+        left = -w;
+        break;
+      default:
+        break;
+    }
+    int top = 0;
+    switch (s.textAlign & kAlignBaseline) {
+      case kAlignBaseline:
+        top = -f.ascent;
+        break;
+      case kAlignBottom:
+        top = -h;
+        break;
+      default:
+        break;
+    }
+    // Text whose box cannot reach the device is skipped before Qt sees it.
+    const int64_t reach = int64_t(w) + h + 2;
+    const bool reachable = int64_t(ref.x) >= -reach && int64_t(ref.x) <= bounds_.right() + reach &&
+                           int64_t(ref.y) >= -reach && int64_t(ref.y) <= bounds_.bottom() + reach;
+    if (reachable) {
+      painter_.save();
+      painter_.translate(ref.x, ref.y);
+      if (s.font.escapement != 0) painter_.rotate(-s.font.escapement / 10.0);
+      if (s.bkMode == kOpaque) painter_.fillRect(QRect(left, top, w, h), qcolour(s.bkColour));
+      painter_.setPen(qcolour(s.textColour));
+      painter_.setFont(f.font);
+      painter_.drawText(QPoint(left, top + f.ascent), str);
+      painter_.restore();
+    }
+  }
+  Surface::textOut(p, text, n);
+}
+
+}  // namespace zelk::surface

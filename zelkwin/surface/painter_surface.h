@@ -1,0 +1,97 @@
+// The surface that paints with Qt on any paint device (an image for the
+// window's picture and for tests, a printer, a picture for metafiles). One
+// QPainter stays open on the device for the surface's life, antialiasing off,
+// so every pixel is exact.
+//
+// Drawing rules the library relies on:
+// - Lines of width 0 and 1 are one pixel wide and rasterised here, not by Qt:
+//   each segment includes its first pixel and excludes its last, which is the
+//   next segment's first. Dash patterns run in pixels and continue from one
+//   lineTo to the next (and along a polyline or polygon outline); moveTo starts
+//   the pattern again. Wider pens have round ends when solid and flat ends on
+//   each dash, with the pattern scaled by the width.
+// - polygon() fills with the alternate (even-odd) rule; polygon regions use the
+//   fill mode they were created with.
+// - Hatched brushes are 8 x 8 patterns aligned to the device origin, one-pixel
+//   lines in the brush colour; in opaque background mode the gaps get the
+//   background colour, in transparent mode they are left alone.
+// - The clip region limits everything drawn, floodFill included; floodFill
+//   also spreads only inside the clip, and works on QImage devices only.
+// - Text bytes are taken as UTF-8 when they are valid UTF-8, else as Latin-1;
+//   at most 4096 bytes of one call are drawn.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "surface/surface.h"
+
+class QPaintDevice;
+
+namespace zelk::surface {
+
+class PainterSurface : public Surface {
+ public:
+  // Without info the device reports its own size and logical dpi, and 2
+  // colours when it is one bit deep (else 1 << 24). A null device, or one the
+  // painter cannot open, gives a surface that keeps state but draws nothing.
+  explicit PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> info = std::nullopt);
+  ~PainterSurface() override;
+
+  static DeviceInfo infoOf(const QPaintDevice* device);
+
+  QPaintDevice* device() const { return device_; }
+  bool isActive() const { return painter_.isActive(); }
+  // Finishes the painting so far, so the device's pixels can be read; painting
+  // carries on afterwards with the same state.
+  void flush();
+
+  void moveTo(Point p) override;
+  void lineTo(Point p) override;
+  void polyline(const Point* points, int32_t count) override;
+  void polygon(const Point* points, int32_t count) override;
+  bool fillRegion(Handle region, Handle brush) override;
+  bool floodFill(Point p, Colour border) override;
+  void setPixel(Point p, Colour c) override;
+  void textOut(Point p, const char* text, int32_t count) override;
+  Size textExtent(const char* text, int32_t count) override;
+
+ protected:
+  void stateChanged() override;
+
+ private:
+  struct CalibratedFont {
+    QFont font;
+    int ascent = 0;
+    int descent = 0;
+  };
+
+  void preparePainter();
+  void strokeSegment(Point a, Point b);
+  void strokeThin(Point a, Point b);
+  void strokeWide(Point a, Point b);
+  template <typename Paint>
+  void paintWithBrush(const BrushSpec& brush, Paint&& paint);
+  const CalibratedFont& fontFor(const FontSpec& wanted);
+  QImage* imageDevice() const;
+  // Where font sizes are measured: the device, or a plain image without one.
+  const QPaintDevice* metricDevice() const;
+
+  QPaintDevice* device_;
+  QImage metricImage_{1, 1, QImage::Format_RGB32};
+  QPainter painter_;
+  QRect bounds_;  // the device's pixels
+  QRegion clip_;
+  RegionSpec clipShape_;
+  bool clipOn_ = false;
+  int64_t thinPhase_ = 0;   // pixels into the dash pattern
+  double widePhase_ = 0.0;  // pixels into the scaled pattern
+  std::unordered_map<std::string, CalibratedFont> fonts_;
+};
+
+}  // namespace zelk::surface

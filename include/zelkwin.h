@@ -122,6 +122,40 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 40 */ ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour);
 /* 41 */ ZELK_API void FILL(const float* x, const float* y, int32_t n);
 
+/* Drawing primitives. Pen codes of PLOT: 3 move, 2 draw, 1 draw if the pen
+ * is down; negative: then make the point the origin; 12, 13: OFFSET first;
+ * 0: move and make the point the origin. Angles of ANCIRCLE and ANELLIPSE are
+ * radians clockwise from +y; style > 0 is a pen width, style < 0 a fill
+ * pattern. */
+/* 42 */ ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n);
+/* 43 */ ZELK_API void PLOT(float x, float y, int32_t code);
+/* 44 */ ZELK_API void LINEFROMTO(float x, float y, float dx, float dy);
+/* 45 */ ZELK_API void RECTANGLE1(float x, float y, float width, float height);
+/* 46 */ ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start,
+                              float end, int32_t style);
+/* 47 */ ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
+                               int32_t style);
+
+/* Texts, symbols and numbers. SYMBOL's text is count characters (999: a
+ * zero-terminated text); a negative count draws special symbol text[0]
+ * (0-15), -1 with the pen up, -2 with a line to it. Heights in plot units,
+ * angles in degrees counter-clockwise. NUM2TEXT writes at most 40 bytes. */
+/* 48 */ ZELK_API void JUSTIFYCENTER(int32_t flag);
+/* 49 */ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* width);
+/* 50 */ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle,
+                            int32_t count);
+/* 51 */ ZELK_API void NUM2TEXT(float value, int32_t decimals, char* buffer, int32_t* length);
+/* 52 */ ZELK_API void NUMBER(float x, float y, float height, float value, float angle,
+                            int32_t decimals);
+
+/* Axes: the title is |count| characters (999: zero-terminated), the sign of
+ * count chooses the side; first is the value at the start, step the value per
+ * plot unit. */
+/* 53 */ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
+                              float angle, float first, float step);
+/* 54 */ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare,
+                                float tickLength, int32_t decimals);
+
 /* Link and recording control. */
 /* 60 */ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCallback,
                               ZelkStatusTextCallback statusTextCallback,

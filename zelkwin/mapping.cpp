@@ -47,10 +47,10 @@ class RecordingOff {
 
 void addToBounds(WindowRecord& r, XY s) {
   if (r.boundsFrozen) return;
-  r.boundsMinX = std::max(r.boundsLimitMinX, std::min(s.x, r.boundsMinX));
-  r.boundsMinY = std::max(r.boundsLimitMinY, std::min(s.y, r.boundsMinY));
-  r.boundsMaxX = std::min(r.boundsLimitMaxX, std::max(s.x, r.boundsMaxX));
-  r.boundsMaxY = std::min(r.boundsLimitMaxY, std::max(s.y, r.boundsMaxY));
+  r.boundsMinX = greater(r.boundsLimitMinX, lesser(s.x, r.boundsMinX));
+  r.boundsMinY = greater(r.boundsLimitMinY, lesser(s.y, r.boundsMinY));
+  r.boundsMaxX = lesser(r.boundsLimitMaxX, greater(s.x, r.boundsMaxX));
+  r.boundsMaxY = lesser(r.boundsLimitMaxY, greater(s.y, r.boundsMaxY));
 }
 
 float surfaceAngle(const WindowRecord& r, float degrees) {
@@ -68,7 +68,7 @@ XY pointerToPlot(const WindowRecord& r, int32_t px, int32_t py) {
 }
 
 void updatePageScale(WindowRecord& r) {
-  r.pageScale = std::min(1.0f / (r.windowX1 - r.windowX0 + 0.00001f),
+  r.pageScale = lesser(1.0f / (r.windowX1 - r.windowX0 + 0.00001f),
                          1.0f / (r.windowY1 - r.windowY0 + 0.00001f)) /
                 r.factor;
 }
@@ -82,16 +82,16 @@ void setClipRectangle(WindowRecord& r) {
   XY a = pageToSurface(r, {r.plotOriginX, r.plotOriginY});
   XY b = pageToSurface(r, {r.windowX1 - r.windowX0 + r.plotOriginX,
                            r.windowY1 - r.windowY0 + r.plotOriginY});
-  float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  r.boundsLimitMinX = std::min(x0, r.boundsMinX);
-  r.boundsLimitMaxX = std::max(x1, r.boundsMaxX);
-  r.boundsLimitMinY = std::min(y0, r.boundsMinY);
-  r.boundsLimitMaxY = std::max(y1, r.boundsMaxY);
+  float x0 = lesser(a.x, b.x), x1 = greater(a.x, b.x);
+  float y0 = lesser(a.y, b.y), y1 = greater(a.y, b.y);
+  r.boundsLimitMinX = lesser(x0, r.boundsMinX);
+  r.boundsLimitMaxX = greater(x1, r.boundsMaxX);
+  r.boundsLimitMinY = lesser(y0, r.boundsMinY);
+  r.boundsLimitMaxY = greater(y1, r.boundsMaxY);
   r.clipRegion = surface::createRectRegion(
-      truncToInt(std::max(x0, 0.0f)), truncToInt(std::max(y0, 0.0f)),
-      truncToInt(std::min(x1, float(r.clientWidth))),
-      truncToInt(std::min(y1, float(r.clientHeight))));
+      truncToInt(greater(x0, 0.0f)), truncToInt(greater(y0, 0.0f)),
+      truncToInt(lesser(x1, float(r.clientWidth))),
+      truncToInt(lesser(y1, float(r.clientHeight))));
   r.clipSelectResult = int32_t(surfaceOf(r).select(r.clipRegion));
   r.boundsFrozen = 0;
 }
@@ -146,7 +146,7 @@ ZELK_API void VIEW3D(float a1, float a2, float a3, float a4, float a5, float a6)
   WindowRecord* r = call.record();
   if (!r) return;
   const float m[6] = {a1, a2, a3, a4, a5, a6};
-  std::copy(m, m + 6, r->viewMap);
+  for (int i = 0; i < 6; ++i) r->viewMap[i] = m[i];
 }
 
 ZELK_API void WHERE(float* x, float* y, float* f) {
@@ -175,7 +175,7 @@ ZELK_API void InitDevice(WindowRecord* r) {
   r->ended = 0;
   r->scale = r->printScale = r->autoScale = r->userScale = r->extraScale = 1;
   const float map[4] = {1, 0, 0, -1};
-  std::copy(map, map + 4, r->deviceMap);
+  for (int i = 0; i < 4; ++i) r->deviceMap[i] = map[i];
   r->shiftX = r->shiftY = 0;
   if (auto size = platform().clientSize(r->hwnd)) {
     r->clientWidth = size->width;
@@ -200,7 +200,7 @@ ZELK_API void InitValues(WindowRecord* r) {
   r->windowX1 = 640;
   r->windowY1 = 480;
   const float identity[6] = {1, 0, 0, 1, 0, 0};
-  std::copy(identity, identity + 6, r->viewMap);
+  for (int i = 0; i < 6; ++i) r->viewMap[i] = identity[i];
   r->textAngleBase = 0;
   r->penDown = 0;
   r->penWidth = 0;
@@ -243,7 +243,12 @@ ZELK_API void InitPrinter(WindowRecord* r) {
   InitValues(r);
   r->textAngleBase = 180;
   r->colourDevice = surfaceOf(*r).deviceCaps(surface::kCapNumColours) > 2 ? 1 : 0;
-  PrinterCaps(r->dc, &r->clientWidth, &r->clientHeight, &r->pixelsPerCm);
+  int32_t width, height;
+  float pixelsPerCm;
+  PrinterCaps(r->dc, &width, &height, &pixelsPerCm);
+  r->clientWidth = width;
+  r->clientHeight = height;
+  r->pixelsPerCm = pixelsPerCm;
   if (r->clientWidth <= 0 || r->clientHeight <= 0) platform().beep();
   float saved = r->printScale;
   r->printScale = 1 / r->scale;

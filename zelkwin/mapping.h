@@ -21,18 +21,18 @@ struct XY {
   float y;
 };
 
+// The record is packed: its arrays are read in place, never through pointers,
+// which could be misaligned.
 inline XY toPage(const WindowRecord& r, float x, float y) {
-  const float* a = r.viewMap;
-  float x1 = a[0] * x + a[1] * y + a[4];
-  float y1 = a[2] * x + a[3] * y + a[5];
+  float x1 = r.viewMap[0] * x + r.viewMap[1] * y + r.viewMap[4];
+  float y1 = r.viewMap[2] * x + r.viewMap[3] * y + r.viewMap[5];
   return {x1 * r.factor * r.pixelsPerCm + r.plotOriginX - r.windowX0,
           y1 * r.factor * r.pixelsPerCm + r.plotOriginY - r.windowY0};
 }
 
 inline XY pageToSurface(const WindowRecord& r, XY p) {
-  const float* m = r.deviceMap;
-  return {(m[0] * p.x + m[1] * p.y + r.shiftX) * r.scale + r.originX,
-          (m[2] * p.x + m[3] * p.y + r.shiftY) * r.scale + r.originY};
+  return {(r.deviceMap[0] * p.x + r.deviceMap[1] * p.y + r.shiftX) * r.scale + r.originX,
+          (r.deviceMap[2] * p.x + r.deviceMap[3] * p.y + r.shiftY) * r.scale + r.originY};
 }
 
 // Grows the drawn extent by a surface point, within its limits.

@@ -30,6 +30,8 @@ constexpr Entry kTexts[] = {
     {Msg::RecordingNotWritten,
      "The recording of window %i could not be written: later drawing cannot be repainted"},
     {Msg::FillNoPoints, "FILL called without point arrays"},
+    {Msg::PolygonNoPoints, "ANPOLYGON called without point arrays"},
+    {Msg::SymbolNoText, "SYMBOL called without a text"},
     {Msg::MarkInvalid, "WMARKTOCLEAR called with the mark %i: marks are 0 to 9"},
     {Msg::ClearInvalid, "WCLEAR called with the mark %i: marks are 0 to 9"},
     {Msg::FatalSuffix, "\n\nYour program will Terminate."},

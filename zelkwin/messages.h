@@ -22,6 +22,8 @@ enum class Msg : uint8_t {
   RecordingNotCreated,
   RecordingNotWritten,
   FillNoPoints,
+  PolygonNoPoints,
+  SymbolNoText,
   MarkInvalid,
   ClearInvalid,
   FatalSuffix,

@@ -15,4 +15,15 @@ inline int32_t truncToInt(float v) {
   return static_cast<int32_t>(v);
 }
 
+// std::min and std::max by value: the window record is packed, and a
+// reference to one of its fields may be misaligned.
+template <class T>
+constexpr T lesser(T a, T b) {
+  return b < a ? b : a;
+}
+template <class T>
+constexpr T greater(T a, T b) {
+  return a < b ? b : a;
+}
+
 }  // namespace zelk

@@ -131,8 +131,14 @@ void selectFillPattern(WindowRecord& r, int32_t pattern, int32_t c, int32_t b) {
     FillPattern fp = known ? kFillPatterns[size_t(pattern)] : FillPattern{surface::kBrushSolid, 0};
     e = {surface::createBrush(fp.style, colourOfIndex(r, c), fp.hatch), pattern, c, b, 0};
   }
-  BrushCacheEntry& e = state.brushes[size_t(slot)];
-  e.stamp = state.stamp;
+  state.brushes[size_t(slot)].stamp = state.stamp;
+  reselectFillSlot(r, slot);
+}
+
+void reselectFillSlot(WindowRecord& r, int32_t slot) {
+  if (slot < 0 || slot >= kBrushCacheSize) return;
+  const BrushCacheEntry& e = state.brushes[size_t(slot)];
+  int32_t c = e.colour, b = e.background;
   r.fillSlot = slot;
   r.fillBrush = e.brush;
   surfaceOf(r).select(e.brush);

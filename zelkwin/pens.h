@@ -33,6 +33,9 @@ void resetInkAndPaper();
 void makeStylePen(WindowRecord& r);
 // Selects fill pattern (pattern, colour, background) through the brush cache.
 void selectFillPattern(WindowRecord& r, int32_t pattern, int32_t colour, int32_t background);
+// Selects the fill pattern of a brush-cache slot again (its brush, colours
+// and background) without a new use stamp.
+void reselectFillSlot(WindowRecord& r, int32_t slot);
 // Paints a region with the fill brush, switching the background mode to the
 // one the pattern needs.
 void fillRegion(WindowRecord& r, surface::Handle region);

@@ -73,8 +73,10 @@ void removeFolderTree(const std::string& folder) {
 
 void removeAtExit() { removeRecordingFolder(); }
 
+// The recording belongs to this thread alone: no stream locking.
+bool put(FILE* f, const void* p, size_t n) { return fwrite_unlocked(p, 1, n, f) == n; }
 // Reads exactly n bytes into p; false at a short read.
-bool readExactly(FILE* f, void* p, size_t n) { return n == 0 || std::fread(p, 1, n, f) == n; }
+bool readExactly(FILE* f, void* p, size_t n) { return n == 0 || fread_unlocked(p, 1, n, f) == n; }
 
 }  // namespace
 
@@ -108,7 +110,7 @@ void resetRecorder() { state.reported.clear(); }
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
-  // code, L, cells, N, then per item its header: at most 4+2+28+2+2*8 bytes.
+  // code, L, cells, N and an item header: at most 4+2+28+2+8 bytes.
   uint8_t head[64];
   uint8_t* p = head;
   put32(p, uint32_t(info.code));
@@ -131,28 +133,30 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
     return;
   }
 
-  bool ok = std::fwrite(head, 1, size_t(p - head), f) == size_t(p - head);
+  // The head goes out together with the first item's header; each item's
+  // data is written from where its pointer points.
+  bool ok = true;
   static const uint8_t zeros[8] = {};
   for (int k = 0; k < info.itemCount && ok; ++k) {
-    uint8_t itemHead[8];
-    uint8_t* q = itemHead;
-    put16(q, 4u * info.items[k].cell);
+    put16(p, 4u * info.items[k].cell);
     if (sizes[k].total >= kLongItem) {
-      put16(q, kLongItem);
-      put32(q, sizes[k].total);
+      put16(p, kLongItem);
+      put32(p, sizes[k].total);
     } else {
-      put16(q, sizes[k].total);
+      put16(p, sizes[k].total);
     }
-    ok = std::fwrite(itemHead, 1, size_t(q - itemHead), f) == size_t(q - itemHead);
+    ok = put(f, head, size_t(p - head));
+    p = head;
     const void* data = cells[info.items[k].cell].p;
-    if (ok && sizes[k].copy) ok = data && std::fwrite(data, 1, sizes[k].copy, f) == sizes[k].copy;
+    if (ok && sizes[k].copy) ok = data && put(f, data, sizes[k].copy);
     for (uint32_t pad = sizes[k].total - sizes[k].copy; ok && pad;) {
       uint32_t n = std::min<uint32_t>(pad, sizeof zeros);
-      ok = std::fwrite(zeros, 1, n, f) == n;
+      ok = put(f, zeros, n);
       pad -= n;
     }
   }
-  if (!ok || std::ferror(f)) {
+  if (ok && p != head) ok = put(f, head, size_t(p - head));
+  if (!ok || ferror_unlocked(f)) {
     // Keep the recording whole up to the last complete record.
     std::clearerr(f);
     std::fseek(f, r->recordEnd, SEEK_SET);

@@ -5,6 +5,7 @@
 
 #include "link.h"
 #include "messages.h"
+#include "numeric.h"
 #include "platform.h"
 #include "recorder.h"
 #include "textarg.h"
@@ -32,8 +33,8 @@ ZELK_API void WCLEAR(int32_t i) {
   // A mark beyond the end lies in drawing cleared before: it cuts nothing, and
   // marks left beyond the new end come back to it, so that no later clear
   // can cut into the middle of a record.
-  r->recordEnd = std::clamp(r->clearMarks[i], 0, r->recordEnd);
-  for (int32_t& mark : r->clearMarks) mark = std::min(mark, r->recordEnd);
+  r->recordEnd = lesser(greater(r->clearMarks[i], 0), r->recordEnd);
+  for (int m = 0; m < kMarkCount; ++m) r->clearMarks[m] = lesser(r->clearMarks[m], r->recordEnd);
   if (r->recordFile) std::fseek(r->recordFile, r->recordEnd, SEEK_SET);
   r->recordPos = r->recordEnd;
   platform().repaintNow(r->hwnd);

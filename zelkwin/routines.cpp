@@ -24,6 +24,18 @@ ItemSize faceText(const Cell* c) {
   return {n, n};
 }
 
+// SYMBOL: 999, the zero-terminated text and its zero; a count c from 1, the
+// c characters and a zero; 0 or below, the symbol code.
+ItemSize symbolText(const Cell* c) {
+  int32_t count = c[5].i;
+  if (count == 999) {
+    uint32_t n = uint32_t(std::strlen(static_cast<const char*>(c[3].p))) + 1;
+    return {n, n};
+  }
+  if (count >= 1) return {uint32_t(count), uint32_t(count) + 1};
+  return {1, 1};
+}
+
 float* floats(const Cell& c) { return static_cast<float*>(const_cast<void*>(c.p)); }
 const char* chars(const Cell& c) { return static_cast<const char*>(c.p); }
 
@@ -44,6 +56,23 @@ constexpr RoutineInfo kRoutines[] = {
     {kFlood, "Flood", 4, 0, {}, [](const Cell* c) { Flood(c[0].f, c[1].f, c[2].i, c[3].i); }},
     {kFill, "FILL", 3, 2, {{0, pointArray}, {1, pointArray}},
      [](const Cell* c) { FILL(floats(c[0]), floats(c[1]), c[2].i); }},
+    {kAnPolygon, "ANPOLYGON", 3, 2, {{0, pointArray}, {1, pointArray}},
+     [](const Cell* c) { ANPOLYGON(floats(c[0]), floats(c[1]), c[2].i); }},
+    {kPlot, "PLOT", 3, 0, {}, [](const Cell* c) { PLOT(c[0].f, c[1].f, c[2].i); }},
+    {kLineFromTo, "LINEFROMTO", 4, 0, {},
+     [](const Cell* c) { LINEFROMTO(c[0].f, c[1].f, c[2].f, c[3].f); }},
+    {kRectangle1, "RECTANGLE1", 4, 0, {},
+     [](const Cell* c) { RECTANGLE1(c[0].f, c[1].f, c[2].f, c[3].f); }},
+    {kAnCircle, "ANCIRCLE", 7, 0, {},
+     [](const Cell* c) { ANCIRCLE(c[0].f, c[1].f, c[2].i, c[3].f, c[4].f, c[5].f, c[6].i); }},
+    {kAnEllipse, "ANELLIPSE", 6, 0, {},
+     [](const Cell* c) { ANELLIPSE(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
+    {kSymbol, "SYMBOL", 6, 1, {{3, symbolText}},
+     [](const Cell* c) { SYMBOL(c[0].f, c[1].f, c[2].f, chars(c[3]), c[4].f, c[5].i); }},
+    {kNumber, "NUMBER", 6, 0, {},
+     [](const Cell* c) { NUMBER(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
+    {kZelkStAxis, "ZELKSTAXIS", 5, 0, {},
+     [](const Cell* c) { ZELKSTAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].i); }},
 };
 
 constexpr int32_t kMaxCode = 128;

@@ -56,6 +56,15 @@ enum Code : int32_t {
   kColor = 39,
   kFlood = 40,
   kFill = 41,
+  kAnPolygon = 42,
+  kPlot = 43,
+  kLineFromTo = 44,
+  kRectangle1 = 45,
+  kAnCircle = 46,
+  kAnEllipse = 47,
+  kSymbol = 50,
+  kNumber = 52,
+  kZelkStAxis = 54,
 };
 
 // The row of a recorded routine, or null for a code that is not recorded.

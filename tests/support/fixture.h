@@ -52,6 +52,13 @@ class LinkedTest : public LibraryTest {
   }
 };
 
+// A field of the packed window record, read by value: the test macros take
+// references, which a packed field cannot safely give.
+template <class T>
+T field(T value) {
+  return value;
+}
+
 // Colour of a pixel as 0x00BBGGRR, the way the library names colours.
 inline uint32_t pixelAt(const QImage& image, int x, int y) {
   QRgb c = image.pixel(x, y);

@@ -37,8 +37,8 @@ class MappingTest : public LinkedTest {
 TEST_F(MappingTest, PlotPointOneOneLandsOnePixelPerCentimetreInFromBottomLeft) {
   WindowRecord* r = openLogged(1);
   float p = 640 / 9.5f / 2.54f;
-  EXPECT_FLOAT_EQ(r->pixelsPerCm, p);
-  EXPECT_FLOAT_EQ(r->screenPixelsPerCm, p);
+  EXPECT_FLOAT_EQ(field(r->pixelsPerCm), p);
+  EXPECT_FLOAT_EQ(field(r->screenPixelsPerCm), p);
   surface::Point s = mapPoint(*r, 1, 1);
   EXPECT_EQ(s, (surface::Point{int(p), int(480 - p)}));
   // The same point reaches the surface through a client routine.
@@ -55,18 +55,18 @@ TEST_F(MappingTest, PlotPointOneOneLandsOnePixelPerCentimetreInFromBottomLeft) {
 TEST_F(MappingTest, DefaultStateIsAThirtyCentimetrePageClippedToTheClient) {
   WindowRecord* r = openLogged(1);
   float p = r->pixelsPerCm;
-  EXPECT_FLOAT_EQ(r->windowX1, 30 * p);
-  EXPECT_FLOAT_EQ(r->pageScale, 1 / (30 * p + 0.00001f));
+  EXPECT_FLOAT_EQ(field(r->windowX1), 30 * p);
+  EXPECT_FLOAT_EQ(field(r->pageScale), 1 / (30 * p + 0.00001f));
   const surface::RegionSpec& c = clip(r);
   EXPECT_TRUE(c.isRect);
   EXPECT_EQ(c.left, 0);
   EXPECT_EQ(c.top, 0);  // 480 - 30 cm is above the client: cut at 0
   EXPECT_EQ(c.right, 640);
   EXPECT_EQ(c.bottom, 480);
-  EXPECT_EQ(r->clipSelectResult, surface::kRegionSimple);
-  EXPECT_FLOAT_EQ(r->boundsMinX, 1e11f);
-  EXPECT_FLOAT_EQ(r->boundsLimitMaxX, 30 * p);  // the page, once WINDOW set the clip
-  EXPECT_FLOAT_EQ(r->boundsLimitMinY, 480 - 30 * p);
+  EXPECT_EQ(field(r->clipSelectResult), surface::kRegionSimple);
+  EXPECT_FLOAT_EQ(field(r->boundsMinX), 1e11f);
+  EXPECT_FLOAT_EQ(field(r->boundsLimitMaxX), 30 * p);  // the page, once WINDOW set the clip
+  EXPECT_FLOAT_EQ(field(r->boundsLimitMinY), 480 - 30 * p);
 }
 
 TEST_F(MappingTest, WindowScalesWithTheFactorAndSetsTheClip) {
@@ -74,8 +74,8 @@ TEST_F(MappingTest, WindowScalesWithTheFactorAndSetsTheClip) {
   float p = r->pixelsPerCm;
   FACTOR(2);
   WINDOW(0, 0, 10, 5);
-  EXPECT_FLOAT_EQ(r->windowX1, 10 * 2 * p);
-  EXPECT_FLOAT_EQ(r->windowY1, 5 * 2 * p);
+  EXPECT_FLOAT_EQ(field(r->windowX1), 10 * 2 * p);
+  EXPECT_FLOAT_EQ(field(r->windowY1), 5 * 2 * p);
   const surface::RegionSpec& c = clip(r);
   EXPECT_EQ(c.left, 0);
   EXPECT_EQ(c.top, int(480 - 10 * p));
@@ -112,12 +112,12 @@ TEST_F(MappingTest, BoundsGrowWithDrawingButNeverLeaveTheirLimits) {
   mapPoint(*r, 2, 2);
   mapPoint(*r, 3, 1);
   float p = r->pixelsPerCm;
-  EXPECT_FLOAT_EQ(r->boundsMinX, 2 * p);
-  EXPECT_FLOAT_EQ(r->boundsMaxX, 3 * p);
-  EXPECT_FLOAT_EQ(r->boundsMinY, 480 - 2 * p);
+  EXPECT_FLOAT_EQ(field(r->boundsMinX), 2 * p);
+  EXPECT_FLOAT_EQ(field(r->boundsMaxX), 3 * p);
+  EXPECT_FLOAT_EQ(field(r->boundsMinY), 480 - 2 * p);
   mapPoint(*r, 1e6f, -1e6f);
-  EXPECT_FLOAT_EQ(r->boundsMaxX, r->boundsLimitMaxX);
-  EXPECT_FLOAT_EQ(r->boundsMaxY, r->boundsLimitMaxY);
+  EXPECT_FLOAT_EQ(field(r->boundsMaxX), field(r->boundsLimitMaxX));
+  EXPECT_FLOAT_EQ(field(r->boundsMaxY), field(r->boundsLimitMaxY));
   // Huge and non-finite coordinates saturate instead of overflowing.
   EXPECT_EQ(mapPoint(*r, 1e30f, 0).x, INT32_MAX);
   EXPECT_EQ(mapPoint(*r, NAN, 0).x, 0);
@@ -156,13 +156,13 @@ TEST_F(MappingTest, PrinterSetUpUsesThePagesPixelsAndTurnsTexts) {
   r->scale = r->printScale = 0.5f;
   r->autoScale = 2;
   InitPrinter(r);
-  EXPECT_EQ(r->clientWidth, 4940);
-  EXPECT_EQ(r->clientHeight, 6995);
-  EXPECT_FLOAT_EQ(r->pixelsPerCm, 600 / 2.54f);
-  EXPECT_FLOAT_EQ(r->textAngleBase, 180);
-  EXPECT_EQ(r->colourDevice, 0);
-  EXPECT_FLOAT_EQ(r->printScale, 0.5f);
-  EXPECT_FLOAT_EQ(r->scale, 1.0f);
+  EXPECT_EQ(field(r->clientWidth), 4940);
+  EXPECT_EQ(field(r->clientHeight), 6995);
+  EXPECT_FLOAT_EQ(field(r->pixelsPerCm), 600 / 2.54f);
+  EXPECT_FLOAT_EQ(field(r->textAngleBase), 180);
+  EXPECT_EQ(field(r->colourDevice), 0);
+  EXPECT_FLOAT_EQ(field(r->printScale), 0.5f);
+  EXPECT_FLOAT_EQ(field(r->scale), 1.0f);
   EXPECT_EQ(GetG(), r);
   EXPECT_EQ(platform.beeps, 0);
   int32_t w = 0, h = 0;
@@ -172,7 +172,7 @@ TEST_F(MappingTest, PrinterSetUpUsesThePagesPixelsAndTurnsTexts) {
   log->setDeviceInfo({0, 0, 600, 1 << 24});
   InitPrinter(r);
   EXPECT_EQ(platform.beeps, 1);
-  EXPECT_EQ(r->colourDevice, 1);
+  EXPECT_EQ(field(r->colourDevice), 1);
 }
 
 TEST_F(MappingTest, InitDeviceTakesTheWindowAndTheSettingsFilesFace) {
@@ -183,14 +183,14 @@ TEST_F(MappingTest, InitDeviceTakesTheWindowAndTheSettingsFilesFace) {
   }
   WindowRecord* r = open(1);
   std::remove(path.c_str());
-  EXPECT_STREQ(r->fontFace, "Liberation Mono");
-  EXPECT_FLOAT_EQ(r->originY, 480);
-  EXPECT_FLOAT_EQ(r->deviceMap[3], -1);
-  EXPECT_FLOAT_EQ(r->extraScale, 1);
+  EXPECT_STREQ(field(r->fontFace), "Liberation Mono");
+  EXPECT_FLOAT_EQ(field(r->originY), 480);
+  EXPECT_FLOAT_EQ(field(r->deviceMap[3]), -1);
+  EXPECT_FLOAT_EQ(field(r->extraScale), 1);
   InitDevice(r);
-  EXPECT_STREQ(r->fontFace, "Liberation Mono");  // set-ups read it, SETFONT replays change it
+  EXPECT_STREQ(field(r->fontFace), "Liberation Mono");  // set-ups read it, SETFONT replays change it
   SelectObjects(r);
-  EXPECT_STREQ(r->fontFace, "Courier");
+  EXPECT_STREQ(field(r->fontFace), "Courier");
 }
 
 }  // namespace

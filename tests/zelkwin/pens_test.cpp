@@ -48,7 +48,7 @@ TEST_F(PensTest, NewpenTakesThePaletteColourForLinesAndText) {
     SCOPED_TRACE(c.index);
     WindowRecord* r = c.printer ? openBlackAndWhitePrinter() : openLogged();
     NEWPEN(c.index);
-    EXPECT_EQ(r->colour, c.colour);
+    EXPECT_EQ(field(r->colour), c.colour);
     EXPECT_EQ(pen().colour, c.colour);
     EXPECT_EQ(pen().style, surface::kPenSolid);
     EXPECT_EQ(log->state().textColour, c.colour);
@@ -60,12 +60,12 @@ TEST_F(PensTest, NewpenTakesThePaletteColourForLinesAndText) {
 TEST_F(PensTest, ColorMakesAPenOfTheLowBytes) {
   WindowRecord* r = openLogged();
   COLOR(0x110, 0x220, 0x330);
-  EXPECT_EQ(r->colour, 0x302010u);
+  EXPECT_EQ(field(r->colour), 0x302010u);
   WindowRecord* p = openBlackAndWhitePrinter(2);
   COLOR(255, 255, 255);
-  EXPECT_EQ(p->colour, kWhite);
+  EXPECT_EQ(field(p->colour), kWhite);
   COLOR(250, 255, 255);
-  EXPECT_EQ(p->colour, kBlack);
+  EXPECT_EQ(field(p->colour), kBlack);
 }
 
 TEST_F(PensTest, StyleChangesWidthAndKindSeparately) {
@@ -86,15 +86,15 @@ TEST_F(PensTest, StyleChangesWidthAndKindSeparately) {
   };
   for (const Step& s : steps) {
     STYLE(s.width, s.style, 0);
-    EXPECT_EQ(r->penWidth, s.penWidth) << s.width << " " << s.style;
-    EXPECT_EQ(r->lineStyle, s.lineStyle);
+    EXPECT_EQ(field(r->penWidth), s.penWidth) << s.width << " " << s.style;
+    EXPECT_EQ(field(r->lineStyle), s.lineStyle);
     EXPECT_EQ(pen().style, s.kind) << s.width << " " << s.style;
     EXPECT_EQ(pen().width, s.penWidth);
   }
   STYLE(1, 2, 0);
   NEWPEN(4);
   EXPECT_EQ(pen().style, surface::kPenSolid);
-  EXPECT_EQ(r->lineStyle, 2);
+  EXPECT_EQ(field(r->lineStyle), 2);
   EXPECT_EQ(pen().colour, kBlue);
 }
 
@@ -103,10 +103,10 @@ TEST_F(PensTest, ReplacedPensAreDeletedAndTheSurfacesOwnPenComesBack) {
   surface::Handle stock = log->state().penHandle;
   NEWPEN(1);
   surface::Handle first = r->pen;
-  EXPECT_EQ(r->displacedPen, stock);
+  EXPECT_EQ(field(r->displacedPen), stock);
   NEWPEN(2);
   EXPECT_EQ(surface::lookup(first), nullptr);
-  EXPECT_EQ(r->displacedPen, stock);
+  EXPECT_EQ(field(r->displacedPen), stock);
   surface::Handle second = r->pen;
   SETFILLPAT(1, 1, -1);
   const float x[] = {1, 2, 2}, y[] = {1, 1, 2};
@@ -116,7 +116,7 @@ TEST_F(PensTest, ReplacedPensAreDeletedAndTheSurfacesOwnPenComesBack) {
   EXPECT_EQ(log->state().penHandle, stock);
   EXPECT_EQ(surface::lookup(second), nullptr);
   EXPECT_EQ(surface::lookup(clipRegion), nullptr);
-  EXPECT_NE(surface::lookup(r->fillBrush), nullptr);  // the cache keeps it
+  EXPECT_NE(surface::lookup(field(r->fillBrush)), nullptr);  // the cache keeps it
 }
 
 TEST_F(PensTest, PaletteChangesShowInPensMadeAfterwards) {
@@ -125,7 +125,7 @@ TEST_F(PensTest, PaletteChangesShowInPensMadeAfterwards) {
   PALETTE(257, 0, 128, 0);
   EXPECT_EQ(pen().colour, kRed);
   NEWPEN(1);
-  EXPECT_EQ(r->colour, 0x008000u);
+  EXPECT_EQ(field(r->colour), 0x008000u);
 }
 
 TEST_F(PensTest, FillPatternsMapToBrushesAndBackgrounds) {
@@ -154,10 +154,10 @@ TEST_F(PensTest, FillPatternsMapToBrushesAndBackgrounds) {
       EXPECT_EQ(brush->brush.hatch, c.hatch);
     }
     EXPECT_EQ(brush->brush.colour, kBlue);
-    EXPECT_EQ(log->state().brushHandle, r->fillBrush);
-    EXPECT_EQ(r->fillBkMode, c.bkMode);
-    EXPECT_EQ(r->fillColour, 4);
-    EXPECT_EQ(r->fillBkColour, c.background);
+    EXPECT_EQ(log->state().brushHandle, field(r->fillBrush));
+    EXPECT_EQ(field(r->fillBkMode), c.bkMode);
+    EXPECT_EQ(field(r->fillColour), 4);
+    EXPECT_EQ(field(r->fillBkColour), c.background);
   }
   EXPECT_EQ(log->state().bkColour, kBlack);  // from pattern 3's background 0
 }
@@ -169,14 +169,14 @@ TEST_F(PensTest, BrushCacheReusesHitsAndEvictsTheOldest) {
   surface::Handle hollow = brushCacheEntry(0).brush;
   SETFILLPAT(1, 7, -1);  // a hit: same brush, newer stamp
   surface::Handle seven = r->fillBrush;
-  EXPECT_EQ(r->fillSlot, 7);
+  EXPECT_EQ(field(r->fillSlot), 7);
   SETFILLPAT(2, 3, 1);  // a miss: slot 0 is the oldest
-  EXPECT_EQ(r->fillSlot, 0);
+  EXPECT_EQ(field(r->fillSlot), 0);
   EXPECT_EQ(surface::lookup(hollow), nullptr);
   SETFILLPAT(2, 4, 1);  // next oldest: slot 1
-  EXPECT_EQ(r->fillSlot, 1);
+  EXPECT_EQ(field(r->fillSlot), 1);
   SETFILLPAT(1, 7, -1);
-  EXPECT_EQ(r->fillBrush, seven);
+  EXPECT_EQ(field(r->fillBrush), seven);
 }
 
 TEST_F(PensTest, CachedBrushesKeepTheirColourAfterAPaletteChange) {
@@ -184,7 +184,7 @@ TEST_F(PensTest, CachedBrushesKeepTheirColourAfterAPaletteChange) {
   SETFILLPAT(1, 1, -1);
   PALETTE(1, 0, 0, 255);
   SETFILLPAT(1, 1, -1);
-  EXPECT_EQ(surface::lookup(r->fillBrush)->brush.colour, kRed);
+  EXPECT_EQ(surface::lookup(field(r->fillBrush))->brush.colour, kRed);
 }
 
 class FillPixelsTest : public LinkedTest {
@@ -226,7 +226,7 @@ TEST_F(FillPixelsTest, FloodFillsUpToTheBorderColour) {
   size_t objects = surface::liveObjectCount();
   Flood(3.5f, 3.5f, 4, 0);
   EXPECT_EQ(surface::liveObjectCount(), objects);  // its solid brush is gone again
-  EXPECT_EQ(r->dc->state().brushHandle, r->fillBrush);
+  EXPECT_EQ(r->dc->state().brushHandle, field(r->fillBrush));
   const QImage& image = shell.window(1)->image;
   float p = r->pixelsPerCm;
   EXPECT_EQ(pixelAt(image, int(3.5 * p), int(480 - 3.5 * p)), kBlue);

@@ -39,13 +39,13 @@ constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite 
 
 TEST_F(RecorderTest, FillOfFivePointsIsOneRecordOf68Bytes) {
   WindowRecord* r = open(1);
-  ASSERT_EQ(r->recordEnd, 0);  // set-up writes nothing
+  ASSERT_EQ(field(r->recordEnd), 0);  // set-up writes nothing
   const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
   FILL(x, y, 5);
   std::vector<uint8_t> b = recordingBytes(r);
   ASSERT_EQ(b.size(), 68u);
-  EXPECT_EQ(r->recordEnd, 68);
-  EXPECT_EQ(r->recordPos, 68);
+  EXPECT_EQ(field(r->recordEnd), 68);
+  EXPECT_EQ(field(r->recordPos), 68);
   EXPECT_EQ(u32(b, 0), uint32_t(kFill));
   EXPECT_EQ(u16(b, 4), 12u);
   EXPECT_EQ(u32(b, 14), 5u);  // n, the third cell
@@ -56,7 +56,7 @@ TEST_F(RecorderTest, FillOfFivePointsIsOneRecordOf68Bytes) {
   EXPECT_EQ(u16(b, 44), 4u);  // y item: offset 4, 20 bytes
   EXPECT_EQ(u16(b, 46), 20u);
   EXPECT_EQ(0, std::memcmp(&b[48], y, 20));
-  EXPECT_EQ(r->callDepth, 0);
+  EXPECT_EQ(field(r->callDepth), 0);
 }
 
 TEST_F(RecorderTest, NumbersAndFaceTextsAreRecordedAsReceived) {
@@ -78,7 +78,7 @@ TEST_F(RecorderTest, NumbersAndFaceTextsAreRecordedAsReceived) {
   size_t second = 32 + 17;
   EXPECT_EQ(u16(b, second + 18), 6u);
   EXPECT_EQ(0, std::memcmp(&b[second + 20], "Arial", 6));
-  EXPECT_EQ(size_t(r->recordEnd), b.size());
+  EXPECT_EQ(size_t(field(r->recordEnd)), b.size());
 }
 
 TEST_F(RecorderTest, ReplayOnAFreshSurfaceGivesTheLivePixels) {
@@ -104,7 +104,7 @@ TEST_F(RecorderTest, ReplayOnAFreshSurfaceGivesTheLivePixels) {
   }
   EXPECT_TRUE(live == replayed);
   // The plot state is what the last recorded calls left.
-  EXPECT_EQ(r->colour, 0x1EC80Au);
+  EXPECT_EQ(field(r->colour), 0x1EC80Au);
   EXPECT_EQ(GetG(), r);
 }
 
@@ -117,7 +117,7 @@ TEST_F(RecorderTest, ClearingToAMarkDropsWhatCameAfter) {
   int repaints = platform.repaints;
   WCLEAR(0);
   EXPECT_EQ(platform.repaints, repaints + 1);
-  EXPECT_EQ(r->recordEnd, afterA);
+  EXPECT_EQ(field(r->recordEnd), afterA);
   QImage image = shell.replay(1);
   EXPECT_EQ(at(image, r, 2, 2), kRed);
   EXPECT_EQ(at(image, r, 6, 2), kWhite);
@@ -126,7 +126,7 @@ TEST_F(RecorderTest, ClearingToAMarkDropsWhatCameAfter) {
   EXPECT_EQ(at(image, r, 2, 2), kRed);
   EXPECT_EQ(at(image, r, 6, 2), kWhite);
   EXPECT_EQ(at(image, r, 10, 2), kGreen);
-  EXPECT_EQ(r->recordEnd, 2 * afterA);
+  EXPECT_EQ(field(r->recordEnd), 2 * afterA);
 }
 
 TEST_F(RecorderTest, MarksNeverCutIntoARecord) {
@@ -138,7 +138,7 @@ TEST_F(RecorderTest, MarksNeverCutIntoARecord) {
   WCLEAR(0);
   FACTOR(1);  // a shorter record where the later mark pointed
   WCLEAR(1);  // mark 1 lay in cleared drawing: it came back to the end
-  EXPECT_EQ(r->recordEnd, r->clearMarks[0]);
+  EXPECT_EQ(field(r->recordEnd), field(r->clearMarks[0]));
   messages().clear();
   WMARKTOCLEAR(10);
   WCLEAR(-1);
@@ -172,7 +172,7 @@ TEST_F(RecorderTest, LongPointArraysSurviveTheTwoByteLength) {
   FILL(x.data(), y.data(), n);
   square(12, 1, 2, 1);  // and the records after it still replay
     // SETFILLPAT 20 bytes; the long FILL with 4-byte lengths; the square's two records.
-  EXPECT_EQ(r->recordEnd, 20 + (20 + 2 * (8 + 4 * n)) + 20 + (20 + 2 * (4 + 16)));
+  EXPECT_EQ(field(r->recordEnd), 20 + (20 + 2 * (8 + 4 * n)) + 20 + (20 + 2 * (4 + 16)));
   QImage image = shell.replay(1);
   EXPECT_EQ(at(image, r, 6, 5), kBlue);
   EXPECT_EQ(at(image, r, 13, 2), kRed);
@@ -216,16 +216,16 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
     r->recordPos = r->recordEnd;
     QImage image = shell.replay(n++);
     EXPECT_EQ(at(image, r, 2, 2), kRed);
-    EXPECT_EQ(r->recordPos, r->recordEnd);
-    EXPECT_EQ(r->recording, 1);
-    EXPECT_EQ(r->callDepth, 0);
+    EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
+    EXPECT_EQ(field(r->recording), 1);
+    EXPECT_EQ(field(r->callDepth), 0);
   }
 }
 
 TEST_F(RecorderTest, ARecordingThatCannotBeCreatedIsReportedAndDrawingGoesOn) {
   setRecordingFolderForTests(folder.filePath("missing/folder").toStdString());
   WindowRecord* r = open(2);
-  EXPECT_EQ(r->recordFile, nullptr);
+  EXPECT_EQ(field(r->recordFile), nullptr);
   EXPECT_EQ(messages(), (std::vector<std::string>{
                             "The recording of window 2 could not be created: it is drawn but "
                             "cannot be repainted"}));
@@ -256,11 +256,11 @@ TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
   FILE* real = r->recordFile;
   r->recordFile = failing;
   FACTOR(2);  // 12 bytes, fits
-  EXPECT_EQ(r->recordEnd, 12);
+  EXPECT_EQ(field(r->recordEnd), 12);
   const float x[] = {1, 2, 3}, y[] = {1, 2, 1};
   FILL(x, y, 3);  // fails half-way
   FILL(x, y, 3);
-  EXPECT_EQ(r->recordEnd, 12);
+  EXPECT_EQ(field(r->recordEnd), 12);
   EXPECT_EQ(messages(), (std::vector<std::string>{
                             "The recording of window 3 could not be written: later drawing "
                             "cannot be repainted"}));

@@ -27,12 +27,12 @@ TEST_F(WindowsTest, PlotsOpensWindowThroughTheRequestAndMakesItCurrent) {
   EXPECT_EQ(w->title, "Curves");  // trailing blanks dropped
   EXPECT_FLOAT_EQ(w->x, 0.25f);
   EXPECT_FLOAT_EQ(w->height, 0.4f);
-  EXPECT_EQ(r->number, 3);
-  EXPECT_EQ(r->clientWidth, 640);
-  EXPECT_EQ(r->clientHeight, 480);
-  EXPECT_EQ(r->recording, 1);
-  EXPECT_EQ(r->bkModeSet, 1);
-  EXPECT_STREQ(r->fontFace, "Courier");
+  EXPECT_EQ(field(r->number), 3);
+  EXPECT_EQ(field(r->clientWidth), 640);
+  EXPECT_EQ(field(r->clientHeight), 480);
+  EXPECT_EQ(field(r->recording), 1);
+  EXPECT_EQ(field(r->bkModeSet), 1);
+  EXPECT_STREQ(field(r->fontFace), "Courier");
   int32_t free = -1;
   WISOPEN(3, &free);
   EXPECT_EQ(free, 0);
@@ -51,7 +51,7 @@ TEST_F(WindowsTest, PlotsRefusesInvalidAndTakenNumbersFatally) {
     EXPECT_EQ(platform.boxes[0].type, 0x10);
   }
   EXPECT_NO_THROW(open(99));
-  EXPECT_EQ(GetG()->number, 99);
+  EXPECT_EQ(field(GetG()->number), 99);
 }
 
 TEST_F(WindowsTest, FatalEndsThroughTheShellsAbort) {
@@ -69,9 +69,9 @@ TEST_F(WindowsTest, WendplotOfCurrentMovesToFirstUnendedWindow) {
   events().clear();
   WENDPLOT(5);
   EXPECT_EQ(hooksOnly(events()), (std::vector<std::string>{"hook 5 1", "hook 7 2"}));
-  EXPECT_EQ(GetG()->number, 7);
-  EXPECT_EQ(shell.window(5)->record->ended, 1);
-  EXPECT_EQ(shell.window(5)->record->dc, nullptr);  // the live surface is given back
+  EXPECT_EQ(field(GetG()->number), 7);
+  EXPECT_EQ(field(shell.window(5)->record->ended), 1);
+  EXPECT_EQ(field(shell.window(5)->record->dc), nullptr);  // the live surface is given back
   EXPECT_NE(std::find(events().begin(), events().end(), "window 2 n=5 arg=0"), events().end());
 }
 
@@ -145,7 +145,7 @@ TEST_F(WindowsTest, SwitchingRoutinesCheckTheirWindow) {
                                                     " called for the window 6 which has already "
                                                     "called WENDPLOT"}));
   }
-  EXPECT_EQ(shell.window(6)->record->zoomAllowed, 1);
+  EXPECT_EQ(field(shell.window(6)->record->zoomAllowed), 1);
 }
 
 TEST_F(WindowsTest, ActivateAndFocusSwitchTheCurrentRecord) {
@@ -158,9 +158,9 @@ TEST_F(WindowsTest, ActivateAndFocusSwitchTheCurrentRecord) {
   EXPECT_EQ(hooksOnly(events()), (std::vector<std::string>{"hook 2 1", "hook 1 2"}));
   WFOCUS(2);
   EXPECT_EQ(GetG(), b);
-  EXPECT_EQ(platform.focused, b->hwnd);
+  EXPECT_EQ(platform.focused, field(b->hwnd));
   WCANZOOM(2, 0);
-  EXPECT_EQ(b->zoomAllowed, 0);
+  EXPECT_EQ(field(b->zoomAllowed), 0);
 }
 
 TEST_F(WindowsTest, WviewwholepageReportsAFreeNumberWithoutCallingTheShell) {

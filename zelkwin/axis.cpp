@@ -1,0 +1,85 @@
+// ZELKAXIS draws a straight axis at any angle through PLOT, NUMBER and SYMBOL
+// alone, so its parts are recorded and it is not; ZELKSTAXIS sets its sizes.
+//
+// With (cx, cy) the axis direction and (nx, ny) its left normal: the line,
+// ticks at the whole units strictly between the ends (on the side t), a
+// number centred at every whole unit from 0 while below the length, and the
+// title centred beyond the numbers at the middle. s = 1 (count >= 0) puts
+// numbers and title on the left with the numbers touching the axis; s = -1
+// on the right, one number height away (kN = 3, kT = 1.5).
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric.h"
+#include "recorder.h"
+#include "routines.h"
+
+using namespace zelk;
+
+namespace {
+constexpr float kDegree = 3.14159265358979f / 180.0f;
+// Ticks and numbers stop at this many units: a longer axis is a client's
+// slip, and counting on would take ages (and never end past 2^24).
+constexpr float kMaxUnits = 1e6f;
+}
+
+extern "C" {
+
+ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare, float tickLength,
+                         int32_t decimals) {
+  RecordedCall call(kZelkStAxis, numberHeight, titleHeight, spare, tickLength, decimals);
+  WindowRecord* r = call.record();
+  if (!r) return;
+  r->axisNumberHeight = numberHeight;
+  r->axisTitleHeight = titleHeight;
+  r->axisSpare = spare;
+  r->axisTickLength = tickLength;
+  r->axisDecimals = float(decimals);
+}
+
+ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
+                       float angle, float first, float step) {
+  WindowRecord* r = currentRecord();
+  if (!r) return;
+  float savedX = r->penX, savedY = r->penY;
+  float L = std::fabs(length);
+  float cx = std::cos(angle * kDegree), cy = std::sin(angle * kDegree);
+  float nx = std::cos((angle + 90) * kDegree), ny = std::sin((angle + 90) * kDegree);
+
+  PLOT(x, y, 3);
+  PLOT(x + L * cx, y + L * cy, 2);
+
+  float s = count >= 0 ? 1 : -1;
+  float kN = count >= 0 ? 1 : 3, kT = count >= 0 ? 1 : 1.5f;
+  float t = length > 0 ? s : -s;
+  float units = std::fmin(L, kMaxUnits);
+
+  if (r->axisTickLength > 0) {
+    float g = std::fabs(r->axisTickLength);
+    for (float i = 1; i < units; ++i) {
+      PLOT(x + i * cx, y + i * cy, 3);
+      PLOT(x + i * cx + g * t * nx, y + i * cy + g * t * ny, 2);
+    }
+  }
+
+  int32_t savedCentre = r->centreText;
+  r->centreText = 1;
+  float h = std::fabs(r->axisNumberHeight);
+  int32_t decimals = truncToInt(r->axisDecimals);
+  for (float v = 0; v < units; ++v) {
+    if (r->axisNumberHeight < 0 && v == 0) continue;
+    float off = h * s * kN * 0.5f;
+    NUMBER(x + v * cx + off * nx, y + v * cy + off * ny, h, first + v * step, angle, decimals);
+  }
+  if (count != 0 && title) {
+    float off = (h + 0.5f * r->axisTitleHeight) * s * kT;
+    SYMBOL(x + 0.5f * L * cx + off * nx, y + 0.5f * L * cy + off * ny, r->axisTitleHeight, title,
+           angle, count == INT32_MIN ? INT32_MAX : std::abs(count));
+  }
+  r->centreText = savedCentre;
+  r->penX = savedX;
+  r->penY = savedY;
+}
+
+}  // extern "C"

@@ -1,0 +1,269 @@
+// The pen routines: PLOT with its pen codes, lines, rectangles, polygons,
+// circular arcs and ellipses.
+//
+// Arcs and ellipses are polylines of k points, k = span / (atan(20 / R) +
+// 0.0001) with R the radius in surface pixels, kept within 20 and 2000: about
+// one point per 20 pixels of arc on large circles, and never too few on small
+// ones. Points 0 and k-1 are the centre, so the same points outline a pie.
+#include <cmath>
+#include <vector>
+
+#include "link.h"
+#include "mapping.h"
+#include "messages.h"
+#include "pen_moves.h"
+#include "pens.h"
+#include "recorder.h"
+#include "routines.h"
+#include "surface/surface.h"
+
+namespace zelk {
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr int32_t kMinArcPoints = 20;
+constexpr int32_t kMaxArcPoints = 2000;
+constexpr surface::Colour kMarkColour = 0x0000FF;  // pure red
+
+void markOverview(const WindowRecord& r, XY page) {
+  const ZelkOverviewLink* link = shellLink().overviewLink;
+  if (!link || !link->surface) return;
+  float w = float(link->width) * r.pageScale * r.factor;
+  link->surface->setPixel({truncToInt(page.x * w), truncToInt(-page.y * w + float(link->height))},
+                          kMarkColour);
+}
+
+// An angle into [0, 2pi], keeping a whole turn whole.
+float normalisedAngle(float a) {
+  float m = std::fmod(a, kTwoPi);
+  if (m == 0 && a >= kTwoPi) return kTwoPi;
+  return m < 0 ? m + kTwoPi : m;
+}
+
+int32_t arcPointCount(const WindowRecord& r, float span, float radius) {
+  float k = span / (std::atan(20 / (r.pixelsPerCm * r.scale * radius)) + 0.0001f);
+  if (!(k >= kMinArcPoints)) return kMinArcPoints;  // also for NaN
+  return k > kMaxArcPoints ? kMaxArcPoints : int32_t(k);
+}
+
+// Lines of an arc or ellipse in a pen `width` pixels wide, of the kind the
+// record's line style gives; the record's own width afterwards.
+class WidthSwap {
+ public:
+  WidthSwap(WindowRecord& r, int32_t width) : r_(r), saved_(r.penWidth), active_(width > 0) {
+    if (!active_) return;
+    r_.penWidth = width;
+    makeStylePen(r_);
+  }
+  ~WidthSwap() {
+    if (!active_) return;
+    r_.penWidth = saved_;
+    makeStylePen(r_);
+  }
+
+ private:
+  WindowRecord& r_;
+  int32_t saved_;
+  bool active_;
+};
+
+// Fills the k points with pattern -style in the record's fill colours, then
+// puts the record's fill pattern back.
+void fillArc(WindowRecord& r, const std::vector<surface::Point>& points, int32_t style,
+             bool switchBkMode) {
+  int32_t savedSlot = r.fillSlot;
+  BrushCacheEntry saved = brushCacheEntry(savedSlot);
+  selectFillPattern(r, -style, r.fillColour, r.fillBkColour);
+  surface::Handle region =
+      surface::createPolygonRegion(points.data(), int32_t(points.size()), surface::kWinding);
+  if (switchBkMode) {
+    fillRegion(r, region);
+  } else {
+    surfaceOf(r).fillRegion(region, r.fillBrush);
+  }
+  surface::deleteObject(region);
+  // The slot normally still holds the record's pattern; if this fill took it
+  // over, the pattern comes back through the cache.
+  const BrushCacheEntry& now = brushCacheEntry(savedSlot);
+  if (now.brush == saved.brush && now.pattern == saved.pattern && now.colour == saved.colour &&
+      now.background == saved.background) {
+    reselectFillSlot(r, savedSlot);
+  } else {
+    selectFillPattern(r, saved.pattern, saved.colour, saved.background);
+  }
+}
+
+// The points of an arc or ellipse: the centre, k-2 points on the curve, the
+// centre, each through the whole mapping.
+template <class CurvePoint>
+std::vector<surface::Point> arcPoints(WindowRecord& r, float cx, float cy, int32_t k,
+                                      CurvePoint at) {
+  std::vector<surface::Point> points(static_cast<size_t>(k));
+  points[0] = mapPoint(r, cx, cy);
+  for (int32_t i = 1; i <= k - 2; ++i) {
+    XY p = at(i - 1);
+    points[size_t(i)] = mapPoint(r, cx + p.x, cy + p.y);
+  }
+  points[size_t(k - 1)] = mapPoint(r, cx, cy);
+  return points;
+}
+
+}  // namespace
+
+void moveTo(WindowRecord& r, float x, float y) {
+  XY p = toPage(r, x, y);
+  r.lastX = p.x;
+  r.lastY = p.y;
+}
+
+void drawTo(WindowRecord& r, float x, float y) {
+  XY p = toPage(r, x, y);
+  XY from = pageToSurface(r, {r.lastX, r.lastY});
+  addToBounds(r, from);
+  markOverview(r, p);
+  XY to = pageToSurface(r, p);
+  addToBounds(r, to);
+  surface::Surface& s = surfaceOf(r);
+  s.moveTo(truncated(from));
+  s.lineTo(truncated(to));
+  r.lastX = p.x;
+  r.lastY = p.y;
+}
+
+}  // namespace zelk
+
+using namespace zelk;
+
+extern "C" {
+
+ZELK_API void PLOT(float x, float y, int32_t code) {
+  RecordedCall call(kPlot, x, y, code);
+  WindowRecord* r = call.record();
+  if (!r) return;
+  bool originMoves = false;
+  if (code == 0) {
+    moveTo(*r, x + r->penOriginX, y + r->penOriginY);
+    originMoves = true;
+  } else {
+    int64_t pen = code;
+    if (pen < 0) {
+      pen = -pen;
+      originMoves = true;
+    }
+    if (pen > 3) {
+      // A factor of 0 leaves that coordinate as it was.
+      if (r->offsetScaleX != 0) x = (x - r->offsetX) / r->offsetScaleX;
+      if (r->offsetScaleY != 0) y = (y - r->offsetY) / r->offsetScaleY;
+      pen -= 10;
+    }
+    float px = x + r->penOriginX, py = y + r->penOriginY;
+    switch (pen) {
+      case 1:
+        if (r->penDown == 1) drawTo(*r, px, py);
+        break;
+      case 2:
+        drawTo(*r, px, py);
+        r->penDown = 1;
+        break;
+      case 3:
+        moveTo(*r, px, py);
+        r->penDown = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  if (originMoves) {
+    r->penOriginX += x;
+    r->penOriginY += y;
+  }
+  r->penX = x + r->penOriginX;
+  r->penY = y + r->penOriginY;
+}
+
+ZELK_API void LINEFROMTO(float x, float y, float dx, float dy) {
+  RecordedCall call(kLineFromTo, x, y, dx, dy);
+  if (!call.record()) return;
+  PLOT(x, y, 3);
+  PLOT(x + dx, y + dy, 2);
+}
+
+ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
+  RecordedCall call(kRectangle1, x, y, width, height);
+  WindowRecord* r = call.record();
+  if (!r) return;
+  float savedX = r->penX, savedY = r->penY;
+  float cx = x + r->penOriginX, cy = y + r->penOriginY;
+  moveTo(*r, cx, cy);
+  drawTo(*r, cx + width, cy);
+  drawTo(*r, cx + width, cy + height);
+  drawTo(*r, cx, cy + height);
+  drawTo(*r, cx, cy);
+  r->penX = savedX;
+  r->penY = savedY;
+}
+
+ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
+  if (n > 0 && (!x || !y)) return report(text(Msg::PolygonNoPoints));
+  RecordedCall call(kAnPolygon, static_cast<const void*>(x), static_cast<const void*>(y), n);
+  WindowRecord* r = call.record();
+  if (!r || n <= 0) return;
+  std::vector<surface::Point> points(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    points[size_t(i)] = mapPoint(*r, x[i] + r->penOriginX, y[i] + r->penOriginY);
+  surfaceOf(*r).polygon(points.data(), n);
+}
+
+ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start, float end,
+                       int32_t style) {
+  RecordedCall call(kAnCircle, x, y, pie, radius, start, end, style);
+  WindowRecord* r = call.record();
+  if (!r || !(radius > 0)) return;
+  float cx = x + r->penOriginX, cy = y + r->penOriginY;
+  start = normalisedAngle(start);
+  end = normalisedAngle(end);
+  float span = end - start;
+  if (span < 0) span += kTwoPi;
+  int32_t k = arcPointCount(*r, span, radius);
+  float step = span / float(k - 3);
+  std::vector<surface::Point> points = arcPoints(*r, cx, cy, k, [&](int32_t i) {
+    float t = kHalfPi - (start + float(i) * step);
+    return XY{radius * std::cos(t), radius * std::sin(t)};
+  });
+  {
+    WidthSwap width(*r, style);
+    if (pie) {
+      surfaceOf(*r).polyline(points.data(), k);
+    } else {
+      surfaceOf(*r).polyline(points.data() + 1, k - 2);
+    }
+  }
+  if (style < 0) fillArc(*r, points, style, true);
+}
+
+ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
+                        int32_t style) {
+  RecordedCall call(kAnEllipse, x, y, shape, rotation, length, style);
+  WindowRecord* r = call.record();
+  if (!r) return;
+  float ra = length / 2, rb = std::tan(shape) * ra;
+  if (!(ra > 0)) return;
+  float cx = x + r->penOriginX, cy = y + r->penOriginY;
+  int32_t k = arcPointCount(*r, kTwoPi, ra);
+  float step = kTwoPi / float(k - 3);
+  float phi = kHalfPi - rotation;
+  float cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+  std::vector<surface::Point> points = arcPoints(*r, cx, cy, k, [&](int32_t i) {
+    float t = kHalfPi - float(i) * step;
+    float u = ra * std::cos(t), v = rb * std::sin(t);
+    return XY{u * cosPhi - v * sinPhi, u * sinPhi + v * cosPhi};
+  });
+  {
+    WidthSwap width(*r, style);
+    surfaceOf(*r).polyline(points.data() + 1, k - 2);
+  }
+  if (style < 0) fillArc(*r, points, style, false);
+}
+
+}  // extern "C"

@@ -125,7 +125,10 @@ void drawTo(WindowRecord& r, float x, float y) {
   XY to = pageToSurface(r, p);
   addToBounds(r, to);
   surface::Surface& s = surfaceOf(r);
-  s.moveTo(truncated(from));
+  // A curve's segments join: moving only where one does not go on from the
+  // last keeps a dashed pen's pattern running along the curve.
+  surface::Point start = truncated(from);
+  if (!(s.state().current == start)) s.moveTo(start);
   s.lineTo(truncated(to));
   r.lastX = p.x;
   r.lastY = p.y;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <climits>
 #include <cstdio>
@@ -30,6 +31,8 @@ struct RecorderState {
 };
 RecorderState state;
 
+constexpr size_t kStreamBuffer = 256 * 1024;
+
 void put16(uint8_t*& p, uint32_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
@@ -42,12 +45,9 @@ void put32(uint8_t*& p, uint32_t v) {
 uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
 
-uint32_t cellBits(const Cell& c, bool pointer) {
-  if (pointer) return uint32_t(reinterpret_cast<uintptr_t>(c.p));
-  uint32_t bits;
-  std::memcpy(&bits, &c, 4);
-  return bits;
-}
+// Cells are copied as their first 4 bytes, which is the file's order on a
+// little-endian machine.
+static_assert(std::endian::native == std::endian::little);
 
 void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
@@ -75,8 +75,35 @@ void removeAtExit() { removeRecordingFolder(); }
 
 // The recording belongs to this thread alone: no stream locking.
 bool put(FILE* f, const void* p, size_t n) { return fwrite_unlocked(p, 1, n, f) == n; }
-// Reads exactly n bytes into p; false at a short read.
-bool readExactly(FILE* f, void* p, size_t n) { return n == 0 || fread_unlocked(p, 1, n, f) == n; }
+// Reads a recording from its start in large blocks, handing out exact
+// lengths; false at a short read.
+class RecordReader {
+ public:
+  explicit RecordReader(FILE* f) : f_(f), buffer_(kBlock) {}
+  bool read(void* into, size_t n) {
+    auto* out = static_cast<uint8_t*>(into);
+    while (n > 0) {
+      if (next_ == filled_ && !refill()) return false;
+      size_t take = std::min(n, filled_ - next_);
+      std::memcpy(out, buffer_.data() + next_, take);
+      next_ += take;
+      out += take;
+      n -= take;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  bool refill() {
+    filled_ = fread_unlocked(buffer_.data(), 1, buffer_.size(), f_);
+    next_ = 0;
+    return filled_ > 0;
+  }
+  FILE* f_;
+  std::vector<uint8_t> buffer_;
+  size_t next_ = 0, filled_ = 0;
+};
 
 }  // namespace
 
@@ -115,11 +142,9 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   uint8_t* p = head;
   put32(p, uint32_t(info.code));
   put16(p, 4u * info.cells);
-  for (int i = 0; i < info.cells; ++i) {
-    bool pointer = false;
-    for (int k = 0; k < info.itemCount; ++k) pointer |= info.items[k].cell == i;
-    put32(p, cellBits(cells[i], pointer));
-  }
+  // A cell's first 4 bytes: the number, or the low half of a pointer.
+  for (int i = 0; i < info.cells; ++i) std::memcpy(p + 4 * i, &cells[i], 4);
+  p += 4 * info.cells;
   put16(p, info.itemCount);
 
   ItemSize sizes[2];
@@ -188,7 +213,12 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   if (r->recordFile) std::fclose(r->recordFile);
   std::string path = recordingPath(r);
   r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");
-  if (!r->recordFile) reportOnce(r, Msg::RecordingNotCreated);
+  if (!r->recordFile) {
+    reportOnce(r, Msg::RecordingNotCreated);
+  } else {
+    // Records are small and many: a large buffer saves most system calls.
+    std::setvbuf(r->recordFile, nullptr, _IOFBF, kStreamBuffer);
+  }
   return r->recordFile;
 }
 
@@ -215,15 +245,16 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
   r->callDepth = 0;
 
   const int32_t end = r->recordEnd;
+  RecordReader in(f);
   uint8_t block[6 + 255 * 4 + 2];
   std::vector<uint8_t> data[kMaxReplayItems];
   while (r->recordPos < end) {
     // code and L, then the cells and N in one read.
-    if (!readExactly(f, block, 6)) break;
+    if (!in.read(block, 6)) break;
     const RoutineInfo* info = routineInfo(int32_t(get32(block)));
     uint32_t length = get16(block + 4);
     if (!info || length != 4u * info->cells) break;
-    if (!readExactly(f, block + 6, length + 2)) break;
+    if (!in.read(block + 6, length + 2)) break;
     uint32_t items = get16(block + 6 + length);
     if (items > uint32_t(kMaxReplayItems)) break;
     int64_t pos = int64_t(r->recordPos) + 8 + length;
@@ -233,11 +264,11 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     bool good = true;
     for (uint32_t k = 0; k < items && good; ++k) {
       uint8_t itemHead[8];
-      good = readExactly(f, itemHead, 4);
+      good = in.read(itemHead, 4);
       uint32_t offset = good ? get16(itemHead) : 0;
       uint32_t size = good ? get16(itemHead + 2) : 0;
       if (good && size == kLongItem) {
-        good = readExactly(f, itemHead + 4, 4);
+        good = in.read(itemHead + 4, 4);
         size = get32(itemHead + 4);
         pos += 4;
       }
@@ -251,7 +282,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
       if (!good) break;
       // One byte more, always zero, so a text item can be measured safely.
       data[k].assign(size_t(size) + 1, 0);
-      good = readExactly(f, data[k].data(), size);
+      good = in.read(data[k].data(), size);
       cells[rule->cell].p = data[k].data();
       ItemSize expect = rule->size(cells);
       good = good && size == expect.total;

@@ -223,6 +223,12 @@ PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> i
     bounds_ = QRect(0, 0, device_->width(), device_->height());
     painter_.begin(device_);
   }
+  if (QImage* image = imageDevice()) {
+    const QImage::Format f = image->format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+        f == QImage::Format_ARGB32_Premultiplied)
+      thinImage_ = image;
+  }
   preparePainter();
 }
 
@@ -239,6 +245,7 @@ void PainterSurface::flush() {
 
 // What a freshly opened painter needs to follow this surface's state.
 void PainterSurface::preparePainter() {
+  thinPenSet_ = false;
   if (!painter_.isActive()) return;
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -314,6 +321,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
       if (cut.size() >= 3) {
         const QPolygonF poly(QList<QPointF>(cut.begin(), cut.end()));
         painter_.setPen(Qt::NoPen);
+        thinPenSet_ = false;
         paintWithBrush(state().brush, [&](const QBrush& b) {
           painter_.setBrush(b);
           painter_.drawPolygon(poly, Qt::OddEvenFill);
@@ -374,31 +382,14 @@ void PainterSurface::strokeThin(Point a, Point b) {
   int64_t q = int64_t(start / (2 * n));
   int64_t rem = int64_t(start % (2 * n));
 
-  // Pixels in a row (or column) are painted as one rectangle.
-  QList<QRect> runs;
-  int64_t runStart = 0, runEnd = 0, runMinor = 0;
-  bool inRun = false;
-  auto endRun = [&]() {
-    if (!inRun) return;
-    const int64_t lo = std::min(runStart, runEnd), length = std::llabs(runEnd - runStart) + 1;
-    runs << (xMajor ? QRect(int(lo), int(runMinor), int(length), 1)
-                    : QRect(int(runMinor), int(lo), 1, int(length)));
-    inRun = false;
-  };
+  // The pixels go to the painter in one call, with a one-pixel pen.
+  thinPoints_.clear();
   for (int64_t i = first; i <= last; ++i) {
-    const int64_t major = majorStart + majorStep * i;
     const int64_t minor = minorStart + minorStep * q;
-    const bool on =
-        (total == 0 || patternOn(pattern, total, phase + i)) && minor >= 0 && minor < minorSize;
-    if (!on) {
-      endRun();
-    } else if (inRun && minor == runMinor) {
-      runEnd = major;
-    } else {
-      endRun();
-      runStart = runEnd = major;
-      runMinor = minor;
-      inRun = true;
+    if ((total == 0 || patternOn(pattern, total, phase + i)) && minor >= 0 && minor < minorSize) {
+      const int64_t major = majorStart + majorStep * i;
+      thinPoints_.push_back(xMajor ? QPoint(int(major), int(minor))
+                                   : QPoint(int(minor), int(major)));
     }
     rem += 2 * m;
     if (rem >= 2 * n) {
@@ -406,9 +397,15 @@ void PainterSurface::strokeThin(Point a, Point b) {
       ++q;
     }
   }
-  endRun();
-  const QColor colour = qcolour(state().pen.colour);
-  for (const QRect& r : runs) painter_.fillRect(r, colour);
+  if (thinPoints_.empty() || writeThinPixels()) return;
+  if (!thinPenSet_ || thinPenColour_ != state().pen.colour) {
+    QPen pen(qcolour(state().pen.colour), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    thinPenSet_ = true;
+    thinPenColour_ = state().pen.colour;
+  }
+  painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
 }
 
 // Wide pens are left to Qt, on the part of the segment near the device, with
@@ -437,12 +434,15 @@ void PainterSurface::strokeWide(Point a, Point b) {
   if (total == 0) {
     pen.setCapStyle(Qt::RoundCap);
     painter_.setPen(pen);
+    thinPenSet_ = false;
     painter_.drawLine(QLineF(at(t0 * length), at(t1 * length)));
     painter_.setPen(Qt::NoPen);
+    thinPenSet_ = false;
     return;
   }
   pen.setCapStyle(Qt::FlatCap);
   painter_.setPen(pen);
+  thinPenSet_ = false;
   // Walk the pattern from the first visible point on.
   const double from = t0 * length, to = t1 * length;
   double pos = std::fmod(phase + from, total);  // position in the pattern
@@ -467,6 +467,7 @@ void PainterSurface::strokeWide(Point a, Point b) {
     ++i;
   }
   painter_.setPen(Qt::NoPen);
+  thinPenSet_ = false;
 }
 
 bool PainterSurface::fillRegion(Handle region, Handle brush) {
@@ -483,6 +484,28 @@ bool PainterSurface::fillRegion(Handle region, Handle brush) {
   const QRect box = area.boundingRect();
   paintWithBrush(chosen, [&](const QBrush& fill) { painter_.fillRect(box, fill); });
   painter_.restore();
+  return true;
+}
+
+// Thin lines are most of what is drawn: on a 32-bit image with no transform
+// and at most a rectangular clip, their pixels are written straight into the
+// image, which the painter, drawing at once, shares untouched.
+bool PainterSurface::writeThinPixels() {
+  QImage* image = thinImage_;
+  if (image == nullptr || painter_.transform().type() != QTransform::TxNone) return false;
+  QRect area = bounds_;
+  if (clipOn_) {
+    if (clip_.rectCount() > 1) return false;
+    area &= clip_.boundingRect();
+  }
+  const Colour c = state().pen.colour;
+  const QRgb value = qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (const QPoint& p : thinPoints_) {
+    if (!area.contains(p)) continue;
+    reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = value;
+  }
   return true;
 }
 
@@ -709,6 +732,7 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
       if (s.font.escapement != 0) painter_.rotate(-s.font.escapement / 10.0);
       if (s.bkMode == kOpaque) painter_.fillRect(QRect(left, top, w, h), qcolour(s.bkColour));
       painter_.setPen(qcolour(s.textColour));
+      thinPenSet_ = false;
       painter_.setFont(f.font);
       painter_.drawText(QPoint(left, top + f.ascent), str);
       painter_.restore();

@@ -75,6 +75,7 @@ class PainterSurface : public Surface {
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
   void strokeWide(Point a, Point b);
+  bool writeThinPixels();
   template <typename Paint>
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
   const CalibratedFont& fontFor(const FontSpec& wanted);
@@ -89,8 +90,12 @@ class PainterSurface : public Surface {
   QRegion clip_;
   RegionSpec clipShape_;
   bool clipOn_ = false;
-  int64_t thinPhase_ = 0;   // pixels into the dash pattern
-  double widePhase_ = 0.0;  // pixels into the scaled pattern
+  int64_t thinPhase_ = 0;           // pixels into the dash pattern
+  double widePhase_ = 0.0;          // pixels into the scaled pattern
+  std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
+  bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
+  Colour thinPenColour_ = 0;
+  QImage* thinImage_ = nullptr;     // a 32-bit image device, written directly
   std::unordered_map<std::string, CalibratedFont> fonts_;
 };
 

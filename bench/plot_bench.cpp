@@ -1,0 +1,144 @@
+// What the device library adds to drawing: 10^6 PLOT draws of short segments
+// (a random walk of steps up to 8 pixels inside a 1280 x 960 window, 1-pixel
+// pen, no antialiasing), measured in one run as
+//   replay:    PlayBack of their recording    against the calls, recording off
+//   recording: the calls with recording on    against the calls, recording off
+//   overhead:  the calls, recording off       against QPainter drawLine of the
+//                                             same segments on the same image
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "library.h"
+#include "ratio_reporter.h"
+#include "surface/painter_surface.h"
+#include "windowrecord.h"
+#include "zelkwin.h"
+
+namespace {
+
+using namespace zelk;
+
+constexpr int kWidth = 1280, kHeight = 960;
+constexpr int kSegments = 1000000;
+
+struct Walk {
+  std::vector<QPoint> pixels;  // kSegments + 1 points
+  std::vector<float> x, y;     // the same in plot units
+};
+
+const Walk& walk() {
+  static const Walk w = [] {
+    Walk w;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> step(-8, 8);
+    const float ppcm = kWidth / 9.5f / 2.54f;
+    int px = kWidth / 2, py = kHeight / 2;
+    for (int i = 0; i <= kSegments; ++i) {
+      w.pixels.emplace_back(px, py);
+      // Plot units whose mapping truncates to exactly this pixel.
+      w.x.push_back((float(px) + 0.5f) / ppcm);
+      w.y.push_back((float(kHeight - py) - 0.5f) / ppcm);
+      px = std::clamp(px + step(random), 0, kWidth - 1);
+      py = std::clamp(py + step(random), 0, kHeight - 1);
+    }
+    return w;
+  }();
+  return w;
+}
+
+// A plot window as the shell sets one up, drawing on an image.
+struct Window {
+  Window() : image(kWidth, kHeight, QImage::Format_RGB32) {
+    image.fill(Qt::white);
+    resetLibraryState();
+    r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+    r->number = 1;
+    r->clientWidth = kWidth;
+    r->clientHeight = kHeight;
+    r->dc = new surface::PainterSurface(&image);
+    InitDevice(r);
+    PlayBegin(r);
+    InitCrt(r);
+    SelectObjects(r);
+    STYLE(1, 1, 0);
+  }
+  ~Window() {
+    PlayEnd(r);
+    RecordGone(r);
+    std::free(r);
+  }
+  void plotWalk() {
+    const Walk& w = walk();
+    PLOT(w.x[0], w.y[0], 3);
+    for (int i = 1; i <= kSegments; ++i) PLOT(w.x[size_t(i)], w.y[size_t(i)], 2);
+  }
+  QImage image;
+  WindowRecord* r;
+};
+
+void BM_PlotRecordingOff(benchmark::State& state) {
+  Window w;
+  WREDRAW(0);
+  for (auto _ : state) w.plotWalk();
+  state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+void BM_PlotRecordingOn(benchmark::State& state) {
+  Window w;
+  WMARKTOCLEAR(0);
+  for (auto _ : state) {
+    w.plotWalk();
+    state.PauseTiming();
+    w.r->recordEnd = w.r->recordPos = 0;  // the next round records afresh
+    std::fseek(w.r->recordFile, 0, SEEK_SET);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+void BM_PlayBack(benchmark::State& state) {
+  Window w;
+  w.plotWalk();
+  for (auto _ : state) {
+    InitCrt(w.r);
+    SelectObjects(w.r);
+    benchmark::DoNotOptimize(PlayBack(w.r));
+    DeleteObjects(w.r);
+  }
+  state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+void BM_RawDrawLine(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(Qt::black, 0));
+  const std::vector<QPoint>& p = walk().pixels;
+  for (auto _ : state)
+    for (int i = 1; i <= kSegments; ++i) painter.drawLine(p[size_t(i - 1)], p[size_t(i)]);
+  state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+BENCHMARK(BM_RawDrawLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlotRecordingOff)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlotRecordingOn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlayBack)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  walk();
+  return zelk::bench::runWithRatios(argc, argv,
+                                    {{"BM_PlayBack", "BM_PlotRecordingOff", 1.25},
+                                     {"BM_PlotRecordingOn", "BM_PlotRecordingOff", 1.25},
+                                     {"BM_PlotRecordingOff", "BM_RawDrawLine", 1.5}});
+}

@@ -16,8 +16,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 bool RatioReporter::printRatios() const {
   bool within = true;
-  std::printf("\n%-36s %12s %12s %8s %8s\n", "case / baseline", "ns per item", "baseline",
-              "ratio", "limit");
+  std::printf("\n%-36s %12s %12s %8s %8s\n", "case / baseline", "ns per item", "baseline", "ratio",
+              "limit");
   for (const Pair& p : pairs_) {
     auto m = nsPerItem_.find(p.measured), b = nsPerItem_.find(p.baseline);
     if (m == nsPerItem_.end() || b == nsPerItem_.end()) continue;

@@ -83,8 +83,8 @@ std::vector<uint8_t> offsetRecord() {
 }
 
 std::vector<uint8_t> faceRecord() {
-  const uint8_t b[27] = {20, 0, 0, 0, 8, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 7, 0,
-                         'C', 'o', 'u', 'r', 'i', 'e', 'r'};
+  const uint8_t b[27] = {20, 0, 0, 0, 8, 0, 0,   0,   0,   0,   7,   0,   0,  0,
+                         1,  0, 0, 0, 7, 0, 'C', 'o', 'u', 'r', 'i', 'e', 'r'};
   return {b, b + sizeof b};
 }
 
@@ -185,8 +185,12 @@ struct BareTarget {
 };
 BareTarget target;
 using Handler = void (*)(const uint8_t* cells, const void* item);
-void bareOffset(const uint8_t* cells, const void*) { std::memcpy(target.values, cells, 16); }
-void bareFace(const uint8_t*, const void* item) { std::memcpy(target.face, item, 7); }
+void bareOffset(const uint8_t* cells, const void*) {
+  std::memcpy(target.values, cells, 16);
+}
+void bareFace(const uint8_t*, const void* item) {
+  std::memcpy(target.face, item, 7);
+}
 
 void bareReplay(benchmark::State& state, const std::vector<uint8_t>& record) {
   BareFile bare;
@@ -220,8 +224,12 @@ void bareReplay(benchmark::State& state, const std::vector<uint8_t>& record) {
   state.SetItemsProcessed(state.iterations() * kReplayRecords);
 }
 
-void BM_BareReplayOffset(benchmark::State& state) { bareReplay(state, offsetRecord()); }
-void BM_BareReplaySetfont(benchmark::State& state) { bareReplay(state, faceRecord()); }
+void BM_BareReplayOffset(benchmark::State& state) {
+  bareReplay(state, offsetRecord());
+}
+void BM_BareReplaySetfont(benchmark::State& state) {
+  bareReplay(state, faceRecord());
+}
 
 BENCHMARK(BM_RecordOffset);
 BENCHMARK(BM_BareWriteOffset);
@@ -237,11 +245,10 @@ BENCHMARK(BM_BareReplaySetfont)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelk::bench::runWithRatios(
-      argc, argv,
-      {{"BM_RecordOffset", "BM_BareWriteOffset", 2.0},
-       {"BM_RecordSetfont", "BM_BareWriteSetfont", 2.0},
-       {"BM_RecordFill5", "BM_BareWriteFill5", 2.0},
-       {"BM_PlayBackOffset", "BM_BareReplayOffset", 2.0},
-       {"BM_PlayBackSetfont", "BM_BareReplaySetfont", 2.0}});
+  return zelk::bench::runWithRatios(argc, argv,
+                                    {{"BM_RecordOffset", "BM_BareWriteOffset", 2.0},
+                                     {"BM_RecordSetfont", "BM_BareWriteSetfont", 2.0},
+                                     {"BM_RecordFill5", "BM_BareWriteFill5", 2.0},
+                                     {"BM_PlayBackOffset", "BM_BareReplayOffset", 2.0},
+                                     {"BM_PlayBackSetfont", "BM_BareReplaySetfont", 2.0}});
 }

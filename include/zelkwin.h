@@ -77,7 +77,7 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /*  4 */ ZELK_API ZelkObject DSelectObject(ZelkSurface* surface, ZelkObject object);
 /*  5 */ ZELK_API int32_t DDeleteObject(ZelkObject object);
 /*  6 */ ZELK_API void SetDeviceMap(float a11, float a12, float a21, float a22, float shiftX,
-                                  float shiftY, float originX, float originY);
+                                    float shiftY, float originX, float originY);
 /*  7 */ ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue);
 /*  8 */ ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background);
 /*  9 */ ZELK_API void WINDOW(float x0, float y0, float x1, float y1);
@@ -90,7 +90,7 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 16 */ ZELK_API void DEBUGFLOAT(float value);
 /* 17 */ ZELK_API void InitCrt(WindowRecord* record);
 /* 18 */ ZELK_API void PrinterCaps(ZelkSurface* surface, int32_t* width, int32_t* height,
-                                 float* pixelsPerCm);
+                                   float* pixelsPerCm);
 /* 19 */ ZELK_API void InitPrinter(WindowRecord* record);
 /* 20 */ ZELK_API void SETFONT(const char* face, int32_t length);
 /* 21 */ ZELK_API void SelectObjects(WindowRecord* record);
@@ -99,7 +99,7 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 
 /* Plot windows. */
 /* 24 */ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, float y,
-                           float width, float height);
+                             float width, float height);
 /* 25 */ ZELK_API void WENDPLOT(int32_t n);
 /* 26 */ ZELK_API void WVIEWWHOLEPAGE(int32_t n);
 /* 27 */ ZELK_API void WCLOSE(int32_t n);
@@ -131,10 +131,10 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 43 */ ZELK_API void PLOT(float x, float y, int32_t code);
 /* 44 */ ZELK_API void LINEFROMTO(float x, float y, float dx, float dy);
 /* 45 */ ZELK_API void RECTANGLE1(float x, float y, float width, float height);
-/* 46 */ ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start,
-                              float end, int32_t style);
+/* 46 */ ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start, float end,
+                                int32_t style);
 /* 47 */ ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
-                               int32_t style);
+                                 int32_t style);
 
 /* Texts, symbols and numbers. SYMBOL's text is count characters (999: a
  * zero-terminated text); a negative count draws special symbol text[0]
@@ -143,26 +143,26 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 48 */ ZELK_API void JUSTIFYCENTER(int32_t flag);
 /* 49 */ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* width);
 /* 50 */ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle,
-                            int32_t count);
+                              int32_t count);
 /* 51 */ ZELK_API void NUM2TEXT(float value, int32_t decimals, char* buffer, int32_t* length);
 /* 52 */ ZELK_API void NUMBER(float x, float y, float height, float value, float angle,
-                            int32_t decimals);
+                              int32_t decimals);
 
 /* Axes: the title is |count| characters (999: zero-terminated), the sign of
  * count chooses the side; first is the value at the start, step the value per
  * plot unit. */
 /* 53 */ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
-                              float angle, float first, float step);
+                                float angle, float first, float step);
 /* 54 */ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare,
-                                float tickLength, int32_t decimals);
+                                  float tickLength, int32_t decimals);
 
 /* Link and recording control. */
 /* 60 */ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCallback,
-                              ZelkStatusTextCallback statusTextCallback,
-                              ZelkInputBoxCallback inputBoxCallback,
-                              ZelkOpenFileCallback openFileCallback, int32_t* menuSelection,
-                              ZelkMessageCallback messageCallback,
-                              ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink);
+                                ZelkStatusTextCallback statusTextCallback,
+                                ZelkInputBoxCallback inputBoxCallback,
+                                ZelkOpenFileCallback openFileCallback, int32_t* menuSelection,
+                                ZelkMessageCallback messageCallback,
+                                ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink);
 /* 67 */ ZELK_API void WMARKTOCLEAR(int32_t i);
 /* 68 */ ZELK_API void WCLEAR(int32_t i);
 /* 69 */ ZELK_API void WREDRAW(int32_t v);

@@ -1,5 +1,6 @@
-// ZELKAXIS draws a straight axis at any angle through PLOT, NUMBER and SYMBOL
-// alone, so its parts are recorded and it is not; ZELKSTAXIS sets its sizes.
+// ZELKAXIS draws a straight axis at any angle through PLOT, NUMBER, SYMBOL and
+// JUSTIFYCENTER alone, so its parts are recorded and it is not; ZELKSTAXIS
+// sets its sizes.
 //
 // With (cx, cy) the axis direction and (nx, ny) its left normal: the line,
 // ticks at the whole units strictly between the ends (on the side t), a
@@ -21,8 +22,8 @@ namespace {
 constexpr float kDegree = 3.14159265358979f / 180.0f;
 // Ticks and numbers stop at this many units: a longer axis is a client's
 // slip, and counting on would take ages (and never end past 2^24).
-constexpr float kMaxUnits = 1e6f;
-}
+constexpr float kMaxUnits = 1e5f;
+}  // namespace
 
 extern "C" {
 
@@ -64,7 +65,7 @@ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float
   }
 
   int32_t savedCentre = r->centreText;
-  r->centreText = 1;
+  JUSTIFYCENTER(1);
   float h = std::fabs(r->axisNumberHeight);
   int32_t decimals = truncToInt(r->axisDecimals);
   for (float v = 0; v < units; ++v) {
@@ -77,7 +78,7 @@ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float
     SYMBOL(x + 0.5f * L * cx + off * nx, y + 0.5f * L * cy + off * ny, r->axisTitleHeight, title,
            angle, count == INT32_MIN ? INT32_MAX : std::abs(count));
   }
-  r->centreText = savedCentre;
+  JUSTIFYCENTER(savedCentre);
   r->penX = savedX;
   r->penY = savedY;
 }

@@ -14,7 +14,7 @@
 namespace zelk {
 namespace {
 
-constexpr float kHeightTolerance = 1.0f;      // pixels
+constexpr float kHeightTolerance = 1.0f;       // pixels
 constexpr float kEscapementTolerance = 10.0f;  // tenths of a degree
 
 struct FontCacheEntry {
@@ -34,7 +34,9 @@ FontState state;
 
 }  // namespace
 
-const std::string& defaultFace() { return state.defaultFace; }
+const std::string& defaultFace() {
+  return state.defaultFace;
+}
 
 void loadDefaultFace() {
   state.defaultFace = readSetting("Fonts", "CourierFont", "Courier", kFaceLength);

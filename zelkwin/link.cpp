@@ -15,8 +15,12 @@ namespace {
 Link state;
 }
 
-Link& shellLink() { return state; }
-void resetShellLink() { state = Link{}; }
+Link& shellLink() {
+  return state;
+}
+void resetShellLink() {
+  state = Link{};
+}
 
 void report(std::string_view text) {
   std::string line(text);
@@ -66,9 +70,10 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
                        int32_t* menuSelection, ZelkMessageCallback messageCallback,
                        ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink) {
   ZelkGraphHook hook = state.graphHook;
-  state = Link{shellWindow,    abortCallback,   statusTextCallback, inputBoxCallback,
-               openFileCallback, menuSelection, messageCallback,    windowCallback,
-               overviewLink,   hook,            true};
+  state =
+      Link{shellWindow,   abortCallback,   statusTextCallback, inputBoxCallback, openFileCallback,
+           menuSelection, messageCallback, windowCallback,     overviewLink,     hook,
+           true};
   forgetAllWindows();
 }
 
@@ -77,7 +82,9 @@ ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) {
   return hook;
 }
 
-ZELK_API void DEBUGMESS(const char* text, int32_t length) { report(clientText(text, length)); }
+ZELK_API void DEBUGMESS(const char* text, int32_t length) {
+  report(clientText(text, length));
+}
 
 ZELK_API void DEBUGFLOAT(float value) {
   char buffer[64];
@@ -85,6 +92,8 @@ ZELK_API void DEBUGFLOAT(float value) {
   report(buffer);
 }
 
-ZELK_API void FATALEXIT(const char* text, int32_t length) { fatal(clientText(text, length)); }
+ZELK_API void FATALEXIT(const char* text, int32_t length) {
+  fatal(clientText(text, length));
+}
 
 }  // extern "C"

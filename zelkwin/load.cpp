@@ -2,5 +2,7 @@
 #include "library.h"
 
 namespace {
-__attribute__((constructor)) void onLoad() { zelk::emptyCaches(); }
+__attribute__((constructor)) void onLoad() {
+  zelk::emptyCaches();
+}
 }  // namespace

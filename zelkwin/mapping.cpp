@@ -69,7 +69,7 @@ XY pointerToPlot(const WindowRecord& r, int32_t px, int32_t py) {
 
 void updatePageScale(WindowRecord& r) {
   r.pageScale = lesser(1.0f / (r.windowX1 - r.windowX0 + 0.00001f),
-                         1.0f / (r.windowY1 - r.windowY0 + 0.00001f)) /
+                       1.0f / (r.windowY1 - r.windowY0 + 0.00001f)) /
                 r.factor;
 }
 
@@ -80,8 +80,8 @@ void setClipRectangle(WindowRecord& r) {
     r.clipRegion = 0;
   }
   XY a = pageToSurface(r, {r.plotOriginX, r.plotOriginY});
-  XY b = pageToSurface(r, {r.windowX1 - r.windowX0 + r.plotOriginX,
-                           r.windowY1 - r.windowY0 + r.plotOriginY});
+  XY b = pageToSurface(
+      r, {r.windowX1 - r.windowX0 + r.plotOriginX, r.windowY1 - r.windowY0 + r.plotOriginY});
   float x0 = lesser(a.x, b.x), x1 = greater(a.x, b.x);
   float y0 = lesser(a.y, b.y), y1 = greater(a.y, b.y);
   r.boundsLimitMinX = lesser(x0, r.boundsMinX);
@@ -90,8 +90,7 @@ void setClipRectangle(WindowRecord& r) {
   r.boundsLimitMaxY = greater(y1, r.boundsMaxY);
   r.clipRegion = surface::createRectRegion(
       truncToInt(greater(x0, 0.0f)), truncToInt(greater(y0, 0.0f)),
-      truncToInt(lesser(x1, float(r.clientWidth))),
-      truncToInt(lesser(y1, float(r.clientHeight))));
+      truncToInt(lesser(x1, float(r.clientWidth))), truncToInt(lesser(y1, float(r.clientHeight))));
   r.clipSelectResult = int32_t(surfaceOf(r).select(r.clipRegion));
   r.boundsFrozen = 0;
 }

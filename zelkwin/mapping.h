@@ -38,7 +38,9 @@ inline XY pageToSurface(const WindowRecord& r, XY p) {
 // Grows the drawn extent by a surface point, within its limits.
 void addToBounds(WindowRecord& r, XY s);
 
-inline surface::Point truncated(XY s) { return {truncToInt(s.x), truncToInt(s.y)}; }
+inline surface::Point truncated(XY s) {
+  return {truncToInt(s.x), truncToInt(s.y)};
+}
 
 // The whole mapping of a plot point (pen origin already added), into the
 // bounds, truncated.

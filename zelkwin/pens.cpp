@@ -22,16 +22,16 @@ constexpr Colour kBlack = rgb(0, 0, 0);
 constexpr Colour kWhite = rgb(255, 255, 255);
 
 constexpr std::array<Colour, 16> kDefaultPalette = {
-    rgb(0, 0, 0),       rgb(255, 0, 0),   rgb(0, 255, 0),     rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 128), rgb(0, 255, 255),   rgb(255, 128, 0),
-    rgb(128, 0, 64),    rgb(128, 64, 0),  rgb(128, 128, 128), rgb(192, 192, 192),
-    rgb(255, 0, 255),   rgb(0, 0, 128),   rgb(255, 255, 128), rgb(255, 255, 255),
+    rgb(0, 0, 0),     rgb(255, 0, 0),   rgb(0, 255, 0),     rgb(255, 255, 0),
+    rgb(0, 0, 255),   rgb(255, 0, 128), rgb(0, 255, 255),   rgb(255, 128, 0),
+    rgb(128, 0, 64),  rgb(128, 64, 0),  rgb(128, 128, 128), rgb(192, 192, 192),
+    rgb(255, 0, 255), rgb(0, 0, 128),   rgb(255, 255, 128), rgb(255, 255, 255),
 };
 
 // Line styles of STYLE to pen styles of the surface; other values draw solid.
 constexpr std::array<int32_t, 6> kLineStylePen = {
-    surface::kPenNone,    surface::kPenSolid,     surface::kPenDash,
-    surface::kPenDot,     surface::kPenDashDot,   surface::kPenDashDotDot,
+    surface::kPenNone, surface::kPenSolid,   surface::kPenDash,
+    surface::kPenDot,  surface::kPenDashDot, surface::kPenDashDotDot,
 };
 
 struct FillPattern {
@@ -98,7 +98,9 @@ Colour colourOfIndex(const WindowRecord& r, int32_t index) {
   return deviceColour(r, state.palette[size_t(i)]);
 }
 
-Colour inkColour() { return state.ink; }
+Colour inkColour() {
+  return state.ink;
+}
 
 void resetInkAndPaper() {
   state.ink = kBlack;
@@ -170,7 +172,9 @@ void emptyBrushCache() {
   state.stamp = 0;
 }
 
-void resetPens() { state = PenState{}; }
+void resetPens() {
+  state = PenState{};
+}
 
 }  // namespace zelk
 
@@ -217,7 +221,8 @@ ZELK_API void FILL(const float* x, const float* y, int32_t n) {
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;
   std::vector<surface::Point> points(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) points[size_t(i)] = mapPoint(*r, x[i] + r->penOriginX, y[i] + r->penOriginY);
+  for (int32_t i = 0; i < n; ++i)
+    points[size_t(i)] = mapPoint(*r, x[i] + r->penOriginX, y[i] + r->penOriginY);
   surface::Handle region = surface::createPolygonRegion(points.data(), n, surface::kWinding);
   fillRegion(*r, region);
   surface::deleteObject(region);

@@ -1,9 +1,9 @@
 // The windowing platform on Qt Widgets.
+#include <unistd.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -40,7 +40,8 @@ class QtPlatform final : public Platform {
     static constexpr ButtonSet kSets[][3] = {
         {{QMessageBox::Ok, kIdOk}},
         {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}},
-        {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry},
+        {{QMessageBox::Abort, kIdAbort},
+         {QMessageBox::Retry, kIdRetry},
          {QMessageBox::Ignore, kIdIgnore}},
         {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}},
         {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}},
@@ -50,11 +51,20 @@ class QtPlatform final : public Platform {
     if (buttons > 5) buttons = 0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & 0xF0) {
-      case kMbIconStop: icon = QMessageBox::Critical; break;
-      case kMbIconQuestion: icon = QMessageBox::Question; break;
-      case kMbIconExclamation: icon = QMessageBox::Warning; break;
-      case kMbIconInformation: icon = QMessageBox::Information; break;
-      default: break;
+      case kMbIconStop:
+        icon = QMessageBox::Critical;
+        break;
+      case kMbIconQuestion:
+        icon = QMessageBox::Question;
+        break;
+      case kMbIconExclamation:
+        icon = QMessageBox::Warning;
+        break;
+      case kMbIconInformation:
+        icon = QMessageBox::Information;
+        break;
+      default:
+        break;
     }
     QMessageBox box(icon, QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
                     QMessageBox::NoButton, widgetOf(owner));
@@ -110,8 +120,14 @@ Platform* current = &theQtPlatform;
 
 }  // namespace
 
-Platform& platform() { return *current; }
-void setPlatform(Platform* p) { current = p ? p : &theQtPlatform; }
-Platform& qtPlatform() { return theQtPlatform; }
+Platform& platform() {
+  return *current;
+}
+void setPlatform(Platform* p) {
+  current = p ? p : &theQtPlatform;
+}
+Platform& qtPlatform() {
+  return theQtPlatform;
+}
 
 }  // namespace zelk

@@ -23,8 +23,8 @@ namespace zelk {
 namespace {
 
 struct RecorderState {
-  std::string folder;         // made on first use
-  std::string testFolder;     // set by tests
+  std::string folder;      // made on first use
+  std::string testFolder;  // set by tests
   bool folderTried = false;
   // Windows whose recording failure has been reported already.
   std::unordered_set<const WindowRecord*> reported;
@@ -42,8 +42,12 @@ void put32(uint8_t*& p, uint32_t v) {
   put16(p, v & 0xFFFF);
   put16(p, v >> 16);
 }
-uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
+uint32_t get16(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t get32(const uint8_t* p) {
+  return get16(p) | get16(p + 2) << 16;
+}
 
 // Cells are copied as their first 4 bytes, which is the file's order on a
 // little-endian machine.
@@ -71,10 +75,14 @@ void removeFolderTree(const std::string& folder) {
   rmdir(folder.c_str());
 }
 
-void removeAtExit() { removeRecordingFolder(); }
+void removeAtExit() {
+  removeRecordingFolder();
+}
 
 // The recording belongs to this thread alone: no stream locking.
-bool put(FILE* f, const void* p, size_t n) { return fwrite_unlocked(p, 1, n, f) == n; }
+bool put(FILE* f, const void* p, size_t n) {
+  return fwrite_unlocked(p, 1, n, f) == n;
+}
 // Reads a recording from its start in large blocks, handing out exact
 // lengths; false at a short read.
 class RecordReader {
@@ -130,9 +138,13 @@ void removeRecordingFolder() {
   state.folderTried = false;
 }
 
-void setRecordingFolderForTests(const std::string& folder) { state.testFolder = folder; }
+void setRecordingFolderForTests(const std::string& folder) {
+  state.testFolder = folder;
+}
 
-void resetRecorder() { state.reported.clear(); }
+void resetRecorder() {
+  state.reported.clear();
+}
 
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
@@ -243,6 +255,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
   r->recordPos = 0;
   r->recording = 0;
   r->callDepth = 0;
+  r->centreText = 0;  // as every recording starts; its JUSTIFYCENTER records follow
 
   const int32_t end = r->recordEnd;
   RecordReader in(f);

@@ -8,7 +8,9 @@
 namespace zelk {
 namespace {
 
-uint32_t nonNegative(int32_t v) { return v > 0 ? uint32_t(v) : 0; }
+uint32_t nonNegative(int32_t v) {
+  return v > 0 ? uint32_t(v) : 0;
+}
 
 // FILL and ANPOLYGON: n reals at each of the x and y addresses.
 ItemSize pointArray(const Cell* c) {
@@ -36,42 +38,96 @@ ItemSize symbolText(const Cell* c) {
   return {1, 1};
 }
 
-float* floats(const Cell& c) { return static_cast<float*>(const_cast<void*>(c.p)); }
-const char* chars(const Cell& c) { return static_cast<const char*>(c.p); }
+float* floats(const Cell& c) {
+  return static_cast<float*>(const_cast<void*>(c.p));
+}
+const char* chars(const Cell& c) {
+  return static_cast<const char*>(c.p);
+}
 
 constexpr RoutineInfo kRoutines[] = {
     {kPalette, "PALETTE", 4, 0, {}, [](const Cell* c) { PALETTE(c[0].i, c[1].i, c[2].i, c[3].i); }},
-    {kSetFillPat, "SETFILLPAT", 3, 0, {},
+    {kSetFillPat,
+     "SETFILLPAT",
+     3,
+     0,
+     {},
      [](const Cell* c) { SETFILLPAT(c[0].i, c[1].i, c[2].i); }},
     {kWindow, "WINDOW", 4, 0, {}, [](const Cell* c) { WINDOW(c[0].f, c[1].f, c[2].f, c[3].f); }},
     {kSetOrig, "SETORIG", 3, 0, {}, [](const Cell* c) { SETORIG(c[0].f, c[1].f, c[2].f); }},
-    {kSetFont, "SETFONT", 2, 1, {{0, faceText}}, [](const Cell* c) { SETFONT(chars(c[0]), c[1].i); }},
+    {kSetFont,
+     "SETFONT",
+     2,
+     1,
+     {{0, faceText}},
+     [](const Cell* c) { SETFONT(chars(c[0]), c[1].i); }},
     {kFactor, "FACTOR", 1, 0, {}, [](const Cell* c) { FACTOR(c[0].f); }},
     {kOffset, "OFFSET", 4, 0, {}, [](const Cell* c) { OFFSET(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kView3d, "VIEW3D", 6, 0, {},
+    {kView3d,
+     "VIEW3D",
+     6,
+     0,
+     {},
      [](const Cell* c) { VIEW3D(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].f); }},
     {kNewPen, "NEWPEN", 1, 0, {}, [](const Cell* c) { NEWPEN(c[0].i); }},
     {kStyle, "STYLE", 3, 0, {}, [](const Cell* c) { STYLE(c[0].f, c[1].f, c[2].f); }},
     {kColor, "COLOR", 3, 0, {}, [](const Cell* c) { COLOR(c[0].i, c[1].i, c[2].i); }},
     {kFlood, "Flood", 4, 0, {}, [](const Cell* c) { Flood(c[0].f, c[1].f, c[2].i, c[3].i); }},
-    {kFill, "FILL", 3, 2, {{0, pointArray}, {1, pointArray}},
+    {kFill,
+     "FILL",
+     3,
+     2,
+     {{0, pointArray}, {1, pointArray}},
      [](const Cell* c) { FILL(floats(c[0]), floats(c[1]), c[2].i); }},
-    {kAnPolygon, "ANPOLYGON", 3, 2, {{0, pointArray}, {1, pointArray}},
+    {kAnPolygon,
+     "ANPOLYGON",
+     3,
+     2,
+     {{0, pointArray}, {1, pointArray}},
      [](const Cell* c) { ANPOLYGON(floats(c[0]), floats(c[1]), c[2].i); }},
     {kPlot, "PLOT", 3, 0, {}, [](const Cell* c) { PLOT(c[0].f, c[1].f, c[2].i); }},
-    {kLineFromTo, "LINEFROMTO", 4, 0, {},
+    {kLineFromTo,
+     "LINEFROMTO",
+     4,
+     0,
+     {},
      [](const Cell* c) { LINEFROMTO(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kRectangle1, "RECTANGLE1", 4, 0, {},
+    {kRectangle1,
+     "RECTANGLE1",
+     4,
+     0,
+     {},
      [](const Cell* c) { RECTANGLE1(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kAnCircle, "ANCIRCLE", 7, 0, {},
+    {kAnCircle,
+     "ANCIRCLE",
+     7,
+     0,
+     {},
      [](const Cell* c) { ANCIRCLE(c[0].f, c[1].f, c[2].i, c[3].f, c[4].f, c[5].f, c[6].i); }},
-    {kAnEllipse, "ANELLIPSE", 6, 0, {},
+    {kAnEllipse,
+     "ANELLIPSE",
+     6,
+     0,
+     {},
      [](const Cell* c) { ANELLIPSE(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
-    {kSymbol, "SYMBOL", 6, 1, {{3, symbolText}},
+    {kJustifyCenter, "JUSTIFYCENTER", 1, 0, {}, [](const Cell* c) { JUSTIFYCENTER(c[0].i); }},
+    {kSymbol,
+     "SYMBOL",
+     6,
+     1,
+     {{3, symbolText}},
      [](const Cell* c) { SYMBOL(c[0].f, c[1].f, c[2].f, chars(c[3]), c[4].f, c[5].i); }},
-    {kNumber, "NUMBER", 6, 0, {},
+    {kNumber,
+     "NUMBER",
+     6,
+     0,
+     {},
      [](const Cell* c) { NUMBER(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
-    {kZelkStAxis, "ZELKSTAXIS", 5, 0, {},
+    {kZelkStAxis,
+     "ZELKSTAXIS",
+     5,
+     0,
+     {},
      [](const Cell* c) { ZELKSTAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].i); }},
 };
 

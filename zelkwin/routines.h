@@ -15,9 +15,21 @@ union Cell {
   const void* p;
 };
 
-inline Cell cellOf(int32_t v) { Cell c{}; c.i = v; return c; }
-inline Cell cellOf(float v) { Cell c{}; c.f = v; return c; }
-inline Cell cellOf(const void* v) { Cell c{}; c.p = v; return c; }
+inline Cell cellOf(int32_t v) {
+  Cell c{};
+  c.i = v;
+  return c;
+}
+inline Cell cellOf(float v) {
+  Cell c{};
+  c.f = v;
+  return c;
+}
+inline Cell cellOf(const void* v) {
+  Cell c{};
+  c.p = v;
+  return c;
+}
 
 // A data item's size, from the call's cells: copy bytes are read from the
 // pointer, the rest of total is zero padding. The player asks the same rule
@@ -28,8 +40,8 @@ struct ItemSize {
 };
 
 struct ItemRule {
-  uint8_t cell;                          // the pointer argument
-  ItemSize (*size)(const Cell* cells);   // its data length
+  uint8_t cell;                         // the pointer argument
+  ItemSize (*size)(const Cell* cells);  // its data length
 };
 
 struct RoutineInfo {
@@ -62,6 +74,7 @@ enum Code : int32_t {
   kRectangle1 = 45,
   kAnCircle = 46,
   kAnEllipse = 47,
+  kJustifyCenter = 48,
   kSymbol = 50,
   kNumber = 52,
   kZelkStAxis = 54,

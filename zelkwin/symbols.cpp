@@ -8,8 +8,8 @@ namespace {
 using S = std::span<const GridPoint>;
 
 // Strokes, one array each.
-constexpr GridPoint s0[] = {{0, 0},  {0, 2},   {1, 2},   {2, 1},   {2, -1}, {2, -1},
-                            {1, -2}, {-1, -2}, {-2, -1}, {-2, 1},  {-1, 2}, {0, 2}};
+constexpr GridPoint s0[] = {{0, 0},  {0, 2},   {1, 2},   {2, 1},  {2, -1}, {2, -1},
+                            {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}, {0, 2}};
 constexpr GridPoint s1[] = {{0, 0}, {0, 2}, {2, 2}, {2, -2}, {-2, -2}, {-2, 2}, {0, 2}};
 constexpr GridPoint s2[] = {{0, 0}, {0, 2}, {2, -1}, {-2, -1}, {0, 2}};
 constexpr GridPoint s3a[] = {{0, 2}, {0, -2}}, s3b[] = {{-2, 0}, {2, 0}};

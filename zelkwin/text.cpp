@@ -28,7 +28,9 @@ constexpr float kMinTextPixels = 2.0f;  // smaller texts are not written
 constexpr int32_t kNumberBuffer = 40;
 constexpr const char kNoRoom[] = "********";  // a number too long for its buffer
 
-float unitPixels(const WindowRecord& r) { return r.factor * r.pixelsPerCm * r.scale; }
+float unitPixels(const WindowRecord& r) {
+  return r.factor * r.pixelsPerCm * r.scale;
+}
 
 void specialSymbol(WindowRecord& r, float x, float y, float height, uint8_t code, int32_t count) {
   auto strokes = symbolStrokes(code);
@@ -59,8 +61,7 @@ void writeText(WindowRecord& r, float x, float y, float height, const char* text
   }
   float w = float(s.textExtent(text, count).cx);
   float ca = std::cos(a * kDegree), sa = std::sin(a * kDegree);
-  XY centre = r.centreText ? p
-                           : XY{p.x + ca * w / 2 - sa * h / 2, p.y - sa * w / 2 - ca * h / 2};
+  XY centre = r.centreText ? p : XY{p.x + ca * w / 2 - sa * h / 2, p.y - sa * w / 2 - ca * h / 2};
   s.textOut(truncated({centre.x + sa * h / 2, centre.y + ca * h / 2}), text, count);
   for (float along : {-1.0f, 1.0f})
     for (float across : {-1.0f, 1.0f})
@@ -104,8 +105,7 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle,
-                     int32_t count) {
+ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle, int32_t count) {
   if (!text) return report(zelk::text(Msg::SymbolNoText));
   RecordedCall call(kSymbol, x, y, height, static_cast<const void*>(text), angle, count);
   WindowRecord* r = call.record();
@@ -117,8 +117,7 @@ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float ang
   }
 }
 
-ZELK_API void NUMBER(float x, float y, float height, float value, float angle,
-                     int32_t decimals) {
+ZELK_API void NUMBER(float x, float y, float height, float value, float angle, int32_t decimals) {
   RecordedCall call(kNumber, x, y, height, value, angle, decimals);
   if (!call.record()) return;
   char text[kNumberBuffer];
@@ -149,8 +148,11 @@ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* wi
   s.select(displaced);
 }
 
+// The centring is recorded, so that a replay places every text as it was
+// placed when drawn.
 ZELK_API void JUSTIFYCENTER(int32_t flag) {
-  if (WindowRecord* r = currentRecord()) r->centreText = flag;
+  RecordedCall call(kJustifyCenter, flag);
+  if (WindowRecord* r = call.record()) r->centreText = flag;
 }
 
 }  // extern "C"

@@ -21,7 +21,9 @@ struct Table {
 };
 Table table;
 
-bool validNumber(int32_t n) { return n >= 0 && n < kWindowCount; }
+bool validNumber(int32_t n) {
+  return n >= 0 && n < kWindowCount;
+}
 
 void reportGone(const char* routine, int32_t n) {
   report(std::string(routine) + numbered(text(Msg::WindowClosedByUser), n));
@@ -61,8 +63,12 @@ WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
 
 }  // namespace
 
-WindowRecord* currentRecord() { return table.current; }
-void setCurrentRecord(WindowRecord* r) { table.current = r; }
+WindowRecord* currentRecord() {
+  return table.current;
+}
+void setCurrentRecord(WindowRecord* r) {
+  table.current = r;
+}
 
 WindowRecord* windowRecord(int32_t n) {
   return validNumber(n) ? table.records[size_t(n)] : nullptr;
@@ -73,7 +79,9 @@ void forgetAllWindows() {
   table.gone.fill(false);
 }
 
-void resetWindowTable() { table = Table{}; }
+void resetWindowTable() {
+  table = Table{};
+}
 
 }  // namespace zelk
 
@@ -185,7 +193,9 @@ ZELK_API void WVIEWWHOLEPAGE(int32_t n) {
   callWindowCallback(r, ZELK_WINDOW_WHOLE_PAGE, 0);
 }
 
-ZELK_API WindowRecord* GetG(void) { return table.current; }
+ZELK_API WindowRecord* GetG(void) {
+  return table.current;
+}
 
 ZELK_API WindowRecord* SetG(WindowRecord* record) {
   if (record) table.current = record;

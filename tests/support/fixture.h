@@ -11,6 +11,7 @@
 
 #include "library.h"
 #include "recorder.h"
+#include "surface/log_surface.h"
 #include "test_shell.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
@@ -50,6 +51,29 @@ class LinkedTest : public LibraryTest {
     LibraryTest::SetUp();
     shell.link();
   }
+  // Window n drawing on a log surface instead of its image (the record owns
+  // the surface, as it owns a live one).
+  WindowRecord* openLogged(int32_t n = 1, surface::DeviceInfo info = {640, 480, 96, 1 << 24}) {
+    WindowRecord* r = open(n);
+    delete r->dc;
+    log = new surface::LogSurface(info);
+    r->dc = log;
+    InitCrt(r);
+    SelectObjects(r);
+    log->clear();
+    return r;
+  }
+  // The log lines that start with prefix.
+  std::vector<std::string> logged(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& e : log->entries())
+      if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+  }
+  std::string recordingPath(const WindowRecord* r) const {
+    return folder.filePath(r->recordFileName).toStdString();
+  }
+  surface::LogSurface* log = nullptr;
 };
 
 // A field of the packed window record, read by value: the test macros take

@@ -13,8 +13,12 @@ namespace {
 
 CallbackLog logged;
 
-void onAbort(int32_t force) { logged.events.push_back("abort " + std::to_string(force)); }
-void onStatus(const char* text) { logged.events.push_back(std::string("status ") + text); }
+void onAbort(int32_t force) {
+  logged.events.push_back("abort " + std::to_string(force));
+}
+void onStatus(const char* text) {
+  logged.events.push_back(std::string("status ") + text);
+}
 int32_t onInputBox(const char*, const char*, char* buffer, int32_t size) {
   if (buffer && size > 0) buffer[0] = '\0';
   return 0;
@@ -29,8 +33,7 @@ int32_t onMessage(const char* text) {
 }
 void onWindow(WindowRecord* r, int32_t code, intptr_t argument) {
   logged.events.push_back("window " + std::to_string(code) + " n=" +
-                          std::to_string(r ? r->number : -1) + " arg=" +
-                          std::to_string(argument));
+                          std::to_string(r ? r->number : -1) + " arg=" + std::to_string(argument));
 }
 
 int32_t menuSelection = -1;
@@ -38,7 +41,12 @@ ZelkOverviewLink overview{};
 
 }  // namespace
 
-CallbackLog& callbacks() { return logged; }
+CallbackLog& callbacks() {
+  return logged;
+}
+ZelkOverviewLink& overviewLink() {
+  return overview;
+}
 
 bool TestPlatform::sendWindowRequest(ZelkWindowHandle shell, int32_t first, intptr_t second) {
   return qtPlatform().sendWindowRequest(shell, first, second);
@@ -54,16 +62,23 @@ std::optional<ClientSize> TestPlatform::clientSize(ZelkWindowHandle window) {
   return qtPlatform().clientSize(window);
 }
 
-void TestPlatform::validate(ZelkWindowHandle window) { qtPlatform().validate(window); }
+void TestPlatform::validate(ZelkWindowHandle window) {
+  qtPlatform().validate(window);
+}
 
-void TestPlatform::repaintNow(ZelkWindowHandle) { ++repaints; }
+void TestPlatform::repaintNow(ZelkWindowHandle) {
+  ++repaints;
+}
 
 TestShell::TestShell(int width, int height, int screenWidth)
     : width(width), height(height), screenWidth(screenWidth) {
   logged = CallbackLog{};
+  overview = ZelkOverviewLink{};
 }
 
-TestShell::~TestShell() { closeAll(); }
+TestShell::~TestShell() {
+  closeAll();
+}
 
 void TestShell::link() {
   MakeLink(this, onAbort, onStatus, onInputBox, onOpenFile, &menuSelection, onMessage, onWindow,
@@ -151,7 +166,8 @@ bool TestShell::event(QEvent* e) {
     copyTruncated(r->title, 255, w.title);
     r->hwnd = w.view.get();
     r->zoomAllowed = 1;
-    r->dc = new surface::PainterSurface(&w.image, surface::DeviceInfo{screenWidth, height, 96, 1 << 24});
+    r->dc = new surface::PainterSurface(&w.image,
+                                        surface::DeviceInfo{screenWidth, height, 96, 1 << 24});
     InitDevice(r);
     PlayBegin(r);
     w.record = r;

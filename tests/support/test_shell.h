@@ -56,6 +56,8 @@ struct CallbackLog {
   std::vector<std::string> events;  // "window 2 n=5", "abort 1", "hook 5 1"
 };
 CallbackLog& callbacks();
+// The position window's link the test shell registers (surface 0: closed).
+ZelkOverviewLink& overviewLink();
 
 class TestShell : public QObject {
  public:

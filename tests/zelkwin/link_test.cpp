@@ -18,9 +18,9 @@ TEST(TextConventions, ClientTextsByLength) {
     int32_t length;
     const char* expect;
   } cases[] = {
-      {"Hello   world", 8, "Hello"},    {"abc  ", 5, "abc"},       {"     ", 5, ""},
-      {"  lead", 6, "  lead"},          {"keep   ", -1, "keep   "}, {"ignored", 0, ""},
-      {"ab\0cd", 5, "ab"},              {nullptr, 4, ""},          {nullptr, -1, ""},
+      {"Hello   world", 8, "Hello"}, {"abc  ", 5, "abc"},        {"     ", 5, ""},
+      {"  lead", 6, "  lead"},       {"keep   ", -1, "keep   "}, {"ignored", 0, ""},
+      {"ab\0cd", 5, "ab"},           {nullptr, 4, ""},           {nullptr, -1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(clientText(c.text, c.length), c.expect) << c.length;
 }

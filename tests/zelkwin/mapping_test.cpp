@@ -11,27 +11,14 @@
 namespace zelk::test {
 namespace {
 
-using surface::LogSurface;
-
 class MappingTest : public LinkedTest {
  protected:
-  // Window n drawing on a log surface of 640 x 480 instead of its image.
-  WindowRecord* openLogged(int32_t n, surface::DeviceInfo info = {640, 480, 96, 1 << 24}) {
-    WindowRecord* r = open(n);
-    delete r->dc;
-    log = new LogSurface(info);
-    r->dc = log;
-    InitCrt(r);
-    SelectObjects(r);
-    return r;
-  }
   const surface::RegionSpec& clip(const WindowRecord* r) {
     const surface::Object* o = surface::lookup(r->clipRegion);
     EXPECT_NE(o, nullptr);
     static const surface::RegionSpec none{};
     return o ? o->region : none;
   }
-  LogSurface* log = nullptr;  // owned by the record
 };
 
 TEST_F(MappingTest, PlotPointOneOneLandsOnePixelPerCentimetreInFromBottomLeft) {
@@ -188,7 +175,8 @@ TEST_F(MappingTest, InitDeviceTakesTheWindowAndTheSettingsFilesFace) {
   EXPECT_FLOAT_EQ(field(r->deviceMap[3]), -1);
   EXPECT_FLOAT_EQ(field(r->extraScale), 1);
   InitDevice(r);
-  EXPECT_STREQ(field(r->fontFace), "Liberation Mono");  // set-ups read it, SETFONT replays change it
+  EXPECT_STREQ(field(r->fontFace),
+               "Liberation Mono");  // set-ups read it, SETFONT replays change it
   SelectObjects(r);
   EXPECT_STREQ(field(r->fontFace), "Courier");
 }

@@ -10,27 +10,15 @@
 namespace zelk::test {
 namespace {
 
-using surface::LogSurface;
-
 class PensTest : public LinkedTest {
  protected:
-  WindowRecord* openLogged(surface::DeviceInfo info = {640, 480, 96, 1 << 24}, int32_t n = 1) {
-    WindowRecord* r = open(n);
-    delete r->dc;
-    log = new LogSurface(info);
-    r->dc = log;
-    InitCrt(r);
-    SelectObjects(r);
-    return r;
-  }
   // A printer page that shows only black and white.
   WindowRecord* openBlackAndWhitePrinter(int32_t n = 1) {
-    WindowRecord* r = openLogged({2000, 3000, 300, 2}, n);
+    WindowRecord* r = openLogged(n, {2000, 3000, 300, 2});
     InitPrinter(r);
     return r;
   }
   const surface::PenSpec& pen() { return log->state().pen; }
-  LogSurface* log = nullptr;
 };
 
 constexpr uint32_t kRed = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0, kBlue = 0xFF0000;
@@ -41,7 +29,7 @@ TEST_F(PensTest, NewpenTakesThePaletteColourForLinesAndText) {
     bool printer;
     uint32_t colour;
   } cases[] = {
-      {1, false, kRed},  {1, true, kBlack},    {15, true, kWhite},
+      {1, false, kRed},   {1, true, kBlack},   {15, true, kWhite},
       {257, false, kRed}, {-255, false, kRed}, {-1, false, kBlack},  // 255 is black
   };
   for (const Case& c : cases) {
@@ -75,14 +63,10 @@ TEST_F(PensTest, StyleChangesWidthAndKindSeparately) {
     int32_t penWidth, lineStyle, kind;
   } steps[] = {
       {999, 999, 0, 0, surface::kPenNone},  // a new record's style 0 is invisible
-      {2, 1, 2, 1, surface::kPenSolid},
-      {999, 2, 2, 2, surface::kPenDash},
-      {3, 999, 3, 2, surface::kPenDash},
-      {1, 0, 1, 0, surface::kPenNone},
-      {1, 3, 1, 3, surface::kPenDot},
-      {1, 4, 1, 4, surface::kPenDashDot},
-      {1, 5, 1, 5, surface::kPenDashDotDot},
-      {1, 9, 1, 9, surface::kPenSolid},
+      {2, 1, 2, 1, surface::kPenSolid},      {999, 2, 2, 2, surface::kPenDash},
+      {3, 999, 3, 2, surface::kPenDash},     {1, 0, 1, 0, surface::kPenNone},
+      {1, 3, 1, 3, surface::kPenDot},        {1, 4, 1, 4, surface::kPenDashDot},
+      {1, 5, 1, 5, surface::kPenDashDotDot}, {1, 9, 1, 9, surface::kPenSolid},
   };
   for (const Step& s : steps) {
     STYLE(s.width, s.style, 0);

@@ -32,8 +32,12 @@ class RecorderTest : public LinkedTest {
   }
 };
 
-uint32_t u16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+uint32_t u16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+  return u16(b, at) | u16(b, at + 2) << 16;
+}
 
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 
@@ -170,8 +174,9 @@ TEST_F(RecorderTest, LongPointArraysSurviveTheTwoByteLength) {
   }
   SETFILLPAT(1, 4, -1);
   FILL(x.data(), y.data(), n);
-  square(12, 1, 2, 1);  // and the records after it still replay
-    // SETFILLPAT 20 bytes; the long FILL with 4-byte lengths; the square's two records.
+  square(12, 1, 2,
+         1);  // and the records after it still replay
+              // SETFILLPAT 20 bytes; the long FILL with 4-byte lengths; the square's two records.
   EXPECT_EQ(field(r->recordEnd), 20 + (20 + 2 * (8 + 4 * n)) + 20 + (20 + 2 * (4 + 16)));
   QImage image = shell.replay(1);
   EXPECT_EQ(at(image, r, 6, 5), kBlue);
@@ -196,12 +201,30 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
       {"wrong block length", join({code, le16(8), cells, le16(0)})},
       {"short read", join({code, le16(12)})},
       {"too many items", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(21)})},
-      {"item at a number cell", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(2),
-                                      le16(8), le16(12), std::vector<uint8_t>(12)})},
-      {"item length not the count's", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three,
-                                            le16(2), le16(0), le16(16), std::vector<uint8_t>(16)})},
-      {"missing second item", join({code, le16(12), {0, 0, 0, 0, 0, 0, 0, 0}, three, le16(1),
-                                    le16(0), le16(12), std::vector<uint8_t>(12)})},
+      {"item at a number cell", join({code,
+                                      le16(12),
+                                      {0, 0, 0, 0, 0, 0, 0, 0},
+                                      three,
+                                      le16(2),
+                                      le16(8),
+                                      le16(12),
+                                      std::vector<uint8_t>(12)})},
+      {"item length not the count's", join({code,
+                                            le16(12),
+                                            {0, 0, 0, 0, 0, 0, 0, 0},
+                                            three,
+                                            le16(2),
+                                            le16(0),
+                                            le16(16),
+                                            std::vector<uint8_t>(16)})},
+      {"missing second item", join({code,
+                                    le16(12),
+                                    {0, 0, 0, 0, 0, 0, 0, 0},
+                                    three,
+                                    le16(1),
+                                    le16(0),
+                                    le16(12),
+                                    std::vector<uint8_t>(12)})},
   };
   int32_t n = 0;
   for (const Case& c : cases) {

@@ -45,9 +45,8 @@ TEST_F(WindowsTest, PlotsRefusesInvalidAndTakenNumbersFatally) {
     EXPECT_THROW(PLOTS(n, "x", 1, 0, 0, 1, 1), ProcessExit) << n;
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "FATAL Error in Zelk");
-    EXPECT_EQ(platform.boxes[0].text,
-              "PLOTS called with an existing or invalid window number " + std::to_string(n) +
-                  "\n\nYour program will Terminate.");
+    EXPECT_EQ(platform.boxes[0].text, "PLOTS called with an existing or invalid window number " +
+                                          std::to_string(n) + "\n\nYour program will Terminate.");
     EXPECT_EQ(platform.boxes[0].type, 0x10);
   }
   EXPECT_NO_THROW(open(99));

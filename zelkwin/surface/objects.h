@@ -18,9 +18,15 @@ using Handle = uint32_t;  // 0 = no object
 constexpr Colour rgb(uint32_t r, uint32_t g, uint32_t b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-constexpr uint32_t redOf(Colour c) { return c & 0xFF; }
-constexpr uint32_t greenOf(Colour c) { return (c >> 8) & 0xFF; }
-constexpr uint32_t blueOf(Colour c) { return (c >> 16) & 0xFF; }
+constexpr uint32_t redOf(Colour c) {
+  return c & 0xFF;
+}
+constexpr uint32_t greenOf(Colour c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint32_t blueOf(Colour c) {
+  return (c >> 16) & 0xFF;
+}
 
 struct Point {
   int32_t x = 0;

@@ -95,7 +95,7 @@ class PainterSurface : public Surface {
   std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
-  QImage* thinImage_ = nullptr;     // a 32-bit image device, written directly
+  QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
   std::unordered_map<std::string, CalibratedFont> fonts_;
 };
 

@@ -10,7 +10,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
     auto items = run.counters.find("items_per_second");
     if (items == run.counters.end() || items->second.value <= 0) continue;
-    nsPerItem_[run.run_name.function_name] = 1e9 / items->second.value;
+    // The fastest of the repetitions: the least disturbed by the machine.
+    double ns = 1e9 / items->second.value;
+    auto [it, fresh] = nsPerItem_.emplace(run.run_name.function_name, ns);
+    if (!fresh && ns < it->second) it->second = ns;
   }
 }
 

@@ -1,5 +1,6 @@
 // Console output of Google Benchmark, followed by the ratio of each measured
-// case to its baseline from the same run.
+// case to its baseline from the same run (with --benchmark_repetitions, the
+// fastest repetition of each).
 #pragma once
 
 #include <benchmark/benchmark.h>

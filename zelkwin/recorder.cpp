@@ -81,8 +81,18 @@ void removeAtExit() {
 
 // The recording belongs to this thread alone: no stream locking.
 bool put(FILE* f, const void* p, size_t n) {
+#ifdef __GLIBC__
+  // As the C library's own putc_unlocked does: straight into the stream's
+  // buffer while it has room; the stream flushes it as usual.
+  if (f->_IO_write_ptr && size_t(f->_IO_write_end - f->_IO_write_ptr) >= n) {
+    std::memcpy(f->_IO_write_ptr, p, n);
+    f->_IO_write_ptr += n;
+    return true;
+  }
+#endif
   return fwrite_unlocked(p, 1, n, f) == n;
 }
+
 // Reads a recording from its start in large blocks, handing out exact
 // lengths; false at a short read.
 class RecordReader {

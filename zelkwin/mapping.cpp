@@ -53,6 +53,14 @@ void addToBounds(WindowRecord& r, XY s) {
   r.boundsMaxY = lesser(r.boundsLimitMaxY, greater(s.y, r.boundsMaxY));
 }
 
+std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y,
+                                      int32_t n) {
+  std::vector<surface::Point> points(static_cast<size_t>(n > 0 ? n : 0));
+  for (size_t i = 0; i < points.size(); ++i)
+    points[i] = mapPoint(r, x[i] + r.penOriginX, y[i] + r.penOriginY);
+  return points;
+}
+
 float surfaceAngle(const WindowRecord& r, float degrees) {
   float t = degrees * kPi / 180.0f;
   float u = r.deviceMap[0] * std::cos(t) + r.deviceMap[1] * std::sin(t);

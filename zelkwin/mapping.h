@@ -10,6 +10,8 @@
 // All in floats, in this order; surface integers truncate toward zero.
 #pragma once
 
+#include <vector>
+
 #include "numeric.h"
 #include "surface/surface.h"
 #include "windowrecord.h"
@@ -49,6 +51,11 @@ inline surface::Point mapPoint(WindowRecord& r, float x, float y) {
   addToBounds(r, s);
   return truncated(s);
 }
+
+// n points of a client's arrays, with the pen origin added, through the
+// whole mapping.
+std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y,
+                                      int32_t n);
 
 // A text angle in degrees (counter-clockwise) to the surface's angle.
 float surfaceAngle(const WindowRecord& r, float degrees);

@@ -220,9 +220,7 @@ ZELK_API void FILL(const float* x, const float* y, int32_t n) {
   RecordedCall call(kFill, static_cast<const void*>(x), static_cast<const void*>(y), n);
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;
-  std::vector<surface::Point> points(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i)
-    points[size_t(i)] = mapPoint(*r, x[i] + r->penOriginX, y[i] + r->penOriginY);
+  std::vector<surface::Point> points = mapPoints(*r, x, y, n);
   surface::Handle region = surface::createPolygonRegion(points.data(), n, surface::kWinding);
   fillRegion(*r, region);
   surface::deleteObject(region);

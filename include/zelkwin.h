@@ -172,6 +172,23 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
  * library forgets the record and never touches it again. */
 ZELK_API void RecordGone(WindowRecord* record);
 
+/* Drawing surfaces for the shell. paintDevice is a QPaintDevice (a QImage, a
+ * QPrinter, ...); reportedWidth > 0 is the width the surface reports as its
+ * own (a window surface reports the screen's). A record's live surface,
+ * given in dc at set-up, passes to the library, which deletes it when the
+ * drawing ends or the record is gone. */
+ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth);
+ZELK_API void DeleteSurface(ZelkSurface* surface);
+ZELK_API int32_t SaveSurface(ZelkSurface* surface);
+ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level);
+/* Stops and restarts painting on the device (another surface may paint on
+ * it meanwhile); the surface keeps its state. */
+ZELK_API void PauseSurface(ZelkSurface* surface);
+ZELK_API void ResumeSurface(ZelkSurface* surface);
+/* notify(context) runs after every drawing operation on the surface. */
+ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context),
+                               void* context);
+
 #ifdef __cplusplus
 }
 #endif

@@ -243,6 +243,24 @@ void PainterSurface::flush() {
   preparePainter();
 }
 
+void PainterSurface::pause() {
+  if (!painter_.isActive()) return;
+  painter_.end();
+  paused_ = true;
+}
+
+void PainterSurface::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  painter_.begin(device_);
+  preparePainter();
+}
+
+void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
+  notify_ = notify;
+  notifyContext_ = context;
+}
+
 // What a freshly opened painter needs to follow this surface's state.
 void PainterSurface::preparePainter() {
   thinPenSet_ = false;
@@ -297,6 +315,7 @@ void PainterSurface::moveTo(Point p) {
 
 void PainterSurface::lineTo(Point p) {
   strokeSegment(state().current, p);
+  drawn();
   Surface::lineTo(p);
 }
 
@@ -310,6 +329,7 @@ void PainterSurface::polyline(const Point* points, int32_t count) {
     thinPhase_ = thin;
     widePhase_ = wide;
   }
+  drawn();
   Surface::polyline(points, count);
 }
 
@@ -335,6 +355,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
     thinPhase_ = thin;
     widePhase_ = wide;
   }
+  drawn();
   Surface::polygon(points, count);
 }
 
@@ -484,6 +505,7 @@ bool PainterSurface::fillRegion(Handle region, Handle brush) {
   const QRect box = area.boundingRect();
   paintWithBrush(chosen, [&](const QBrush& fill) { painter_.fillRect(box, fill); });
   painter_.restore();
+  drawn();
   return true;
 }
 
@@ -614,6 +636,7 @@ bool PainterSurface::floodFill(Point p, Colour border) {
     }
     painter_.drawImage(box.topLeft(), fill);
   }
+  drawn();
   Surface::floodFill(p, border);
   return true;
 }
@@ -622,6 +645,7 @@ void PainterSurface::setPixel(Point p, Colour c) {
   if (painter_.isActive() && bounds_.contains(p.x, p.y)) {
     painter_.fillRect(QRect(p.x, p.y, 1, 1), qcolour(c));
   }
+  drawn();
   Surface::setPixel(p, c);
 }
 
@@ -738,6 +762,7 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
       painter_.restore();
     }
   }
+  drawn();
   Surface::textOut(p, text, n);
 }
 

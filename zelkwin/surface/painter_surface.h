@@ -50,6 +50,12 @@ class PainterSurface : public Surface {
   // Finishes the painting so far, so the device's pixels can be read; painting
   // carries on afterwards with the same state.
   void flush();
+  // Stops painting (drawing does nothing meanwhile) so another painter may
+  // use the device, and starts again with the same state.
+  void pause();
+  void resume();
+  // Called after every drawing operation (the shell shows live drawing).
+  void setDrawnNotify(void (*notify)(void* context), void* context);
 
   void moveTo(Point p) override;
   void lineTo(Point p) override;
@@ -95,7 +101,13 @@ class PainterSurface : public Surface {
   std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
-  QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
+  QImage* thinImage_ = nullptr;
+  bool paused_ = false;
+  void (*notify_)(void*) = nullptr;
+  void* notifyContext_ = nullptr;
+  void drawn() {
+    if (notify_) notify_(notifyContext_);
+  }  // a 32-bit image device, written directly
   std::unordered_map<std::string, CalibratedFont> fonts_;
 };
 

@@ -52,7 +52,8 @@ typedef int32_t (*ZelkInputBoxCallback)(const char* title, const char* prompt, c
 typedef int32_t (*ZelkOpenFileCallback)(char* buffer, int32_t size, const char* folder,
                                         const char* filter);
 typedef int32_t (*ZelkMessageCallback)(const char* text);
-typedef void (*ZelkWindowCallback)(WindowRecord* record, int32_t code, intptr_t argument);
+/* Returns code for a code it does not know; other results carry nothing. */
+typedef int32_t (*ZelkWindowCallback)(WindowRecord* record, int32_t code, intptr_t argument);
 /* The graph library's window hook: code 0 reset, 1 save, 2 restore. */
 typedef void (*ZelkGraphHook)(int32_t window, int32_t code);
 
@@ -188,6 +189,8 @@ ZELK_API void ResumeSurface(ZelkSurface* surface);
 /* notify(context) runs after every drawing operation on the surface. */
 ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context),
                                void* context);
+/* Ends the program: this process's recordings are removed first. */
+ZELK_API void EndProgram(int32_t status);
 
 #ifdef __cplusplus
 }

@@ -96,4 +96,6 @@ ZELK_API void FATALEXIT(const char* text, int32_t length) {
   fatal(clientText(text, length));
 }
 
+ZELK_API void EndProgram(int32_t status) { endProcess(status); }
+
 }  // extern "C"

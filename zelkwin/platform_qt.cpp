@@ -97,7 +97,10 @@ class QtPlatform final : public Platform {
   }
 
   void repaintNow(ZelkWindowHandle window) override {
-    if (QWidget* w = widgetOf(window)) w->repaint();
+    QWidget* w = widgetOf(window);
+    if (!w) return;
+    QEvent replay(kRepaintDrawingEvent);
+    if (!QCoreApplication::sendEvent(w, &replay)) w->repaint();
   }
 
   ZelkWindowHandle activeWindow() override {

@@ -11,6 +11,12 @@
 namespace zelk {
 
 constexpr QEvent::Type kWindowRequestEvent = QEvent::Type(ZELK_WINDOW_REQUEST);
+// Sent to a plot window's view: replay the drawing and show it now. A view
+// that does not take it is repainted as it is.
+constexpr QEvent::Type kRepaintDrawingEvent = QEvent::Type(ZELK_WINDOW_REQUEST + 1);
+// Posted to the application: the quit message. The shell's loop ends on it;
+// the library's pumps that take it call AbortCallback(0).
+constexpr QEvent::Type kQuitEvent = QEvent::Type(ZELK_WINDOW_REQUEST + 2);
 
 class WindowRequestEvent : public QEvent {
  public:

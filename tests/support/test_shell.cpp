@@ -31,9 +31,10 @@ int32_t onMessage(const char* text) {
   logged.messages.emplace_back(text);
   return 0;
 }
-void onWindow(WindowRecord* r, int32_t code, intptr_t argument) {
+int32_t onWindow(WindowRecord* r, int32_t code, intptr_t argument) {
   logged.events.push_back("window " + std::to_string(code) + " n=" +
                           std::to_string(r ? r->number : -1) + " arg=" + std::to_string(argument));
+  return 0;
 }
 
 int32_t menuSelection = -1;

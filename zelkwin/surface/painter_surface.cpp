@@ -252,6 +252,9 @@ void PainterSurface::pause() {
 void PainterSurface::resume() {
   if (!paused_) return;
   paused_ = false;
+  // The device may have been given a new size meanwhile.
+  bounds_ = QRect(0, 0, device_->width(), device_->height());
+  if (bounds_.isEmpty()) return;
   painter_.begin(device_);
   preparePainter();
 }

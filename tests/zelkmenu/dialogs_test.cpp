@@ -1,0 +1,174 @@
+// The input box and the open-file dialog the library calls back: what they
+// show and what they write into the client's buffer.
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+
+#include "dialogs.h"
+#include "shell_fixture.h"
+
+namespace zelk::menu::test {
+namespace {
+
+TEST(QtFilterTest, PairsBecomeQtFilters) {
+  struct Case {
+    const char* filter;
+    const char* qt;
+  } cases[] = {
+      {"Data files|*.dat|All files|*.*", "Data files (*.dat);;All files (*.*)"},
+      {"DLL (*.DLL)|*.dll|", "DLL (*.DLL) (*.dll)"},
+      {"Data files (*.dat)|*.dat|", "Data files (*.dat)"},
+      {"Texts|*.txt;*.lst||", "Texts (*.txt *.lst)"},
+      {"|Data|*.dat||All|*|", "Data (*.dat);;All (*)"},
+      {"Lonely description", ""},
+      {"", ""},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter ? c.filter : "null");
+    EXPECT_EQ(qtFilter(c.filter), c.qt);
+  }
+}
+
+// A buffer with guard bytes after the size the dialog is given.
+struct Buffer {
+  static constexpr int kGuard = 8;
+  explicit Buffer(const char* start, int32_t size) : size(size) {
+    std::memset(bytes, '#', sizeof bytes);
+    std::strncpy(bytes, start, size_t(size));
+  }
+  bool guardIntact() const {
+    for (int i = size; i < size + kGuard; ++i)
+      if (bytes[i] != '#') return false;
+    return true;
+  }
+  char bytes[320];
+  int32_t size;
+};
+
+using DialogsTest = ShellTest;
+
+TEST_F(DialogsTest, InputBoxShowsItsTextsAndStartsWithTheBuffer) {
+  Buffer buffer("start", 40);
+  answerModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), "inputBox");
+    EXPECT_EQ(dialog->windowTitle(), "The title");
+    EXPECT_EQ(dialog->parentWidget(), shellState().frame);
+    EXPECT_EQ(dialog->size(), QSize(270, 105));
+    auto* prompt = dialog->findChild<QLabel*>("4091");
+    auto* edit = dialog->findChild<QLineEdit*>("4090");
+    auto* ok = dialog->findChild<QPushButton*>("1");
+    auto* cancel = dialog->findChild<QPushButton*>("2");
+    ASSERT_TRUE(prompt && edit && ok && cancel);
+    EXPECT_EQ(prompt->text(), "Your answer:");
+    EXPECT_EQ(edit->text(), "start");
+    EXPECT_EQ(edit->maxLength(), 39);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::keyClick(edit, Qt::Key_Return);  // the default button
+  });
+  EXPECT_EQ(inputBox("The title", "Your answer:", buffer.bytes, buffer.size), 0);
+  EXPECT_STREQ(buffer.bytes, "start");
+}
+
+TEST_F(DialogsTest, InputBoxWritesWithinTheBuffer) {
+  struct Case {
+    const char* name;
+    int32_t size;
+    const char* typed;
+    bool ok;
+    int32_t result;
+    const char* buffer;
+  } cases[] = {
+      {"typed", 10, "hello", true, 0, "hello"},
+      {"typed beyond the size", 4, "hello", true, 0, "hel"},
+      {"no character fits", 1, "hello", true, 0, ""},
+      {"cancelled", 10, "hello", false, 1, ""},
+      {"not cut inside a character", 6, "\xce\xb1\xce\xb2\xce\xb3", true, 0, "\xce\xb1\xce\xb2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Buffer buffer("old", c.size);
+    answerModal([&c](QWidget* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>("4090");
+      ASSERT_NE(edit, nullptr);
+      edit->clear();
+      QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+      QTest::mouseClick(dialog->findChild<QPushButton*>(c.ok ? "1" : "2"), Qt::LeftButton);
+    });
+    EXPECT_EQ(inputBox("T", "P", buffer.bytes, c.size), c.result);
+    EXPECT_STREQ(buffer.bytes, c.buffer);
+    EXPECT_TRUE(buffer.guardIntact());
+  }
+}
+
+TEST_F(DialogsTest, NoBufferNoDialog) {
+  bool asked = false;
+  answerModal(
+      [&asked](QWidget* dialog) {
+        asked = true;
+        static_cast<QDialog*>(dialog)->reject();
+      },
+      200);
+  char one[1] = {'x'};
+  EXPECT_EQ(inputBox("T", "P", one, 0), 1);
+  EXPECT_EQ(inputBox("T", "P", nullptr, 10), 1);
+  EXPECT_EQ(openFile(one, 0, "", ""), 0);
+  EXPECT_EQ(openFile(nullptr, 10, "", ""), 0);
+  QTest::qWait(300);  // the answer gives up
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(one[0], 'x');
+}
+
+TEST_F(DialogsTest, OpenFileStartsInTheFolderWithTheFiltersAndCopiesThePath) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("results.dat");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const QByteArray full = QFile::encodeName(path);
+
+  struct Case {
+    const char* name;
+    int32_t size;
+    bool accept;
+    QByteArray buffer;
+  } cases[] = {
+      {"chosen", 300, true, full},
+      {"cut to the buffer", 10, true, full.left(9)},
+      {"cancelled", 300, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Buffer buffer("old", c.size);
+    answerModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), "openFileDialog");
+      EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+      EXPECT_EQ(dialog->nameFilters(), QStringList({"Data files (*.dat)", "All files (*.*)"}));
+      EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+      if (c.accept) {
+        dialog->selectFile(path);
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+    EXPECT_EQ(openFile(buffer.bytes, c.size, dir.path().toUtf8().constData(),
+                       "Data files|*.dat|All files|*.*|"),
+              0);
+    EXPECT_EQ(QByteArray(buffer.bytes), c.buffer);
+    EXPECT_TRUE(buffer.guardIntact());
+  }
+}
+
+}  // namespace
+}  // namespace zelk::menu::test

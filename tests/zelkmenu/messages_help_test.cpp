@@ -1,0 +1,217 @@
+// The message window (command 220, MessageCallback) and the help window
+// (command 211, WindowCallback 4 and 6).
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <string>
+
+#include "commands.h"
+#include "help.h"
+#include "message_window.h"
+#include "shell_fixture.h"
+
+namespace zelk::menu::test {
+namespace {
+
+class MessageWindowTest : public ShellTest {
+ protected:
+  QPlainTextEdit* edit() const { return client()->findChild<QPlainTextEdit*>("20000"); }
+  QMdiSubWindow* window() const {
+    for (QMdiSubWindow* w : client()->subWindowList())
+      if (w->windowTitle() == "Message Window") return w;
+    return nullptr;
+  }
+  bool shown() const { return shellState().messageWindow != nullptr; }
+  bool checked() const { return frame()->isChecked(kCmdMessages); }
+  QString text() const { return edit() ? edit()->toPlainText() : QString(); }
+};
+
+TEST_F(MessageWindowTest, OpenAndCloseAreCommandsAndOtherTextsAreLines) {
+  struct Step {
+    const char* message;
+    bool shown;
+    const char* text;  // the edit's contents afterwards while shown
+  } steps[] = {
+      {"open", false, ""},   {"CLOSE", false, ""},          {"dropped", false, ""},
+      {"OPEN", true, ""},    {"one", true, "one\n"},        {"two", true, "one\ntwo\n"},
+      {"three", true, "one\ntwo\nthree\n"},
+      {"OPEN", true, "one\ntwo\nthree\nOPEN\n"},  // shown: only CLOSE is a command
+      {"close", true, "one\ntwo\nthree\nOPEN\nclose\n"},
+      {"CLOSE", false, ""},  {"after", false, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.message);
+    EXPECT_EQ(messageCallback(s.message), 0);
+    EXPECT_EQ(shown(), s.shown);
+    EXPECT_EQ(checked(), s.shown);
+    EXPECT_EQ(window() != nullptr, s.shown);
+    if (s.shown) EXPECT_EQ(text(), s.text);
+  }
+  EXPECT_EQ(messageCallback(nullptr), 0);
+}
+
+TEST_F(MessageWindowTest, SitsInTheLowerRightCornerAndTheEditFillsIt) {
+  frame()->routeCommand(kCmdMessages);
+  QMdiSubWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  const QSize area = client()->viewport()->size();
+  EXPECT_EQ(w->geometry(), QRect(area.width() - 200, area.height() - 160, 199,
+                                 159 - frame()->statusBar()->height()));
+  ASSERT_NE(edit(), nullptr);
+  EXPECT_TRUE(edit()->toPlainText().isEmpty());
+  EXPECT_EQ(w->widget(), edit());
+  const QSize before = edit()->size();
+  w->resize(w->width() + 100, w->height() + 50);
+  EXPECT_EQ(edit()->size(), before + QSize(100, 50));
+}
+
+TEST_F(MessageWindowTest, TheCommandAndTheCloseBoxKeepTheCheckMarkTrue) {
+  frame()->routeCommand(kCmdMessages);
+  EXPECT_TRUE(shown() && checked());
+  frame()->routeCommand(kCmdMessages);
+  EXPECT_FALSE(shown() || checked());
+  EXPECT_EQ(window(), nullptr);
+
+  frame()->routeCommand(kCmdMessages);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_TRUE(window()->close());  // always agrees
+  QApplication::processEvents();
+  EXPECT_FALSE(shown() || checked());
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(messageCallback("after"), 0);  // hidden again: dropped, no crash
+}
+
+TEST_F(MessageWindowTest, LinesAreCutAndTheEditHoldsAtMost30720Characters) {
+  messageCallback("OPEN");
+  const std::string longLine(300, 'x');
+  messageCallback(longLine.c_str());
+  EXPECT_EQ(text(), QString(253, 'x') + '\n');
+
+  edit()->clear();
+  for (int i = 0; i < 120; ++i) messageCallback(longLine.c_str());  // 120 x 254
+  ASSERT_EQ(text().size(), 30480);
+  messageCallback(longLine.c_str());  // would make 30734: refused whole
+  EXPECT_EQ(text().size(), 30480);
+  messageCallback(std::string(239, 'y').c_str());  // exactly to the limit
+  EXPECT_EQ(text().size(), 30720);
+  EXPECT_TRUE(text().endsWith(QString(239, 'y') + '\n'));
+  messageCallback("");  // even a line break is too much now
+  EXPECT_EQ(text().size(), 30720);
+}
+
+class HelpTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    delete helpWindow();
+    ShellTest::TearDown();
+  }
+  QWidget* helpWindow() const {
+    QWidget* found = nullptr;
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "helpWindow") {
+        found = w;
+        ++count;
+      }
+    EXPECT_LE(count, 1);
+    return found;
+  }
+  QTextBrowser* browser() const {
+    QWidget* w = helpWindow();
+    return w ? w->findChild<QTextBrowser*>() : nullptr;
+  }
+  // A help file whose topics are far apart, so that each has its own place.
+  QString writeTopics(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QString html = "<html><body>";
+    for (int i = 0; i < 4; ++i) {
+      html += QString("<a name=\"topic-%1\"></a><h1>Topic %1</h1>").arg(i);
+      for (int line = 0; line < 80; ++line) html += "<p>text</p>";
+    }
+    f.write((html + "</body></html>").toUtf8());
+    return path;
+  }
+};
+
+TEST_F(HelpTest, TheHelpFileNameIsKeptUpTo255Characters) {
+  EXPECT_EQ(shellState().helpFile, "zelk.html");
+  const std::string longName(300, 'a');
+  setHelpFile(longName.c_str());
+  EXPECT_EQ(shellState().helpFile, std::string(255, 'a'));
+  setHelpFile(nullptr);
+  EXPECT_EQ(shellState().helpFile, std::string(255, 'a'));
+  setHelpFile("mine.html");
+  EXPECT_EQ(shellState().helpFile, "mine.html");
+  setHelpContext(7);
+  EXPECT_EQ(shellState().helpContext, 7);
+}
+
+TEST_F(HelpTest, ClientHelpOpensTheFileAtTheContextTopic) {
+  QTemporaryDir dir;
+  const QString file = writeTopics(dir.filePath("client.html"));
+  setHelpFile(file.toUtf8().constData());
+  setHelpContext(2);
+  showClientHelp(frame());
+  QApplication::processEvents();
+  ASSERT_NE(browser(), nullptr);
+  EXPECT_TRUE(helpWindow()->isVisible());
+  EXPECT_EQ(browser()->source().toLocalFile(), file);
+  EXPECT_EQ(browser()->source().fragment(), "topic-2");
+  EXPECT_TRUE(browser()->toPlainText().contains("Topic 3"));
+  const int atTwo = browser()->verticalScrollBar()->value();
+  EXPECT_GT(atTwo, 0);
+
+  setHelpContext(0);
+  showClientHelp(frame());  // the same window, at the top now
+  QApplication::processEvents();
+  EXPECT_EQ(browser()->source().fragment(), "topic-0");
+  EXPECT_LT(browser()->verticalScrollBar()->value(), atTwo);
+}
+
+TEST_F(HelpTest, AMissingFileIsReportedInTheHelpWindow) {
+  QTemporaryDir dir;
+  setHelpFile(dir.filePath("none.html").toUtf8().constData());
+  showClientHelp(frame());
+  ASSERT_NE(browser(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(browser()->toPlainText().contains("The help file"));
+  EXPECT_TRUE(browser()->toPlainText().contains("none.html was not found."));
+
+  // A file that is there afterwards shows in place of the report.
+  const QString file = writeTopics(dir.filePath("some.html"));
+  setHelpFile(file.toUtf8().constData());
+  showClientHelp(frame());
+  EXPECT_FALSE(browser()->toPlainText().contains("was not found"));
+  EXPECT_TRUE(browser()->toPlainText().contains("Topic 0"));
+}
+
+TEST_F(HelpTest, BareNamesAreFoundBesideTheShellThenInTheWorkingFolder) {
+  showShellHelp();
+  ASSERT_NE(browser(), nullptr);
+  EXPECT_TRUE(browser()->toPlainText().contains("Zelk window shell"));
+  EXPECT_TRUE(browser()->toPlainText().contains("Load DLL"));
+
+  setHelpFile("zelk.html");
+  setHelpContext(4);
+  showClientHelp(frame());
+  EXPECT_TRUE(browser()->toPlainText().contains("The position window"));
+  EXPECT_EQ(browser()->source().fragment(), "topic-4");
+
+  QTemporaryDir dir;
+  writeTopics(dir.filePath("working.html"));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  setHelpFile("working.html");
+  showClientHelp(frame());
+  QDir::setCurrent(before);
+  EXPECT_TRUE(browser()->toPlainText().contains("Topic 1"));
+}
+
+}  // namespace
+}  // namespace zelk::menu::test

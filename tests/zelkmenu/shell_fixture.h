@@ -1,0 +1,74 @@
+// A started shell under the offscreen platform, for tests that drive real
+// widgets, and a helper that answers the next modal dialog as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "frame.h"
+#include "mdi_client.h"
+#include "plot_window.h"
+#include "shell_state.h"
+#include "windowrecord.h"
+#include "zelkmenu.h"
+#include "zelkwin.h"
+
+namespace zelk::menu::test {
+
+// Polls for the active modal widget and hands it to answer once it shows
+// (gives up after timeoutMs).
+inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+  auto* timer = new QTimer;
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(modal);
+    } else if ((*waited += 10) > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
+// The packed record's fields by value (the test macros take references).
+template <class T>
+T field(T value) {
+  return value;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetShellState();
+    STARTZELK("Test shell", -1);
+    ASSERT_NE(shellState().frame, nullptr);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    // The frame goes as the end of WAITTOQUIT takes it; the plot windows
+    // hand their records back on the way.
+    delete shellState().frame;
+    WAITTOQUIT();
+    for (int32_t n = 0; n < 100; ++n) {
+      int32_t free = 0;
+      WISOPEN(n, &free);
+      if (!free) WCLOSE(n);
+    }
+  }
+  TMyFrame* frame() { return shellState().frame; }
+  TMyMDIClient* client() { return shellState().client; }
+  TMyWindow* plotWindow(int32_t n) {
+    for (TMyWindow* w : client()->plotWindows())
+      if (w->record() && w->record()->number == n) return w;
+    return nullptr;
+  }
+};
+
+}  // namespace zelk::menu::test

@@ -1,0 +1,116 @@
+// The input box and the open-file dialog behind the library's InputBoxCallback
+// and OpenFileCallback. Both write the client's buffer within its size.
+#include "dialogs.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "frame.h"
+#include "shell_state.h"
+
+namespace zelk::menu {
+namespace {
+
+// Template 32514 measures 180 x 64 dialog units.
+constexpr int kInputBoxWidth = 270;
+constexpr int kInputBoxHeight = 105;
+
+// bytes into buffer as a terminated text of at most size - 1 bytes, never
+// ending inside a UTF-8 character.
+void copyOut(const QByteArray& bytes, char* buffer, int32_t size) {
+  qsizetype n = bytes.size();
+  if (n > size - 1) {
+    n = size - 1;
+    qsizetype lead = n;
+    while (lead > 0 && (static_cast<unsigned char>(bytes[lead]) & 0xC0) == 0x80) --lead;
+    n = lead;
+  }
+  std::memcpy(buffer, bytes.constData(), size_t(n));
+  buffer[n] = 0;
+}
+
+QString text(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+}  // namespace
+
+QString qtFilter(const char* filter) {
+  if (!filter) return {};
+  QStringList parts;
+  for (const QString& part : QString::fromUtf8(filter).split('|'))
+    if (!part.trimmed().isEmpty()) parts << part;
+  QStringList filters;
+  // Description and pattern in pairs; a description without a pattern is left out.
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    const QString list = QString("(%1)").arg(patterns.join(' '));
+    // "Data files (*.dat)|*.dat" names its patterns already.
+    filters << (parts[i].endsWith(list) ? parts[i] : parts[i] + ' ' + list);
+  }
+  return filters.join(";;");
+}
+
+int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return 1;
+  QDialog dialog(shellState().frame);
+  dialog.setObjectName("inputBox");
+  dialog.setWindowTitle(text(title));
+  dialog.setFixedSize(kInputBoxWidth, kInputBoxHeight);
+
+  auto* label = new QLabel(text(prompt), &dialog);
+  label->setObjectName("4091");
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName("4090");
+  edit->setMaxLength(size - 1);  // a QLineEdit scrolls horizontally by itself
+  edit->setText(QString::fromUtf8(buffer, qsizetype(strnlen(buffer, size_t(size)))));
+  edit->selectAll();
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setObjectName("1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", &dialog);
+  cancel->setObjectName("2");
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addLayout(buttons);
+
+  if (dialog.exec() != QDialog::Accepted) {
+    buffer[0] = 0;
+    return 1;
+  }
+  copyOut(edit->text().toUtf8(), buffer, size);
+  return 0;
+}
+
+int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter) {
+  if (!buffer || size <= 0) return 0;
+  QFileDialog dialog(shellState().frame, QString(), text(folder), qtFilter(filter));
+  dialog.setObjectName("openFileDialog");
+  // Qt's own dialog (tests answer it); it has no read-only box to hide.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    buffer[0] = 0;
+    return 0;
+  }
+  copyOut(QFile::encodeName(dialog.selectedFiles().first()), buffer, size);
+  return 0;
+}
+
+}  // namespace zelk::menu

@@ -1,0 +1,20 @@
+// The input box and the open-file dialog that the library calls through
+// InputBoxCallback and OpenFileCallback.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace zelk::menu {
+
+// Template 32514: caption title, the prompt, an edit starting with buffer
+// and limited to size - 1 characters, OK and Cancel. OK: the text in
+// buffer, result 0; Cancel: buffer emptied, result 1.
+int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t size);
+// The open-file dialog: filter is "description|pattern|..."; OK copies the
+// path into buffer (at most size - 1 characters, terminated), Cancel empties it.
+int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter);
+// "Data files|*.dat|All files|*.*" as Qt's "Data files (*.dat);;All files (*.*)".
+QString qtFilter(const char* filter);
+
+}  // namespace zelk::menu

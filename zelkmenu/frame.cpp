@@ -1,0 +1,175 @@
+#include "frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "mdi_client.h"
+#include "plot_window.h"
+#include "shell_state.h"
+
+namespace zelk::menu {
+namespace {
+
+constexpr int kCoordinateChars = 10;
+const char* const kCommandProperty = "zelkCommand";
+
+// Side by side (columns) or one above the other (rows).
+void tile(QMdiArea* area, bool columns) {
+  QList<QMdiSubWindow*> windows = area->subWindowList();
+  if (windows.isEmpty()) return;
+  const QSize size = area->viewport()->size();
+  const int n = int(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = windows[i];
+    w->showNormal();
+    if (columns) {
+      int x0 = size.width() * i / n, x1 = size.width() * (i + 1) / n;
+      w->setGeometry(x0, 0, x1 - x0, size.height());
+    } else {
+      int y0 = size.height() * i / n, y1 = size.height() * (i + 1) / n;
+      w->setGeometry(0, y0, size.width(), y1 - y0);
+    }
+  }
+}
+
+}  // namespace
+
+TMyFrame::TMyFrame(const QString& title) : client_(new TMyMDIClient(this)) {
+  setObjectName("frame");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(title);
+  setCentralWidget(client_);
+  coordinates_ = new QLabel(this);
+  coordinates_->setObjectName("coordinatePane");
+  coordinates_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  coordinates_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  coordinates_->setMinimumWidth(coordinates_->fontMetrics().averageCharWidth() *
+                                kCoordinateChars);
+  statusBar()->addPermanentWidget(coordinates_);
+}
+
+TMyFrame::~TMyFrame() {
+  if (shellState().frame == this) {
+    shellState().frame = nullptr;
+    shellState().client = nullptr;
+  }
+}
+
+void TMyFrame::setMenu(std::span<const MenuItem> items) {
+  menuBar()->clear();
+  actions_.clear();
+  windowMenu_ = nullptr;
+  std::map<QString, QMenu*> popups;
+  for (const MenuItem& item : items) {
+    QAction* action = nullptr;
+    if (item.popup) {
+      QMenu*& popup = popups[item.popup];
+      if (!popup) {
+        popup = menuBar()->addMenu(item.popup);
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { updateItems(popup); });
+        if (QString(item.popup) == "&Window") windowMenu_ = popup;
+      }
+      action = popup->addAction(item.text);
+    } else {
+      action = menuBar()->addAction(item.text);
+    }
+    action->setProperty(kCommandProperty, item.command);
+    action->setCheckable(item.checkable);
+    action->setEnabled(commandEnabled(item.command));
+    const int32_t command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
+    actions_[command] = action;
+  }
+}
+
+QAction* TMyFrame::action(int32_t command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TMyFrame::setChecked(int32_t command, bool on) {
+  if (QAction* a = action(command)) a->setChecked(on);
+}
+
+bool TMyFrame::isChecked(int32_t command) const {
+  QAction* a = action(command);
+  return a && a->isChecked();
+}
+
+void TMyFrame::routeCommand(int32_t command) {
+  if (!commandEnabled(command)) return;
+  if (TMyWindow* w = client_->activePlotWindow(); w && w->handles(command)) return w->run(command);
+  if (client_->handles(command)) return client_->run(command);
+  if (handles(command)) run(command);
+}
+
+bool TMyFrame::commandEnabled(int32_t command) const {
+  if (TMyWindow* w = client_->activePlotWindow(); w && w->handles(command))
+    return w->enabled(command);
+  if (client_->handles(command)) return client_->enabled(command);
+  return handles(command) && enabled(command);
+}
+
+void TMyFrame::showStatus(const QString& text) { statusBar()->showMessage(text); }
+
+bool TMyFrame::handles(int32_t command) const {
+  return command == kCmdExit || command == kCmdCascade || command == kCmdTileVertically ||
+         command == kCmdTileHorizontally;
+}
+
+bool TMyFrame::enabled(int32_t command) const {
+  if (command == kCmdExit) return true;
+  return !client_->subWindowList().isEmpty();  // the Window commands need a child
+}
+
+void TMyFrame::run(int32_t command) {
+  switch (command) {
+    case kCmdExit: close(); break;
+    case kCmdCascade: client_->cascadeSubWindows(); break;
+    case kCmdTileVertically: tile(client_, true); break;
+    case kCmdTileHorizontally: tile(client_, false); break;
+    default: break;
+  }
+}
+
+void TMyFrame::closeEvent(QCloseEvent* event) {
+  // Every plot window is asked first; one that refuses keeps everything open.
+  for (TMyWindow* w : client_->plotWindows()) {
+    if (!w->queryClose()) {
+      event->ignore();
+      return;
+    }
+  }
+  event->accept();
+}
+
+void TMyFrame::updateItems(QMenu* menu) {
+  for (QAction* a : menu->actions()) {
+    QVariant command = a->property(kCommandProperty);
+    if (command.isValid()) a->setEnabled(commandEnabled(command.toInt()));
+  }
+  if (menu == windowMenu_) listWindows(menu);
+}
+
+// The Window menu lists the open children after its commands.
+void TMyFrame::listWindows(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->property("zelkChild").isValid() || a->isSeparator()) menu->removeAction(a);
+  QList<QMdiSubWindow*> children = client_->subWindowList();
+  if (children.isEmpty()) return;
+  menu->addSeparator();
+  int i = 1;
+  for (QMdiSubWindow* child : children) {
+    QAction* a = menu->addAction(QString("&%1 %2").arg(i++).arg(child->windowTitle()));
+    a->setProperty("zelkChild", true);
+    a->setCheckable(true);
+    a->setChecked(child == client_->activeSubWindow());
+    connect(a, &QAction::triggered, client_, [this, child] { client_->setActiveSubWindow(child); });
+  }
+}
+
+}  // namespace zelk::menu

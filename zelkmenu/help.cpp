@@ -1,0 +1,111 @@
+// Help files are HTML shown in one small help window; a bare file name is
+// looked for beside the shell library first, where the build puts its own.
+#include "help.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "frame.h"
+#include "shell_state.h"
+
+namespace zelk::menu {
+namespace {
+
+constexpr size_t kHelpFileLength = 255;
+const char* const kShellHelpFile = "zelkhelp.html";
+const char* const kHelpWindowName = "helpWindow";
+
+// A name cut short must not end inside a UTF-8 character.
+void dropBrokenTail(std::string& text) {
+  size_t lead = text.size();
+  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return;
+  const auto first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  if (lead - 1 + length > text.size()) text.resize(lead - 1);
+}
+
+// The folder of the library this code is in.
+QString libraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&setHelpFile), &info) == 0 || !info.dli_fname) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+QString helpPath(const QString& name) {
+  if (!name.contains('/')) {
+    const QString folder = libraryFolder();
+    if (!folder.isEmpty()) {
+      const QString beside = folder + '/' + name;
+      if (QFileInfo(beside).isFile()) return beside;
+    }
+  }
+  return QFileInfo(name).absoluteFilePath();
+}
+
+// The help window there is, or a new one (found again by its name), with a
+// fresh browser: one that showed a missing file's text must not keep it.
+QTextBrowser* helpBrowser(QWidget* owner) {
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == kHelpWindowName) window = w;
+  if (!window) {
+    window = new QWidget(owner ? owner->window() : shellState().frame, Qt::Window);
+    window->setObjectName(kHelpWindowName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(480, 360);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  delete window->findChild<QTextBrowser*>();
+  auto* browser = new QTextBrowser(window);
+  browser->setOpenExternalLinks(true);
+  window->layout()->addWidget(browser);
+  return browser;
+}
+
+void showHelp(QWidget* owner, const QString& name, const QString& anchor) {
+  QTextBrowser* browser = helpBrowser(owner);
+  QWidget* window = browser->window();
+  const QString path = helpPath(name);
+  if (QFileInfo(path).isFile()) {
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    browser->setSource(url, QTextDocument::HtmlResource);
+    window->setWindowTitle(browser->documentTitle().isEmpty() ? "Help" : browser->documentTitle());
+  } else {
+    browser->setHtml(QString("<p>The help file <b>%1</b> was not found.</p>").arg(path.toHtmlEscaped()));
+    window->setWindowTitle("Help");
+  }
+  window->show();
+  window->raise();
+}
+
+}  // namespace
+
+void setHelpFile(const char* name) {
+  if (!name) return;
+  const size_t length = strnlen(name, kHelpFileLength + 1);
+  std::string file(name, length > kHelpFileLength ? kHelpFileLength : length);
+  if (length > kHelpFileLength) dropBrokenTail(file);
+  shellState().helpFile = std::move(file);
+}
+
+void setHelpContext(int32_t topic) { shellState().helpContext = topic; }
+
+void showClientHelp(QWidget* owner) {
+  const ShellState& s = shellState();
+  showHelp(owner, QString::fromStdString(s.helpFile), QString("topic-%1").arg(s.helpContext));
+}
+
+void showShellHelp() { showHelp(nullptr, kShellHelpFile, {}); }
+
+}  // namespace zelk::menu

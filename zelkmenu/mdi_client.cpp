@@ -1,0 +1,94 @@
+#include "mdi_client.h"
+
+#include <QMdiSubWindow>
+
+#include "commands.h"
+#include "frame.h"
+#include "help.h"
+#include "load_dll.h"
+#include "message_window.h"
+#include "plot_window.h"
+#include "position_window.h"
+#include "shell_state.h"
+#include "window_request_event.h"
+
+namespace zelk::menu {
+
+TMyMDIClient::TMyMDIClient(QWidget* parent) : QMdiArea(parent) {
+  setObjectName("mdiClient");
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+TMyMDIClient::~TMyMDIClient() { releaseLoadedLibrary(); }
+
+TMyWindow* TMyMDIClient::createPlotWindow(WindowRequest* request) {
+  return new TMyWindow(request, this);
+}
+
+void TMyMDIClient::closePlotWindow(int32_t number) {
+  for (TMyWindow* w : plotWindows()) {
+    if (w->record() && w->record()->number == number) {
+      delete w;  // its destruction ends the recording and frees the record
+      return;
+    }
+  }
+}
+
+TMyWindow* TMyMDIClient::activePlotWindow() const {
+  return dynamic_cast<TMyWindow*>(activeSubWindow());
+}
+
+QList<TMyWindow*> TMyMDIClient::plotWindows() const {
+  QList<TMyWindow*> windows;
+  for (QMdiSubWindow* child : subWindowList())
+    if (auto* w = dynamic_cast<TMyWindow*>(child)) windows << w;
+  return windows;
+}
+
+bool TMyMDIClient::closeAllChildren(bool includeMessages) {
+  for (TMyWindow* w : plotWindows())
+    if (!w->queryClose()) return false;
+  for (QMdiSubWindow* child : subWindowList()) {
+    bool isPlot = dynamic_cast<TMyWindow*>(child) != nullptr;
+    if (isPlot || includeMessages) delete child;
+  }
+  return true;
+}
+
+bool TMyMDIClient::handles(int32_t command) const {
+  return command == kCmdLoadDll || command == kCmdHelp || command == kCmdMessages ||
+         command == kCmdPositionWindow || (command >= kCmdPopupFirst && command <= kCmdPopupLast);
+}
+
+bool TMyMDIClient::enabled(int32_t command) const {
+  return command != kCmdLoadDll || loadDllEnabled != 0;
+}
+
+void TMyMDIClient::run(int32_t command) {
+  if (command >= kCmdPopupFirst && command <= kCmdPopupLast) {
+    shellState().menuSelection = command - (kCmdPopupFirst - 1);
+    return;
+  }
+  switch (command) {
+    case kCmdLoadDll: loadDll(); break;
+    case kCmdHelp: showShellHelp(); break;
+    case kCmdMessages: toggleMessageWindow(); break;
+    case kCmdPositionWindow: togglePositionWindow(); break;
+    default: break;
+  }
+}
+
+bool TMyMDIClient::event(QEvent* e) {
+  if (e->type() != kWindowRequestEvent) return QMdiArea::event(e);
+  auto* request = static_cast<WindowRequestEvent*>(e);
+  if (request->first != 0) {
+    createPlotWindow(reinterpret_cast<WindowRequest*>(request->second));
+  } else {
+    closePlotWindow(int32_t(request->second));
+  }
+  request->served = true;
+  return true;
+}
+
+}  // namespace zelk::menu

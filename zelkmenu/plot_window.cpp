@@ -1,0 +1,488 @@
+// A plot window: set-up, paint by replay, view refresh, scrolling, zoom,
+// pan, fit, the close query and the hand-back of its record.
+#include "plot_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "commands.h"
+#include "factor_dialog.h"
+#include "frame.h"
+#include "help.h"
+#include "mdi_client.h"
+#include "position_window.h"
+#include "shell_state.h"
+#include "window_request_event.h"
+#include "zelkwin.h"
+
+namespace zelk::menu {
+namespace {
+
+constexpr float kMinUserScale = 0.05f;
+constexpr float kMaxUserScale = 1 / kMinUserScale;
+constexpr int kMinBand = 10;          // narrower rubber bands do not zoom
+constexpr qint64 kLiveInterval = 40;  // ms between two showings of live drawing
+constexpr size_t kPromptSize = 400;
+
+const char kPromptStart[] = "Window ";
+const char kPromptEnd[] =
+    " can not be closed because has not reached WENDPLOT yet.\n\nYour program propably waits "
+    "for input or has follen to an endless loop.\nIf is in a loop you can Shut down the "
+    "program.\n\nDo you want to Shut Down your program?";
+
+// A request's fraction into [0, 1]; not-a-number counts as 0.
+float fraction(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
+bool near(float v, float target) { return std::fabs(v - target) <= 1e-6f; }
+
+// The width a window surface reports: the screen's, in device pixels.
+int32_t screenWidth(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return screen ? int32_t(std::lround(screen->geometry().width() * screen->devicePixelRatio()))
+                : 1024;
+}
+
+struct CursorName {
+  int32_t id;
+  Qt::CursorShape shape;
+};
+// The classic system cursor identifiers.
+constexpr CursorName kCursors[] = {
+    {32512, Qt::ArrowCursor},   {32513, Qt::IBeamCursor},    {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},   {32516, Qt::UpArrowCursor},  {32642, Qt::SizeFDiagCursor},
+    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
+    {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32650, Qt::BusyCursor},
+};
+
+}  // namespace
+
+PlotView::PlotView(TMyWindow* window) : window_(window) {
+  setObjectName("plotView");
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlotView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, window_->image());
+  if (window_->banding()) {
+    // The rubber band: the rectangle and both diagonals, red and dashed.
+    QPen pen(Qt::red, 1, Qt::DashLine);
+    p.setPen(pen);
+    QRect band = QRect(window_->dragStart(), window_->dragEnd()).normalized();
+    p.drawRect(band);
+    p.drawLine(window_->dragStart(), window_->dragEnd());
+    p.drawLine(QPoint(window_->dragStart().x(), window_->dragEnd().y()),
+               QPoint(window_->dragEnd().x(), window_->dragStart().y()));
+  }
+}
+
+void PlotView::resizeEvent(QResizeEvent*) { window_->resized(size()); }
+
+bool PlotView::event(QEvent* e) {
+  if (e->type() == kRepaintDrawingEvent) {
+    window_->repaintDrawing();
+    repaint();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void PlotView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) window_->leftDown(e->position().toPoint());
+  if (e->button() == Qt::RightButton) window_->rightDown(e->position().toPoint());
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) window_->leftUp(e->position().toPoint());
+  if (e->button() == Qt::RightButton) window_->rightUp(e->position().toPoint());
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent* e) { window_->mouseMove(e->position().toPoint()); }
+
+void PlotView::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  window_->gainedFocus();
+}
+
+TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* client = static_cast<TMyMDIClient*>(parent);
+  // The area the fractions are of.
+  const QSize area = client->viewport()->size();
+  const int W = area.width() - 1, H = area.height() - 1;
+  request->x = fraction(request->x);
+  request->y = fraction(request->y);
+  request->width = fraction(request->width);
+  request->height = fraction(request->height);
+  const bool maximized = near(request->x, 0) && near(request->y, 0) &&
+                         near(request->width, 1) && near(request->height, 1);
+
+  record_ = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  record_->zoomAllowed = 1;
+  record_->number = request->number;
+  record_->shellWindow = this;
+  request->record = record_;
+  const char* title = request->title ? request->title : "";
+  std::strncpy(record_->title, title, 254);
+  setWindowTitle(QString::fromUtf8(record_->title));
+
+  auto* body = new QWidget;
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  view_ = new PlotView(this);
+  vertical_ = new QScrollBar(Qt::Vertical);
+  horizontal_ = new QScrollBar(Qt::Horizontal);
+  vertical_->setObjectName("verticalScroll");
+  horizontal_->setObjectName("horizontalScroll");
+  vertical_->setTracking(false);
+  horizontal_->setTracking(false);
+  grid->addWidget(view_, 0, 0);
+  grid->addWidget(vertical_, 0, 1);
+  grid->addWidget(horizontal_, 1, 0);
+  setWidget(body);
+  connect(vertical_, &QScrollBar::actionTriggered, this, [this](int a) { scrolled(true, a); });
+  connect(horizontal_, &QScrollBar::actionTriggered, this, [this](int a) { scrolled(false, a); });
+  connect(vertical_, &QScrollBar::sliderReleased, this, [this] { thumbReleased(true); });
+  connect(horizontal_, &QScrollBar::sliderReleased, this, [this] { thumbReleased(false); });
+
+  client->addSubWindow(this);
+  setGeometry(int(float(W) * request->x), int(float(H) * request->y),
+              int(float(W) * request->width), int(float(H) * request->height));
+  if (maximized) {
+    showMaximized();
+  } else {
+    show();
+  }
+  grid->activate();
+
+  // Set-up: the live surface on the view's image, the device, the recording.
+  record_->hwnd = static_cast<QWidget*>(view_);
+  image_ = QImage(view_->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  record_->dc = CreateSurface(&image_, screenWidth(view_));
+  SetSurfaceNotify(record_->dc, liveDrawn, this);
+  liveShown_.start();
+  InitDevice(record_);
+  autoZoom_ = false;
+  record_->scale = 1;
+  PlayBegin(record_);
+}
+
+TMyWindow::~TMyWindow() {
+  if (!record_) return;
+  PlayEnd(record_);
+  RecordGone(record_);  // frees a live surface still in dc
+  std::free(record_);
+  record_ = nullptr;
+}
+
+// Live drawing: shown now and then while the client draws, without waiting
+// for the client to let the shell's loop run.
+void TMyWindow::liveDrawn(void* self) {
+  auto* w = static_cast<TMyWindow*>(self);
+  if (w->liveShown_.elapsed() < kLiveInterval) {
+    w->view_->update();  // shown at the next chance, whatever follows
+    return;
+  }
+  w->liveShown_.restart();
+  w->view_->repaint();
+}
+
+void TMyWindow::repaintDrawing() {
+  ShellState& s = shellState();
+  if (!s.linked || s.printing || !record_) return;
+  if (s.positionWindow) positionWindowBeforeReplay(record_->title);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+
+  WindowRecord* current = GetG();
+  WindowRecord saved;
+  std::memcpy(&saved, record_, sizeof saved);
+  ZelkSurface* live = saved.dc;
+  if (live) {
+    SaveSurface(live);
+    PauseSurface(live);
+  }
+  if (image_.size() != view_->size() && !view_->size().isEmpty())
+    image_ = QImage(view_->size(), QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  ZelkSurface* paint = CreateSurface(&image_, screenWidth(view_));
+  record_->dc = paint;
+  InitCrt(record_);
+  SelectObjects(record_);
+  PlayBack(record_);
+  refreshView();
+  DeleteObjects(record_);
+  DeleteSurface(paint);
+  if (live) {
+    ResumeSurface(live);
+    RestoreSurface(live, -1);
+  }
+  SetG(current);
+  record_->dc = saved.dc;
+  record_->clipRegion = saved.clipRegion;
+  record_->clipSelectResult = saved.clipSelectResult;
+  record_->pen = saved.pen;
+  record_->displacedPen = saved.displacedPen;
+  record_->fillBrush = saved.fillBrush;
+  record_->reservedHandle = saved.reservedHandle;
+
+  QApplication::restoreOverrideCursor();
+  view_->update();
+}
+
+void TMyWindow::refreshView() {
+  if (!record_) return;
+  ShellState& s = shellState();
+  s.viewReady = true;
+  if (s.positionWindow) positionWindowShowView(*record_);
+  float rx = record_->windowX1 - record_->windowX0 + record_->plotOriginX;
+  float ry = record_->windowY1 - record_->windowY0 + record_->plotOriginY;
+  record_->scrollRangeX = rx < 1 ? 1 : rx;
+  record_->scrollRangeY = ry < 1 ? 1 : ry;
+  refreshing_ = true;
+  vertical_->setRange(0, int(record_->scrollRangeY));
+  vertical_->setValue(int(record_->scrollRangeY - record_->shiftY));
+  horizontal_->setRange(0, int(record_->scrollRangeX));
+  horizontal_->setValue(int(-record_->shiftX));
+  refreshing_ = false;
+}
+
+void TMyWindow::recomputeScale() {
+  record_->scale = record_->printScale * record_->autoScale * record_->userScale *
+                   record_->extraScale;
+}
+
+void TMyWindow::applyShiftLimits() {
+  if (record_->shiftY < 0) record_->shiftY = 0;
+  if (record_->shiftY > record_->scrollRangeY) record_->shiftY = record_->scrollRangeY;
+  if (record_->shiftX > 0) record_->shiftX = 0;
+  if (record_->shiftX < -record_->scrollRangeX) record_->shiftX = -record_->scrollRangeX;
+}
+
+void TMyWindow::scrolled(bool vertical, int action) {
+  if (!shellState().linked || refreshing_) return;
+  QScrollBar* bar = vertical ? vertical_ : horizontal_;
+  float range = vertical ? record_->scrollRangeY : record_->scrollRangeX;
+  float step = 0;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: step = 1; break;
+    case QAbstractSlider::SliderSingleStepAdd: step = -1; break;
+    case QAbstractSlider::SliderPageStepSub: step = 0.1f * range; break;
+    case QAbstractSlider::SliderPageStepAdd: step = -0.1f * range; break;
+    default: return;
+  }
+  if (vertical) {
+    record_->shiftY += step;
+  } else {
+    record_->shiftX += step;
+  }
+  applyShiftLimits();
+  repaintDrawing();
+  // The bar shows the refreshed position, not the one its own step made.
+  bar->setSliderPosition(vertical ? int(record_->scrollRangeY - record_->shiftY)
+                                  : int(-record_->shiftX));
+}
+
+// The thumb released at p: the bar's position is p.
+void TMyWindow::thumbReleased(bool vertical) {
+  if (!shellState().linked || !record_) return;
+  float p = float((vertical ? vertical_ : horizontal_)->sliderPosition());
+  if (vertical) {
+    record_->shiftY = record_->scrollRangeY - p;
+  } else {
+    record_->shiftX = -p;
+  }
+  applyShiftLimits();
+  repaintDrawing();
+}
+
+void TMyWindow::resized(QSize size) {
+  if (!record_) return;
+  record_->originY = float(size.height());
+  if (!shellState().linked) return;
+  record_->autoScale =
+      autoZoom_ ? std::min(float(size.width()) / 640.0f, float(size.height()) / 480.0f) : 1.0f;
+  recomputeScale();
+  record_->clientWidth = size.width();
+  record_->clientHeight = size.height();
+  repaintDrawing();
+}
+
+void TMyWindow::leftDown(QPoint p) {
+  if (!record_ || !record_->zoomAllowed) return;
+  leftDragging_ = true;
+  if (!shellState().linked) return;
+  dragStart_ = dragEnd_ = p;
+}
+
+void TMyWindow::mouseMove(QPoint p) {
+  ShellState& s = shellState();
+  if (!s.linked || !record_) return;
+  if (leftDragging_) {
+    dragEnd_ = p;
+    view_->update();
+    return;
+  }
+  if (!s.viewReady || !s.frame) return;
+  const WindowRecord& r = *record_;
+  float x = ((float(p.x()) - r.originX) / r.scale - r.shiftX) / (r.pixelsPerCm + 0.0001f);
+  float y = ((float(p.y()) - r.originY) / r.scale - r.shiftY) / (r.pixelsPerCm + 0.0001f);
+  char text[64];
+  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(x), double(-y),
+                double(r.userScale));
+  s.frame->coordinatePane()->setText(QString::fromLatin1(text));
+}
+
+void TMyWindow::leftUp(QPoint p) {
+  if (!record_ || !record_->zoomAllowed || !leftDragging_) return;
+  leftDragging_ = false;
+  if (!shellState().linked) return;
+  dragEnd_ = p;
+  view_->update();  // the band goes
+  QPointF start = dragStart_, end = dragEnd_;
+  bool zoomOut = end.x() < start.x();
+  if (zoomOut) std::swap(start, end);
+  float d = float(std::fabs(end.x() - start.x()));
+  if (d < kMinBand) return;
+  WindowRecord& r = *record_;
+  float s0 = r.scale, cw = float(r.clientWidth);
+  float user = r.userScale;
+  user = zoomOut ? user * (d + 1) / cw : user * cw / (d + 1);
+  if (user < kMinUserScale) user = kMinUserScale;
+  if (user > kMaxUserScale) user = kMaxUserScale;
+  r.userScale = user;
+  recomputeScale();
+  float s1 = r.scale;
+  // The point under the band's centre stays where it was.
+  float cx = float(start.x() + end.x()) / 2, cy = float(start.y() + end.y()) / 2;
+  r.shiftX = r.shiftX + (cx - r.originX) / s1 - (cx - r.originX) / s0;
+  r.shiftY = r.shiftY + (cy - r.originY) / s1 - (cy - r.originY) / s0;
+  repaintDrawing();
+}
+
+void TMyWindow::rightDown(QPoint p) {
+  if (!shellState().linked) return;
+  rightDragging_ = true;
+  dragStart_ = p;
+}
+
+void TMyWindow::rightUp(QPoint q) {
+  if (!shellState().linked || !rightDragging_ || !record_) return;
+  dragEnd_ = q;
+  record_->shiftX += float(q.x() - dragStart_.x()) / record_->scale;
+  record_->shiftY += float(q.y() - dragStart_.y()) / record_->scale;
+  applyShiftLimits();
+  repaintDrawing();
+}
+
+void TMyWindow::gainedFocus() {
+  ShellState& s = shellState();
+  if (s.positionWindow && s.frame && s.frame->isChecked(kCmdRepaintOnFocus)) repaintDrawing();
+}
+
+void TMyWindow::fitDrawing() {
+  WindowRecord& r = *record_;
+  float w = std::fabs(r.boundsMaxX - r.boundsMinX) / r.userScale + 1;
+  float h = std::fabs(r.boundsMaxY - r.boundsMinY) / r.userScale + 1;
+  float cw = float(r.clientWidth), ch = float(r.clientHeight);
+  r.shiftX = -((r.boundsMinX - r.originX) / r.scale - r.shiftX);
+  r.shiftY = -((r.boundsMaxY - r.originY) / r.scale - r.shiftY);
+  r.userScale = ch / h <= cw / w ? ch / h : cw / w;
+  recomputeScale();
+  repaintDrawing();
+}
+
+void TMyWindow::actualSize() {
+  WindowRecord& r = *record_;
+  r.printScale = r.autoScale = r.userScale = r.extraScale = 1;
+  r.scale = 1;
+  r.shiftX = r.shiftY = 0;
+  repaintDrawing();
+}
+
+void TMyWindow::setCursorShape(int32_t systemCursor) {
+  for (const CursorName& c : kCursors)
+    if (c.id == systemCursor) return view_->setCursor(c.shape);
+  view_->setCursor(Qt::ArrowCursor);
+}
+
+bool TMyWindow::handles(int32_t command) const {
+  switch (command) {
+    case kCmdWholeDrawing:
+    case kCmdActualSize:
+    case kCmdZoom:
+    case kCmdRepaintOnFocus:
+    case kCmdAutoZoom:
+    case kCmdHelp: return true;
+    default: return false;
+  }
+}
+
+void TMyWindow::run(int32_t command) {
+  ShellState& s = shellState();
+  switch (command) {
+    case kCmdWholeDrawing:
+      if (s.linked) fitDrawing();
+      break;
+    case kCmdActualSize:
+      if (s.linked) actualSize();
+      break;
+    case kCmdZoom:
+      if (s.linked) runFactorDialog(this);
+      break;
+    case kCmdRepaintOnFocus:
+      if (s.frame) s.frame->setChecked(command, !s.frame->isChecked(command));
+      break;
+    case kCmdAutoZoom:
+      autoZoom_ = !autoZoom_;
+      if (s.frame) s.frame->setChecked(command, autoZoom_);
+      repaintDrawing();
+      break;
+    case kCmdHelp: showClientHelp(this); break;
+    default: break;
+  }
+}
+
+bool TMyWindow::queryClose() {
+  if (!record_ || record_->ended) {
+    showNormal();
+    return true;
+  }
+  // The whole prompt shows: a long title is cut to what the prompt can hold.
+  const size_t room = kPromptSize - 1 - (sizeof kPromptStart - 1) - (sizeof kPromptEnd - 1);
+  std::string title(record_->title, strnlen(record_->title, room));
+  std::string prompt = kPromptStart + title + kPromptEnd;
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(shellState().title),
+                  QString::fromUtf8(prompt.c_str()), QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName("closeQuery");
+  if (box.exec() != QMessageBox::Yes) return false;
+  shellState().shutDownRequested = true;
+  QCoreApplication::postEvent(qApp, new QEvent(kQuitEvent));
+  return true;
+}
+
+void TMyWindow::closeEvent(QCloseEvent* event) {
+  if (queryClose()) {
+    QMdiSubWindow::closeEvent(event);
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace zelk::menu

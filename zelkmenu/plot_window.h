@@ -1,0 +1,108 @@
+// A plot window: an MDI child showing one window number's drawing. It owns
+// the window record, paints by letting the library replay the recording,
+// and lets the user scroll, zoom with a rubber band, pan, fit and reset.
+#pragma once
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+#include <QElapsedTimer>
+
+#include "command_target.h"
+#include "windowrecord.h"
+
+class QScrollBar;
+
+namespace zelk::menu {
+
+class TMyWindow;
+
+// The drawing area (the record's hwnd): shows the window's image.
+class PlotView : public QWidget {
+ public:
+  explicit PlotView(TMyWindow* window);
+  TMyWindow* window() const { return window_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  TMyWindow* window_;
+};
+
+class TMyWindow : public QMdiSubWindow, public CommandTarget {
+ public:
+  // Builds the window for a request and sets its record up (InitDevice,
+  // PlayBegin); request->record holds the record afterwards.
+  TMyWindow(WindowRequest* request, QWidget* parent);
+  ~TMyWindow() override;
+
+  WindowRecord* record() const { return record_; }
+  PlotView* view() const { return view_; }
+  bool autoZoom() const { return autoZoom_; }
+
+  // Replays the drawing into the view's image and shows it.
+  void repaintDrawing();
+  // Scroll ranges and positions, the position window's rectangle.
+  void refreshView();
+  // Fits the whole drawing into the window (Whole Drawing).
+  void fitDrawing();
+  void actualSize();
+  void setCursorShape(int32_t systemCursor);
+  // The scale from its four parts.
+  void recomputeScale();
+  void applyShiftLimits();
+
+  // The view's mouse handling (client pixels of the view).
+  void leftDown(QPoint p);
+  void leftUp(QPoint p);
+  void rightDown(QPoint p);
+  void rightUp(QPoint p);
+  void mouseMove(QPoint p);
+  void resized(QSize size);
+  void gainedFocus();
+  // The close query: true when the window may close (after the prompt for a
+  // drawing that has not ended).
+  bool queryClose();
+
+  bool handles(int32_t command) const override;
+  void run(int32_t command) override;
+
+  // The image the view shows: live drawing while the client draws, the last
+  // replay after it.
+  const QImage& image() const { return image_; }
+  // The rubber band being dragged, for the view to draw over the image.
+  bool banding() const { return leftDragging_; }
+  QPoint dragStart() const { return dragStart_; }
+  QPoint dragEnd() const { return dragEnd_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void scrolled(bool vertical, int action);
+  void thumbReleased(bool vertical);
+  static void liveDrawn(void* self);
+
+  WindowRecord* record_ = nullptr;
+  PlotView* view_ = nullptr;
+  QScrollBar* vertical_ = nullptr;
+  QScrollBar* horizontal_ = nullptr;
+  QImage image_;
+  bool autoZoom_ = false;
+  bool leftDragging_ = false;
+  bool rightDragging_ = false;
+  QPoint dragStart_, dragEnd_;
+  QElapsedTimer liveShown_;
+  bool refreshing_ = false;
+};
+
+}  // namespace zelk::menu

@@ -1,0 +1,120 @@
+// STARTZELK builds the application, the frame and the link to the library;
+// WAITTOQUIT runs the shell's loop until the user quits.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
+#include <cstring>
+
+#include "callbacks.h"
+#include "commands.h"
+#include "frame.h"
+#include "mdi_client.h"
+#include "position_window.h"
+#include "shell_state.h"
+#include "window_request_event.h"
+#include "zelkmenu.h"
+#include "zelkwin.h"
+
+namespace zelk::menu {
+namespace {
+
+constexpr int32_t kLongestTitle = 198;
+
+// The application object of a shell started without one. Qt keeps the
+// argument count and vector by reference, so they live as long as it does.
+struct OwnApplication {
+  int argc = 1;
+  char name[5] = "zelk";
+  char* argv[2] = {name, nullptr};
+  QApplication* app = nullptr;
+};
+OwnApplication own;
+
+// Watches the application's events while WAITTOQUIT runs: the quit message
+// ends the loop.
+class QuitWatch : public QObject {
+ public:
+  bool quit = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == kQuitEvent) {
+      quit = true;
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+void setTitle(const char* text, int32_t length) {
+  char* title = shellState().title;
+  if (length == 0 || !text) return;  // keeps the title it has
+  size_t n = length < 0 ? std::strlen(text) : size_t(std::min(length, kLongestTitle));
+  n = std::min(n, kTitleSize - 1);
+  std::memcpy(title, text, n);
+  title[n] = '\0';
+}
+
+}  // namespace
+}  // namespace zelk::menu
+
+using namespace zelk::menu;
+
+extern "C" {
+
+ZELK_MENU_API void STARTZELK(const char* text, int32_t length) {
+  ShellState& s = shellState();
+  setTitle(text, length);
+  s.overview = ZelkOverviewLink{};
+  if (!QApplication::instance()) {
+    own.app = new QApplication(own.argc, own.argv);
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  s.loopStopRequested = false;
+  s.shutDownRequested = false;
+  auto* frame = new TMyFrame(QString::fromUtf8(s.title));
+  s.frame = frame;
+  s.client = frame->client();
+  frame->setMenu(commands1());
+  s.client->loadDllEnabled = 1;
+  // Maximized, also where no window manager does it for us.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    frame->setGeometry(screen->availableGeometry());
+  frame->showMaximized();
+  QApplication::processEvents();  // the frame is laid out before windows open in it
+  linkLibrary();
+  frame->setMenu(commands2());
+  s.client->loadDllEnabled = 0;
+  s.linked = true;
+  s.theMain = nullptr;
+}
+
+ZELK_MENU_API void WAITTOQUIT(void) {
+  ShellState& s = shellState();
+  s.loopStopRequested = false;
+  QPointer<TMyFrame> frame = s.frame;
+  if (frame) {
+    QuitWatch watch;
+    qApp->installEventFilter(&watch);
+    s.loopRunning = true;
+    while (frame && !watch.quit && !s.loopStopRequested)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    s.loopRunning = false;
+    qApp->removeEventFilter(&watch);
+  }
+  // The application object goes with the frame and every window in it; each
+  // plot window hands its record back.
+  closePositionWindow();
+  delete frame.data();
+  s.frame = nullptr;
+  s.client = nullptr;
+  s.linked = false;
+  if (own.app) {
+    delete own.app;
+    own.app = nullptr;
+  }
+}
+
+}  // extern "C"

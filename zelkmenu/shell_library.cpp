@@ -1,0 +1,1 @@
+// libZelkMenu.so itself: the shell's code comes whole from its archive.

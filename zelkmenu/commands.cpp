@@ -28,7 +28,11 @@ constexpr MenuItem kCommands2[] = {
 
 }  // namespace
 
-std::span<const MenuItem> commands1() { return kCommands1; }
-std::span<const MenuItem> commands2() { return kCommands2; }
+std::span<const MenuItem> commands1() {
+  return kCommands1;
+}
+std::span<const MenuItem> commands2() {
+  return kCommands2;
+}
 
 }  // namespace zelk::menu

@@ -37,7 +37,9 @@ void copyOut(const QByteArray& bytes, char* buffer, int32_t size) {
   buffer[n] = 0;
 }
 
-QString text(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString text(const char* s) {
+  return QString::fromUtf8(s ? s : "");
+}
 
 }  // namespace
 

@@ -22,12 +22,14 @@ constexpr double kSmallest = 0.05;
 constexpr double kLargest = 1 / kSmallest;
 constexpr int kFirstPosition = 1;
 constexpr int kLastPosition = 1000;
-constexpr int kMiddle = 500;        // factor 1
+constexpr int kMiddle = 500;  // factor 1
 constexpr int kEditLength = 20;
 constexpr qsizetype kReadLength = 9;  // characters of the edit taken as the number
 
 // Positions per unit of ln(factor): the ends are the smallest and largest factor.
-double positionsPerLog() { return -kMiddle / std::log(kSmallest); }
+double positionsPerLog() {
+  return -kMiddle / std::log(kSmallest);
+}
 
 int positionOf(double factor) {
   const double p = positionsPerLog() * std::log(factor) + kMiddle;
@@ -36,9 +38,13 @@ int positionOf(double factor) {
   return int(p);
 }
 
-double factorAt(int position) { return std::exp((position - kMiddle) / positionsPerLog()); }
+double factorAt(int position) {
+  return std::exp((position - kMiddle) / positionsPerLog());
+}
 
-QString shown(double factor) { return QString::asprintf("%1.2f", factor); }
+QString shown(double factor) {
+  return QString::asprintf("%1.2f", factor);
+}
 
 // The number at the start of the text, the way the edit is read; no number is 0.
 double leadingNumber(const QString& text) {

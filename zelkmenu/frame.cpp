@@ -47,8 +47,7 @@ TMyFrame::TMyFrame(const QString& title) : client_(new TMyMDIClient(this)) {
   coordinates_->setObjectName("coordinatePane");
   coordinates_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   coordinates_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  coordinates_->setMinimumWidth(coordinates_->fontMetrics().averageCharWidth() *
-                                kCoordinateChars);
+  coordinates_->setMinimumWidth(coordinates_->fontMetrics().averageCharWidth() * kCoordinateChars);
   statusBar()->addPermanentWidget(coordinates_);
 }
 
@@ -114,7 +113,9 @@ bool TMyFrame::commandEnabled(int32_t command) const {
   return handles(command) && enabled(command);
 }
 
-void TMyFrame::showStatus(const QString& text) { statusBar()->showMessage(text); }
+void TMyFrame::showStatus(const QString& text) {
+  statusBar()->showMessage(text);
+}
 
 bool TMyFrame::handles(int32_t command) const {
   return command == kCmdExit || command == kCmdCascade || command == kCmdTileVertically ||
@@ -128,11 +129,20 @@ bool TMyFrame::enabled(int32_t command) const {
 
 void TMyFrame::run(int32_t command) {
   switch (command) {
-    case kCmdExit: close(); break;
-    case kCmdCascade: client_->cascadeSubWindows(); break;
-    case kCmdTileVertically: tile(client_, true); break;
-    case kCmdTileHorizontally: tile(client_, false); break;
-    default: break;
+    case kCmdExit:
+      close();
+      break;
+    case kCmdCascade:
+      client_->cascadeSubWindows();
+      break;
+    case kCmdTileVertically:
+      tile(client_, true);
+      break;
+    case kCmdTileHorizontally:
+      tile(client_, false);
+      break;
+    default:
+      break;
   }
 }
 

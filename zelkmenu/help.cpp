@@ -82,7 +82,8 @@ void showHelp(QWidget* owner, const QString& name, const QString& anchor) {
     browser->setSource(url, QTextDocument::HtmlResource);
     window->setWindowTitle(browser->documentTitle().isEmpty() ? "Help" : browser->documentTitle());
   } else {
-    browser->setHtml(QString("<p>The help file <b>%1</b> was not found.</p>").arg(path.toHtmlEscaped()));
+    browser->setHtml(
+        QString("<p>The help file <b>%1</b> was not found.</p>").arg(path.toHtmlEscaped()));
     window->setWindowTitle("Help");
   }
   window->show();
@@ -99,13 +100,17 @@ void setHelpFile(const char* name) {
   shellState().helpFile = std::move(file);
 }
 
-void setHelpContext(int32_t topic) { shellState().helpContext = topic; }
+void setHelpContext(int32_t topic) {
+  shellState().helpContext = topic;
+}
 
 void showClientHelp(QWidget* owner) {
   const ShellState& s = shellState();
   showHelp(owner, QString::fromStdString(s.helpFile), QString("topic-%1").arg(s.helpContext));
 }
 
-void showShellHelp() { showHelp(nullptr, kShellHelpFile, {}); }
+void showShellHelp() {
+  showHelp(nullptr, kShellHelpFile, {});
+}
 
 }  // namespace zelk::menu

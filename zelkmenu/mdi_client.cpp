@@ -20,7 +20,9 @@ TMyMDIClient::TMyMDIClient(QWidget* parent) : QMdiArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-TMyMDIClient::~TMyMDIClient() { releaseLoadedLibrary(); }
+TMyMDIClient::~TMyMDIClient() {
+  releaseLoadedLibrary();
+}
 
 TMyWindow* TMyMDIClient::createPlotWindow(WindowRequest* request) {
   return new TMyWindow(request, this);
@@ -71,11 +73,20 @@ void TMyMDIClient::run(int32_t command) {
     return;
   }
   switch (command) {
-    case kCmdLoadDll: loadDll(); break;
-    case kCmdHelp: showShellHelp(); break;
-    case kCmdMessages: toggleMessageWindow(); break;
-    case kCmdPositionWindow: togglePositionWindow(); break;
-    default: break;
+    case kCmdLoadDll:
+      loadDll();
+      break;
+    case kCmdHelp:
+      showShellHelp();
+      break;
+    case kCmdMessages:
+      toggleMessageWindow();
+      break;
+    case kCmdPositionWindow:
+      togglePositionWindow();
+      break;
+    default:
+      break;
   }
 }
 

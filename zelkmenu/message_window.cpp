@@ -2,6 +2,7 @@
 // edit collects the library's reports line by line.
 #include "message_window.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -40,9 +41,9 @@ class LimitedEdit : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override {
     QString typed = event->text();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) typed = "\n";
-    const bool inserts = !typed.isEmpty() && (typed.at(0).isPrint() || typed == "\n" || typed == "\t");
-    if (inserts && !fits(typed, textCursor().selectedText().size()))
-      return;
+    const bool inserts =
+        !typed.isEmpty() && (typed.at(0).isPrint() || typed == "\n" || typed == "\t");
+    if (inserts && !fits(typed, textCursor().selectedText().size())) return;
     QPlainTextEdit::keyPressEvent(event);
   }
   void insertFromMimeData(const QMimeData* source) override {
@@ -68,7 +69,18 @@ class TMyList : public QMdiSubWindow {
 
   LimitedEdit* edit() const { return edit_; }
 
+ protected:
+  // Always agrees; from now on messages are dropped and the item unchecked,
+  // even before the window is gone.
+  void closeEvent(QCloseEvent* event) override {
+    QMdiSubWindow::closeEvent(event);
+    event->accept();
+    forget();
+  }
+
  private:
+  void forget();
+
   LimitedEdit* edit_;
 };
 
@@ -87,6 +99,10 @@ TMyList::TMyList(TMyMDIClient* client) : QMdiSubWindow(nullptr), edit_(new Limit
 }
 
 TMyList::~TMyList() {
+  forget();
+}
+
+void TMyList::forget() {
   ShellState& s = shellState();
   if (s.messageWindow != this) return;
   s.messageWindow = nullptr;

@@ -44,8 +44,12 @@ const char kPromptEnd[] =
     "program.\n\nDo you want to Shut Down your program?";
 
 // A request's fraction into [0, 1]; not-a-number counts as 0.
-float fraction(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
-bool near(float v, float target) { return std::fabs(v - target) <= 1e-6f; }
+float fraction(float v) {
+  return v >= 0 ? std::min(v, 1.0f) : 0.0f;
+}
+bool near(float v, float target) {
+  return std::fabs(v - target) <= 1e-6f;
+}
 
 // The width a window surface reports: the screen's, in device pixels.
 int32_t screenWidth(const QWidget* w) {
@@ -54,16 +58,32 @@ int32_t screenWidth(const QWidget* w) {
                 : 1024;
 }
 
+// A view's size and points in device pixels, which the record works in.
+QSize deviceSize(const QWidget* w) {
+  const qreal r = w->devicePixelRatioF();
+  return QSize(int(std::lround(w->width() * r)), int(std::lround(w->height() * r)));
+}
+QPoint devicePoint(const QWidget* w, QPointF p) {
+  const qreal r = w->devicePixelRatioF();
+  return QPoint(int(std::lround(p.x() * r)), int(std::lround(p.y() * r)));
+}
+QImage viewImage(const QWidget* w) {
+  // Left at pixel ratio 1: the library's surface works in its pixels.
+  QImage image(deviceSize(w).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
 struct CursorName {
   int32_t id;
   Qt::CursorShape shape;
 };
 // The classic system cursor identifiers.
 constexpr CursorName kCursors[] = {
-    {32512, Qt::ArrowCursor},   {32513, Qt::IBeamCursor},    {32514, Qt::WaitCursor},
-    {32515, Qt::CrossCursor},   {32516, Qt::UpArrowCursor},  {32642, Qt::SizeFDiagCursor},
-    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
-    {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+    {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
     {32650, Qt::BusyCursor},
 };
 
@@ -78,10 +98,16 @@ PlotView::PlotView(TMyWindow* window) : window_(window) {
 
 void PlotView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, window_->image());
+  // One image pixel to one device pixel of the screen.
+  const QImage& image = window_->image();
+  p.drawImage(
+      QRectF(0, 0, image.width() / devicePixelRatioF(), image.height() / devicePixelRatioF()),
+      image);
   if (window_->banding()) {
-    // The rubber band: the rectangle and both diagonals, red and dashed.
-    QPen pen(Qt::red, 1, Qt::DashLine);
+    // The rubber band: the rectangle and both diagonals, red and dashed, in
+    // the device pixels the window works in.
+    p.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+    QPen pen(Qt::red, 0, Qt::DashLine);
     p.setPen(pen);
     QRect band = QRect(window_->dragStart(), window_->dragEnd()).normalized();
     p.drawRect(band);
@@ -91,7 +117,9 @@ void PlotView::paintEvent(QPaintEvent*) {
   }
 }
 
-void PlotView::resizeEvent(QResizeEvent*) { window_->resized(size()); }
+void PlotView::resizeEvent(QResizeEvent*) {
+  window_->resized(deviceSize(this));
+}
 
 bool PlotView::event(QEvent* e) {
   if (e->type() == kRepaintDrawingEvent) {
@@ -103,16 +131,18 @@ bool PlotView::event(QEvent* e) {
 }
 
 void PlotView::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) window_->leftDown(e->position().toPoint());
-  if (e->button() == Qt::RightButton) window_->rightDown(e->position().toPoint());
+  if (e->button() == Qt::LeftButton) window_->leftDown(devicePoint(this, e->position()));
+  if (e->button() == Qt::RightButton) window_->rightDown(devicePoint(this, e->position()));
 }
 
 void PlotView::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) window_->leftUp(e->position().toPoint());
-  if (e->button() == Qt::RightButton) window_->rightUp(e->position().toPoint());
+  if (e->button() == Qt::LeftButton) window_->leftUp(devicePoint(this, e->position()));
+  if (e->button() == Qt::RightButton) window_->rightUp(devicePoint(this, e->position()));
 }
 
-void PlotView::mouseMoveEvent(QMouseEvent* e) { window_->mouseMove(e->position().toPoint()); }
+void PlotView::mouseMoveEvent(QMouseEvent* e) {
+  window_->mouseMove(devicePoint(this, e->position()));
+}
 
 void PlotView::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
@@ -129,8 +159,8 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
   request->y = fraction(request->y);
   request->width = fraction(request->width);
   request->height = fraction(request->height);
-  const bool maximized = near(request->x, 0) && near(request->y, 0) &&
-                         near(request->width, 1) && near(request->height, 1);
+  const bool maximized = near(request->x, 0) && near(request->y, 0) && near(request->width, 1) &&
+                         near(request->height, 1);
 
   record_ = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   record_->zoomAllowed = 1;
@@ -173,8 +203,7 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
 
   // Set-up: the live surface on the view's image, the device, the recording.
   record_->hwnd = static_cast<QWidget*>(view_);
-  image_ = QImage(view_->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  image_.fill(Qt::white);
+  image_ = viewImage(view_);
   record_->dc = CreateSurface(&image_, screenWidth(view_));
   SetSurfaceNotify(record_->dc, liveDrawn, this);
   liveShown_.start();
@@ -218,9 +247,11 @@ void TMyWindow::repaintDrawing() {
     SaveSurface(live);
     PauseSurface(live);
   }
-  if (image_.size() != view_->size() && !view_->size().isEmpty())
-    image_ = QImage(view_->size(), QImage::Format_RGB32);
-  image_.fill(Qt::white);
+  if (image_.size() != deviceSize(view_) && !view_->size().isEmpty()) {
+    image_ = viewImage(view_);
+  } else {
+    image_.fill(Qt::white);
+  }
   ZelkSurface* paint = CreateSurface(&image_, screenWidth(view_));
   record_->dc = paint;
   InitCrt(record_);
@@ -264,8 +295,8 @@ void TMyWindow::refreshView() {
 }
 
 void TMyWindow::recomputeScale() {
-  record_->scale = record_->printScale * record_->autoScale * record_->userScale *
-                   record_->extraScale;
+  record_->scale =
+      record_->printScale * record_->autoScale * record_->userScale * record_->extraScale;
 }
 
 void TMyWindow::applyShiftLimits() {
@@ -281,11 +312,20 @@ void TMyWindow::scrolled(bool vertical, int action) {
   float range = vertical ? record_->scrollRangeY : record_->scrollRangeX;
   float step = 0;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: step = 1; break;
-    case QAbstractSlider::SliderSingleStepAdd: step = -1; break;
-    case QAbstractSlider::SliderPageStepSub: step = 0.1f * range; break;
-    case QAbstractSlider::SliderPageStepAdd: step = -0.1f * range; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepSub:
+      step = 1;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      step = -1;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      step = 0.1f * range;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      step = -0.1f * range;
+      break;
+    default:
+      return;
   }
   if (vertical) {
     record_->shiftY += step;
@@ -344,8 +384,7 @@ void TMyWindow::mouseMove(QPoint p) {
   float x = ((float(p.x()) - r.originX) / r.scale - r.shiftX) / (r.pixelsPerCm + 0.0001f);
   float y = ((float(p.y()) - r.originY) / r.scale - r.shiftY) / (r.pixelsPerCm + 0.0001f);
   char text[64];
-  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(x), double(-y),
-                double(r.userScale));
+  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(x), double(-y), double(r.userScale));
   s.frame->coordinatePane()->setText(QString::fromLatin1(text));
 }
 
@@ -429,8 +468,10 @@ bool TMyWindow::handles(int32_t command) const {
     case kCmdZoom:
     case kCmdRepaintOnFocus:
     case kCmdAutoZoom:
-    case kCmdHelp: return true;
-    default: return false;
+    case kCmdHelp:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -454,8 +495,11 @@ void TMyWindow::run(int32_t command) {
       if (s.frame) s.frame->setChecked(command, autoZoom_);
       repaintDrawing();
       break;
-    case kCmdHelp: showClientHelp(this); break;
-    default: break;
+    case kCmdHelp:
+      showClientHelp(this);
+      break;
+    default:
+      break;
   }
 }
 

@@ -3,12 +3,12 @@
 // and lets the user scroll, zoom with a rubber band, pan, fit and reset.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
-#include <QElapsedTimer>
 
 #include "command_target.h"
 #include "windowrecord.h"

@@ -147,6 +147,8 @@ void positionWindowShowView(const WindowRecord& record) {
   w->drawFrame(QRect(l, t, r - l - 1, b - t - 1));
 }
 
-void closePositionWindow() { delete shellState().positionWindow; }
+void closePositionWindow() {
+  delete shellState().positionWindow;
+}
 
 }  // namespace zelk::menu

@@ -5,7 +5,11 @@ namespace {
 ShellState state;
 }
 
-ShellState& shellState() { return state; }
-void resetShellState() { state = ShellState{}; }
+ShellState& shellState() {
+  return state;
+}
+void resetShellState() {
+  state = ShellState{};
+}
 
 }  // namespace zelk::menu

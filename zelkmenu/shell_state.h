@@ -29,7 +29,7 @@ struct ShellState {
   ZelkOverviewLink overview{};      // the position window's surface and size while open
   std::string helpFile = "zelk.html";
   int32_t helpContext = 0;
-  void* theMain = nullptr;          // "THEMAIN" of a library loaded with Load DLL
+  void* theMain = nullptr;  // "THEMAIN" of a library loaded with Load DLL
 
   TMyFrame* frame = nullptr;
   TMyMDIClient* client = nullptr;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform.h"
@@ -87,7 +88,10 @@ class QtPlatform final : public Platform {
   std::optional<ClientSize> clientSize(ZelkWindowHandle window) override {
     QWidget* w = widgetOf(window);
     if (!w) return std::nullopt;
-    return ClientSize{w->width(), w->height()};
+    // Device pixels: on a screen with a pixel ratio above 1 a view draws at
+    // its full resolution.
+    const qreal ratio = w->devicePixelRatioF();
+    return ClientSize{int(std::lround(w->width() * ratio)), int(std::lround(w->height() * ratio))};
   }
 
   void validate(ZelkWindowHandle window) override {

@@ -99,7 +99,7 @@ TEST_F(DialogsTest, InputBoxWritesWithinTheBuffer) {
       auto* edit = dialog->findChild<QLineEdit*>("4090");
       ASSERT_NE(edit, nullptr);
       edit->clear();
-      QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+      edit->insert(QString::fromUtf8(c.typed));  // as typed: the length limit applies
       QTest::mouseClick(dialog->findChild<QPushButton*>(c.ok ? "1" : "2"), Qt::LeftButton);
     });
     EXPECT_EQ(inputBox("T", "P", buffer.bytes, c.size), c.result);
@@ -157,7 +157,7 @@ TEST_F(DialogsTest, OpenFileStartsInTheFolderWithTheFiltersAndCopiesThePath) {
       EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
       if (c.accept) {
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
       } else {
         dialog->reject();
       }

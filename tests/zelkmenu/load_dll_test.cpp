@@ -3,6 +3,7 @@
 // windows go first.
 #include <dlfcn.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,10 +39,10 @@ class LoadDllTest : public ShellTest {
     releaseLoadedLibrary();
     ShellTest::TearDown();
   }
-  // Chooses path in the file dialog (null: cancels it); the message box that
-  // may follow is answered with OK and its caption and text kept.
-  void load(const char* path) {
-    answerModal([this, path](QWidget* modal) {
+  // Chooses path in the file dialog (null: cancels it); the message box
+  // expected after it is answered with OK and its caption and text kept.
+  void load(const char* path, bool refused) {
+    answerModal([this, path, refused](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->objectName(), "loadDllDialog");
@@ -49,16 +50,17 @@ class LoadDllTest : public ShellTest {
       EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
       EXPECT_EQ(dialog->nameFilters(), QStringList({"Shared libraries (*.so)", "DLL (*.dll)"}));
       if (!path) return dialog->reject();
-      answerModal([this](QWidget* box) {
-        auto* message = qobject_cast<QMessageBox*>(box);
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->parentWidget(), client());
-        caption = message->windowTitle();
-        text = message->text();
-        message->button(QMessageBox::Ok)->click();
-      });
+      if (refused)
+        answerModal([this](QWidget* box) {
+          auto* message = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(message, nullptr);
+          EXPECT_EQ(message->parentWidget(), client());
+          caption = message->windowTitle();
+          text = message->text();
+          message->button(QMessageBox::Ok)->click();
+        });
       dialog->selectFile(QFile::decodeName(path));
-      dialog->accept();
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
     loadDll();
   }
@@ -66,7 +68,7 @@ class LoadDllTest : public ShellTest {
 };
 
 TEST_F(LoadDllTest, ALibraryWithThemainIsLinked) {
-  load(ZELK_CLIENT_WITH_MAIN);
+  load(ZELK_CLIENT_WITH_MAIN, false);
   EXPECT_TRUE(text.isEmpty()) << text.toStdString();
   ShellState& s = shellState();
   EXPECT_TRUE(s.linked);
@@ -84,7 +86,7 @@ TEST_F(LoadDllTest, ALibraryWithThemainIsLinked) {
   EXPECT_FALSE(frame()->isChecked(kCmdPositionWindow));
 
   // A second library replaces the first, which is released.
-  load(ZELK_CLIENT_WITHOUT_MAIN);
+  load(ZELK_CLIENT_WITHOUT_MAIN, true);
   EXPECT_FALSE(isLoaded(ZELK_CLIENT_WITH_MAIN));
   EXPECT_EQ(s.theMain, nullptr);
 }
@@ -101,13 +103,13 @@ TEST_F(LoadDllTest, WhatCannotBeLinkedIsReportedAndUnlinks) {
     const char* name;
     const char* path;
     bool staysLoaded;
-  } cases[] = {{"no THEMAIN", ZELK_CLIENT_WITHOUT_MAIN, true},
-               {"not a library", textPath.constData(), false}};
+  } cases[] = {{"not a library", textPath.constData(), false},
+               {"no THEMAIN", ZELK_CLIENT_WITHOUT_MAIN, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     text.clear();
     shellState().linked = true;
-    load(c.path);
+    load(c.path, true);
     ShellState& s = shellState();
     EXPECT_EQ(caption, "Test shell");
     EXPECT_EQ(text, QString::fromUtf8("Δεν μπορω να ανοιξω το Αρχειο!"));
@@ -117,12 +119,12 @@ TEST_F(LoadDllTest, WhatCannotBeLinkedIsReportedAndUnlinks) {
     EXPECT_TRUE(client()->plotWindows().isEmpty());
     EXPECT_EQ(isLoaded(c.path), c.staysLoaded);
   }
-  releaseLoadedLibrary();
+  releaseLoadedLibrary();  // as the MDI client's end does
   EXPECT_FALSE(isLoaded(ZELK_CLIENT_WITHOUT_MAIN));
 }
 
 TEST_F(LoadDllTest, CancellingChangesNothing) {
-  load(nullptr);
+  load(nullptr, false);
   EXPECT_TRUE(shellState().linked);
   EXPECT_EQ(shellState().theMain, nullptr);
   EXPECT_FALSE(shellState().loopStopRequested);

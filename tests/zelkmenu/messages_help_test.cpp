@@ -20,15 +20,15 @@ namespace {
 
 class MessageWindowTest : public ShellTest {
  protected:
-  QPlainTextEdit* edit() const { return client()->findChild<QPlainTextEdit*>("20000"); }
-  QMdiSubWindow* window() const {
+  QPlainTextEdit* edit() { return client()->findChild<QPlainTextEdit*>("20000"); }
+  QMdiSubWindow* window() {
     for (QMdiSubWindow* w : client()->subWindowList())
       if (w->windowTitle() == "Message Window") return w;
     return nullptr;
   }
   bool shown() const { return shellState().messageWindow != nullptr; }
-  bool checked() const { return frame()->isChecked(kCmdMessages); }
-  QString text() const { return edit() ? edit()->toPlainText() : QString(); }
+  bool checked() { return frame()->isChecked(kCmdMessages); }
+  QString text() { return edit() ? edit()->toPlainText() : QString(); }
 };
 
 TEST_F(MessageWindowTest, OpenAndCloseAreCommandsAndOtherTextsAreLines) {
@@ -37,12 +37,17 @@ TEST_F(MessageWindowTest, OpenAndCloseAreCommandsAndOtherTextsAreLines) {
     bool shown;
     const char* text;  // the edit's contents afterwards while shown
   } steps[] = {
-      {"open", false, ""},   {"CLOSE", false, ""},          {"dropped", false, ""},
-      {"OPEN", true, ""},    {"one", true, "one\n"},        {"two", true, "one\ntwo\n"},
+      {"open", false, ""},
+      {"CLOSE", false, ""},
+      {"dropped", false, ""},
+      {"OPEN", true, ""},
+      {"one", true, "one\n"},
+      {"two", true, "one\ntwo\n"},
       {"three", true, "one\ntwo\nthree\n"},
       {"OPEN", true, "one\ntwo\nthree\nOPEN\n"},  // shown: only CLOSE is a command
       {"close", true, "one\ntwo\nthree\nOPEN\nclose\n"},
-      {"CLOSE", false, ""},  {"after", false, ""},
+      {"CLOSE", false, ""},
+      {"after", false, ""},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.message);
@@ -50,7 +55,9 @@ TEST_F(MessageWindowTest, OpenAndCloseAreCommandsAndOtherTextsAreLines) {
     EXPECT_EQ(shown(), s.shown);
     EXPECT_EQ(checked(), s.shown);
     EXPECT_EQ(window() != nullptr, s.shown);
-    if (s.shown) EXPECT_EQ(text(), s.text);
+    if (s.shown) {
+      EXPECT_EQ(text(), s.text);
+    }
   }
   EXPECT_EQ(messageCallback(nullptr), 0);
 }

@@ -43,8 +43,8 @@ TEST_F(PlotWindowTest, RequestsPlaceTheWindowInTheFrame) {
     bool maximized;
     QRect geometry;  // when not maximized
   } cases[] = {
-      {0.25f, 0.5f, 0.5f, 0.25f, false, QRect(int(W * 0.25f), int(H * 0.5f), int(W * 0.5f),
-                                              int(H * 0.25f))},
+      {0.25f, 0.5f, 0.5f, 0.25f, false,
+       QRect(int(W * 0.25f), int(H * 0.5f), int(W * 0.5f), int(H * 0.25f))},
       {0.1f, 0.1f, -0.5f, 0.4f, false, QRect(int(W * 0.1f), int(H * 0.1f), 0, int(H * 0.4f))},
       {0, 0, 1, 1, true, {}},
       {0, 0, 0.9999995f, 1, true, {}},
@@ -91,7 +91,8 @@ TEST_F(PlotWindowTest, LiveDrawingAndItsReplayShowTheSameDrawing) {
   // Drawing goes on after a repaint, on the same surface.
   const float x2[] = {4, 5, 5}, y2[] = {1, 1, 2};
   FILL(x2, y2, 3);
-  EXPECT_EQ(colourAt(w->image(), int(4.8f * r->pixelsPerCm), int(r->clientHeight - 1.2f * r->pixelsPerCm)),
+  EXPECT_EQ(colourAt(w->image(), int(4.8f * r->pixelsPerCm),
+                     int(r->clientHeight - 1.2f * r->pixelsPerCm)),
             0x0000FFu);
   WENDPLOT(1);
   w->repaintDrawing();
@@ -196,10 +197,12 @@ TEST_F(PlotWindowTest, AnEndedWindowClosesWithoutAskingAndItsNumberIsLeftAlone) 
   TMyWindow* w = openWithSquare(3, 0, 0, 0.5f, 0.5f);
   WENDPLOT(3);
   bool asked = false;
-  answerModal([&](QWidget* modal) {
-    asked = true;
-    modal->close();
-  }, 300);
+  answerModal(
+      [&](QWidget* modal) {
+        asked = true;
+        modal->close();
+      },
+      300);
   w->close();
   QApplication::processEvents();
   QTest::qWait(400);

@@ -21,7 +21,9 @@ QWidget* positionWidget() {
 }
 
 // What the position window shows on the screen.
-QImage shownImage() { return positionWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shownImage() {
+  return positionWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The bounding box of the pixels of one colour, and their number.
 struct Found {
@@ -65,11 +67,28 @@ TEST_F(PositionWindowTest, TogglingOpensAndClosesItWithTheSurface) {
   EXPECT_EQ(s.overview.height, 100);
 }
 
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 TEST_F(PositionWindowTest, AReplayMarksItsPointsAndTheVisibleArea) {
   frame()->routeCommand(kCmdPositionWindow);
   PLOTS(1, "Marked", 6, 0, 0, 0.5f, 0.5f);
+  QApplication::processEvents();
+  PaintCount count;
+  positionWidget()->installEventFilter(&count);
   PLOT(0, 0, 3);
   PLOT(5, 5, 2);
+  QApplication::processEvents();
+  EXPECT_GT(count.paints, 0);  // the marks show as they are drawn
   WENDPLOT(1);
   TMyWindow* w = plotWindow(1);
   ASSERT_NE(w, nullptr);
@@ -122,9 +141,8 @@ TEST_F(PositionWindowTest, TheRectangleFollowsTheVisibleArea) {
     EXPECT_EQ(black.box, c.pixels);
     // One-pixel outline, no fill.
     const QRect p = c.pixels;
-    const int outline = p.width() > 2 && p.height() > 2
-                            ? 2 * p.width() + 2 * p.height() - 4
-                            : p.width() * p.height();
+    const int outline = p.width() > 2 && p.height() > 2 ? 2 * p.width() + 2 * p.height() - 4
+                                                        : p.width() * p.height();
     EXPECT_EQ(black.count, outline);
   }
 }
@@ -162,7 +180,7 @@ TEST_F(FactorDialogTest, StartsFromTheFactorOnTheLogarithmicScale) {
     float factor;
     const char* shown;
     int position;
-  } cases[] = {{1, "1.00", 500},    {2, "2.00", 615},  {0.5f, "0.50", 384},
+  } cases[] = {{1, "1.00", 500},      {2, "2.00", 615},    {0.5f, "0.50", 384},
                {100, "100.00", 1000}, {0.001f, "0.00", 1}, {0, "0.00", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
@@ -186,7 +204,8 @@ TEST_F(FactorDialogTest, TheTrackBarSetsTheFactorAtOnceAndEscapeKeepsIt) {
     int position;
     const char* shown;
     float factor;
-  } steps[] = {{1000, "20.00", 20}, {1, "0.05", 0.0503005f}, {500, "1.00", 1}, {750, "4.47", 4.472136f}};
+  } steps[] = {
+      {1000, "20.00", 20}, {1, "0.05", 0.0503005f}, {500, "1.00", 1}, {750, "4.47", 4.472136f}};
   run([&](QWidget*, QLineEdit* edit, QSlider* slider) {
     for (const Step& s : steps) {
       SCOPED_TRACE(s.position);
@@ -208,8 +227,13 @@ TEST_F(FactorDialogTest, OkTakesATypedFactorInRangeOnly) {
     bool stays;  // OK refused it (with a beep)
     float userScale;
   } cases[] = {
-      {"25", true, 1},          {"0.049", true, 1},      {"letters", true, 1}, {"", true, 1},
-      {"0.05", false, 0.05f},   {"20", false, 20},       {"3.5", false, 3.5f},
+      {"25", true, 1},
+      {"0.049", true, 1},
+      {"letters", true, 1},
+      {"", true, 1},
+      {"0.05", false, 0.05f},
+      {"20", false, 20},
+      {"3.5", false, 3.5f},
       {"1.2345678912", false, 1.2345678f},  // only the first 9 characters count
   };
   for (const Typed& c : cases) {

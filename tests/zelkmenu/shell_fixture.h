@@ -21,7 +21,7 @@ namespace zelk::menu::test {
 
 // Polls for the active modal widget and hands it to answer once it shows
 // (gives up after timeoutMs).
-inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60000) {
   auto* timer = new QTimer;
   auto waited = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs] {

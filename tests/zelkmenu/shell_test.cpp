@@ -1,9 +1,9 @@
 // Start-up, the frame, its menus and command routing, the callbacks, and the
 // end of WAITTOQUIT.
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <string>

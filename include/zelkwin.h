@@ -157,6 +157,16 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 54 */ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare,
                                   float tickLength, int32_t decimals);
 
+/* Interaction. The waits take window n's mouse, keys and pointer (x, y in
+ * plot units); MOUSEEVENT flags: 1 left press, 2 right press, 4 with 1 or 2
+ * double clicks, exactly 16 a typed character. Texts written back follow the
+ * text convention (n > 0 blank-padded, n < 0 zero-terminated). */
+/* 55 */ ZELK_API void STATUSMESSAGE(const char* text, int32_t length);
+/* 56 */ ZELK_API void MOUSEEVENT(float* x, float* y, int32_t flags, int32_t cursor, int32_t n);
+/* 57 */ ZELK_API void KEYMOUSEEVENT(float* x, float* y, int32_t* code, int32_t n);
+/* 58 */ ZELK_API void CURSOR(float* x, float* y, int32_t mode, int32_t cursor, int32_t n);
+/* 59 */ ZELK_API void KEY(int32_t* key, int32_t n);
+
 /* Link and recording control. */
 /* 60 */ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCallback,
                                 ZelkStatusTextCallback statusTextCallback,
@@ -164,9 +174,21 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
                                 ZelkOpenFileCallback openFileCallback, int32_t* menuSelection,
                                 ZelkMessageCallback messageCallback,
                                 ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink);
+/* 61 */ ZELK_API void INPUTBOX(const char* prompt, int32_t promptLength, const char* title,
+                              int32_t titleLength, char* buffer, int32_t bufferLength);
+/* 62 */ ZELK_API void MESSBOX(const char* message, int32_t messageLength, const char* caption,
+                             int32_t captionLength, int32_t type, int32_t* result);
+/* 63 */ ZELK_API void OPENFILE(char* buffer, int32_t bufferLength, const char* folder,
+                              int32_t folderLength, const char* filter, int32_t filterLength);
+/* 64 */ ZELK_API void SETHELPFILE(const char* name, int32_t length);
+/* 65 */ ZELK_API void SETHELPITEM(int32_t item);
+/* 66 */ ZELK_API void BEPOLITE(int32_t n);
 /* 67 */ ZELK_API void WMARKTOCLEAR(int32_t i);
 /* 68 */ ZELK_API void WCLEAR(int32_t i);
 /* 69 */ ZELK_API void WREDRAW(int32_t v);
+/* Items "A(B,C),D": commas separate, parentheses make submenus; result is the
+ * chosen item's number from 1, -1 for none; an empty text changes nothing. */
+/* 70 */ ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result);
 /* 71 */ ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook);
 
 /* The shell, just before it frees a record (its window is destroyed): the

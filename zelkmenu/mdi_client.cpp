@@ -91,6 +91,12 @@ void TMyMDIClient::run(int32_t command) {
 }
 
 bool TMyMDIClient::event(QEvent* e) {
+  if (e->type() == kCommandEvent) {
+    // A client popup's choice; items past the thirtieth have no handler.
+    int32_t command = static_cast<CommandEvent*>(e)->command;
+    if (handles(command)) run(command);
+    return true;
+  }
   if (e->type() != kWindowRequestEvent) return QMdiArea::event(e);
   auto* request = static_cast<WindowRequestEvent*>(e);
   if (request->first != 0) {

@@ -10,6 +10,8 @@
 
 namespace zelk {
 
+void resetInteraction();  // interaction.cpp
+
 void emptyCaches() {
   emptyFontCache();
   emptyBrushCache();
@@ -21,6 +23,7 @@ void resetLibraryState() {
   resetPens();
   resetFonts();
   resetRecorder();
+  resetInteraction();
   surface::resetObjects();
   surface::resetNullSurface();
 }

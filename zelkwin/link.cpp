@@ -96,6 +96,8 @@ ZELK_API void FATALEXIT(const char* text, int32_t length) {
   fatal(clientText(text, length));
 }
 
-ZELK_API void EndProgram(int32_t status) { endProcess(status); }
+ZELK_API void EndProgram(int32_t status) {
+  endProcess(status);
+}
 
 }  // extern "C"

@@ -53,8 +53,7 @@ void addToBounds(WindowRecord& r, XY s) {
   r.boundsMaxY = lesser(r.boundsLimitMaxY, greater(s.y, r.boundsMaxY));
 }
 
-std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y,
-                                      int32_t n) {
+std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y, int32_t n) {
   std::vector<surface::Point> points(static_cast<size_t>(n > 0 ? n : 0));
   for (size_t i = 0; i < points.size(); ++i)
     points[i] = mapPoint(r, x[i] + r.penOriginX, y[i] + r.penOriginY);

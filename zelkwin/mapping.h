@@ -54,8 +54,7 @@ inline surface::Point mapPoint(WindowRecord& r, float x, float y) {
 
 // n points of a client's arrays, with the pen origin added, through the
 // whole mapping.
-std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y,
-                                      int32_t n);
+std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y, int32_t n);
 
 // A text angle in degrees (counter-clockwise) to the surface's angle.
 float surfaceAngle(const WindowRecord& r, float degrees);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zelkwin.h"
 
@@ -40,6 +42,36 @@ enum MessageBoxResult : int32_t {
   kIdNo = 7,
 };
 
+// A message of the window a wait watches, as the wait sees it.
+struct WaitEvent {
+  enum Kind {
+    kOther,     // anything else of that window (moves, paints ...)
+    kKeyPress,  // a key went down: key is its virtual key code
+    kLeftPress,
+    kLeftRelease,
+    kLeftDouble,
+    kRightPress,
+    kRightRelease,
+    kRightDouble,
+  };
+  Kind kind = kOther;
+  int32_t key = 0;        // virtual key code of a key press
+  int32_t character = 0;  // the character a key press types, 0 for none
+  bool ctrl = false;
+  bool shift = false;
+  int32_t x = 0, y = 0;  // pointer position in the window's client pixels
+};
+
+enum class WaitVerdict { kHandOn, kDrop, kEnd };
+
+// A client popup menu: items carry command numbers, captions a submenu.
+struct MenuNode {
+  std::string text;
+  int32_t command = -1;
+  std::vector<MenuNode> children;
+  bool submenu = false;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -58,6 +90,22 @@ class Platform {
   virtual void repaintNow(ZelkWindowHandle window) = 0;
   virtual ZelkWindowHandle activeWindow() = 0;
   virtual void setFocus(ZelkWindowHandle window) = 0;
+  // Takes and hands on every pending message. onQuit runs when the quit
+  // message is among them.
+  virtual void pumpPending(const std::function<void()>& onQuit) = 0;
+  // Takes messages (sleeping while there are none) until observe ends the
+  // wait: every message of window goes to observe first, which hands it on,
+  // drops it or ends the wait with it (the ending message is not handed on).
+  virtual void wait(ZelkWindowHandle window,
+                    const std::function<WaitVerdict(const WaitEvent&)>& observe,
+                    const std::function<void()>& onQuit) = 0;
+  // Shows the menu at the top left corner of window's client area; the
+  // chosen item's command goes to the shell window as a command. Returns
+  // once the menu has closed.
+  virtual void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
+                         const std::vector<MenuNode>& items) = 0;
+  // Puts the system pointer on a client pixel of window.
+  virtual void setPointer(ZelkWindowHandle window, int32_t x, int32_t y) = 0;
   // Ends the process with status; does not come back (a test platform may
   // throw instead).
   [[noreturn]] virtual void exitProcess(int status) = 0;

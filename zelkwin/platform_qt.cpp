@@ -1,7 +1,12 @@
 // The windowing platform on Qt Widgets.
 #include <unistd.h>
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -16,6 +21,129 @@ namespace {
 
 QWidget* widgetOf(ZelkWindowHandle h) {
   return h ? qobject_cast<QWidget*>(static_cast<QObject*>(h)) : nullptr;
+}
+
+struct KeyCode {
+  int qtKey;
+  int32_t virtualKey;
+};
+// Qt's keys to the classic virtual key codes; letters, digits, the keypad
+// and the function keys go by ranges (virtualKeyOf).
+constexpr KeyCode kKeys[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9}, {Qt::Key_Clear, 12},
+    {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},  {Qt::Key_Control, 17},
+    {Qt::Key_Alt, 18},      {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},  {Qt::Key_Down, 40},   {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},
+};
+
+int32_t virtualKeyOf(const QKeyEvent* e) {
+  const int key = e->key();
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return (e->modifiers() & Qt::KeypadModifier) ? 96 + (key - Qt::Key_0) : 48 + (key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 65 + (key - Qt::Key_A);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+  for (const KeyCode& k : kKeys)
+    if (k.qtKey == key) return k.virtualKey;
+  return 0;
+}
+
+// The pointer in a widget's client pixels (device pixels, as the record).
+QPoint devicePoint(const QWidget* w, QPointF logical) {
+  const qreal r = w->devicePixelRatioF();
+  return QPoint(int(std::lround(logical.x() * r)), int(std::lround(logical.y() * r)));
+}
+
+// Watches the application's events while the library pumps or waits: the
+// quit message, and the events of one window for a wait.
+class EventWatch : public QObject {
+ public:
+  EventWatch(QWidget* window, const std::function<WaitVerdict(const WaitEvent&)>* observe,
+             const std::function<void()>& onQuit)
+      : window_(window), observe_(observe), onQuit_(onQuit) {
+    qApp->installEventFilter(this);
+  }
+  ~EventWatch() override { qApp->removeEventFilter(this); }
+  bool ended = false;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == kQuitEvent) {
+      if (onQuit_) onQuit_();
+      return true;
+    }
+    if (!observe_ || ended || !window_ || receiver != window_) return false;
+    WaitEvent seen = describe(event);
+    switch ((*observe_)(seen)) {
+      case WaitVerdict::kHandOn:
+        return false;
+      case WaitVerdict::kDrop:
+        return true;
+      case WaitVerdict::kEnd:
+        ended = true;
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  WaitEvent describe(QEvent* event) const {
+    WaitEvent seen;
+    QPoint at = devicePoint(window_, window_->mapFromGlobal(QCursor::pos()));
+    Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        at = devicePoint(window_, m->position());
+        const bool left = m->button() == Qt::LeftButton, right = m->button() == Qt::RightButton;
+        if (event->type() == QEvent::MouseButtonPress) {
+          seen.kind = left ? WaitEvent::kLeftPress : right ? WaitEvent::kRightPress : seen.kind;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+          seen.kind = left ? WaitEvent::kLeftRelease : right ? WaitEvent::kRightRelease : seen.kind;
+        } else {
+          seen.kind = left ? WaitEvent::kLeftDouble : right ? WaitEvent::kRightDouble : seen.kind;
+        }
+        mods = m->modifiers();
+        break;
+      }
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        seen.kind = WaitEvent::kKeyPress;
+        seen.key = virtualKeyOf(k);
+        const QString text = k->text();
+        if (!text.isEmpty() && text.at(0).unicode() < 256) seen.character = text.at(0).unicode();
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) seen.character = 13;
+        mods = k->modifiers();
+        break;
+      }
+      default:
+        break;
+    }
+    seen.ctrl = mods & Qt::ControlModifier;
+    seen.shift = mods & Qt::ShiftModifier;
+    seen.x = at.x();
+    seen.y = at.y();
+    return seen;
+  }
+
+  QPointer<QWidget> window_;
+  const std::function<WaitVerdict(const WaitEvent&)>* observe_;
+  std::function<void()> onQuit_;
+};
+
+void addItems(QMenu* menu, const std::vector<MenuNode>& items, int32_t* chosen) {
+  for (const MenuNode& item : items) {
+    if (item.submenu) {
+      addItems(menu->addMenu(QString::fromUtf8(item.text.c_str())), item.children, chosen);
+    } else {
+      const int32_t command = item.command;
+      QObject::connect(menu->addAction(QString::fromUtf8(item.text.c_str())), &QAction::triggered,
+                       [chosen, command] { *chosen = command; });
+    }
+  }
 }
 
 struct ButtonSet {
@@ -114,6 +242,42 @@ class QtPlatform final : public Platform {
 
   void setFocus(ZelkWindowHandle window) override {
     if (QWidget* w = widgetOf(window)) w->setFocus(Qt::OtherFocusReason);
+  }
+
+  void pumpPending(const std::function<void()>& onQuit) override {
+    if (!QCoreApplication::instance()) return;
+    EventWatch watch(nullptr, nullptr, onQuit);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
+  void wait(ZelkWindowHandle window, const std::function<WaitVerdict(const WaitEvent&)>& observe,
+            const std::function<void()>& onQuit) override {
+    QWidget* w = widgetOf(window);
+    if (!w || !QCoreApplication::instance()) return;
+    QPointer<QWidget> alive = w;
+    EventWatch watch(w, &observe, onQuit);
+    // Sleeps until the next event; a window that goes away ends the wait.
+    while (!watch.ended && alive) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+
+  void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
+                 const std::vector<MenuNode>& items) override {
+    QWidget* w = widgetOf(window);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QMenu menu(w);
+    menu.setObjectName("clientPopup");
+    int32_t chosen = -1;
+    addItems(&menu, items, &chosen);
+    menu.exec(w ? w->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+    if (chosen >= 0 && shell)
+      QCoreApplication::postEvent(static_cast<QObject*>(shell), new CommandEvent(chosen));
+  }
+
+  void setPointer(ZelkWindowHandle window, int32_t x, int32_t y) override {
+    QWidget* w = widgetOf(window);
+    if (!w) return;
+    const qreal r = w->devicePixelRatioF();
+    QCursor::setPos(w->mapToGlobal(QPoint(int(std::lround(x / r)), int(std::lround(y / r)))));
   }
 
   [[noreturn]] void exitProcess(int status) override {

@@ -10,7 +10,9 @@ using zelk::surface::PainterSurface;
 using zelk::surface::Surface;
 
 namespace {
-PainterSurface* painterOf(ZelkSurface* s) { return dynamic_cast<PainterSurface*>(s); }
+PainterSurface* painterOf(ZelkSurface* s) {
+  return dynamic_cast<PainterSurface*>(s);
+}
 }  // namespace
 
 extern "C" {
@@ -23,9 +25,13 @@ ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) {
   return new PainterSurface(device, info);
 }
 
-ZELK_API void DeleteSurface(ZelkSurface* surface) { delete surface; }
+ZELK_API void DeleteSurface(ZelkSurface* surface) {
+  delete surface;
+}
 
-ZELK_API int32_t SaveSurface(ZelkSurface* surface) { return surface ? surface->save() : 0; }
+ZELK_API int32_t SaveSurface(ZelkSurface* surface) {
+  return surface ? surface->save() : 0;
+}
 
 ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level) {
   return surface && surface->restore(level) ? 1 : 0;
@@ -39,8 +45,7 @@ ZELK_API void ResumeSurface(ZelkSurface* surface) {
   if (PainterSurface* p = painterOf(surface)) p->resume();
 }
 
-ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context),
-                               void* context) {
+ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context) {
   if (PainterSurface* p = painterOf(surface)) p->setDrawnNotify(notify, context);
 }
 

@@ -18,6 +18,15 @@ constexpr QEvent::Type kRepaintDrawingEvent = QEvent::Type(ZELK_WINDOW_REQUEST +
 // the library's pumps that take it call AbortCallback(0).
 constexpr QEvent::Type kQuitEvent = QEvent::Type(ZELK_WINDOW_REQUEST + 2);
 
+// A menu command posted to the shell window: a client popup menu's choice.
+constexpr QEvent::Type kCommandEvent = QEvent::Type(ZELK_WINDOW_REQUEST + 3);
+
+class CommandEvent : public QEvent {
+ public:
+  explicit CommandEvent(int32_t command) : QEvent(kCommandEvent), command(command) {}
+  int32_t command;
+};
+
 class WindowRequestEvent : public QEvent {
  public:
   WindowRequestEvent(int32_t first, intptr_t second)

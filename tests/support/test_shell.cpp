@@ -19,13 +19,22 @@ void onAbort(int32_t force) {
 void onStatus(const char* text) {
   logged.events.push_back(std::string("status ") + text);
 }
-int32_t onInputBox(const char*, const char*, char* buffer, int32_t size) {
-  if (buffer && size > 0) buffer[0] = '\0';
+// The dialogs: what they were shown is logged, and they answer what the
+// test put in callbacks().answer.
+int32_t answerInto(char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return 1;
+  copyTruncated(buffer, size_t(size), logged.answer);
   return 0;
 }
-int32_t onOpenFile(char* buffer, int32_t size, const char*, const char*) {
-  if (buffer && size > 0) buffer[0] = '\0';
-  return 0;
+int32_t onInputBox(const char* title, const char* prompt, char* buffer, int32_t size) {
+  logged.events.push_back(std::string("input ") + title + "|" + prompt + "|" + buffer + "|" +
+                          std::to_string(size));
+  return answerInto(buffer, size);
+}
+int32_t onOpenFile(char* buffer, int32_t size, const char* folder, const char* filter) {
+  logged.events.push_back(std::string("open ") + buffer + "|" + std::to_string(size) + "|" +
+                          folder + "|" + filter);
+  return answerInto(buffer, size);
 }
 int32_t onMessage(const char* text) {
   logged.messages.emplace_back(text);
@@ -142,6 +151,11 @@ void TestShell::closeAll() {
 }
 
 bool TestShell::event(QEvent* e) {
+  if (e->type() == kCommandEvent) {
+    int32_t command = static_cast<CommandEvent*>(e)->command;
+    if (command >= 10000 && command <= 10029) menuSelection = command - 9999;
+    return true;
+  }
   if (e->type() != kWindowRequestEvent) return QObject::event(e);
   auto* request = static_cast<WindowRequestEvent*>(e);
   if (request->first == 1) {

@@ -4,6 +4,7 @@
 // fresh image the way a paint does, and records what the library told it.
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "window_request_event.h"
 #include "windowrecord.h"
 
 namespace zelk::test {
@@ -41,6 +43,24 @@ class TestPlatform : public Platform {
   void repaintNow(ZelkWindowHandle window) override;
   ZelkWindowHandle activeWindow() override { return active; }
   void setFocus(ZelkWindowHandle window) override { focused = window; }
+  void pumpPending(const std::function<void()>& onQuit) override {
+    ++pumps;
+    qtPlatform().pumpPending(onQuit);
+  }
+  void wait(ZelkWindowHandle window, const std::function<WaitVerdict(const WaitEvent&)>& observe,
+            const std::function<void()>& onQuit) override {
+    qtPlatform().wait(window, observe, onQuit);
+  }
+  void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
+                 const std::vector<MenuNode>& items) override {
+    menus.push_back(items);
+    menuWindow = window;
+    if (popupAnswer >= 0 && shell)
+      QCoreApplication::postEvent(static_cast<QObject*>(shell), new CommandEvent(popupAnswer));
+  }
+  void setPointer(ZelkWindowHandle window, int32_t x, int32_t y) override {
+    qtPlatform().setPointer(window, x, y);
+  }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
 
   std::vector<MessageBoxCall> boxes;
@@ -49,9 +69,14 @@ class TestPlatform : public Platform {
   int repaints = 0;
   ZelkWindowHandle active = nullptr;
   ZelkWindowHandle focused = nullptr;
+  int pumps = 0;
+  std::vector<std::vector<MenuNode>> menus;  // popup menus shown
+  int32_t popupAnswer = -1;                  // the command a popup's user chooses
+  ZelkWindowHandle menuWindow = nullptr;     // the window the last popup showed over
 };
 
 struct CallbackLog {
+  std::string answer;  // what the input box and the file dialog answer
   std::vector<std::string> messages;
   std::vector<std::string> events;  // "window 2 n=5", "abort 1", "hook 5 1"
 };

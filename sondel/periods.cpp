@@ -7,7 +7,9 @@ namespace sondel {
 
 namespace {
 
-bool positiveFinite(float v) { return std::isfinite(v) && v > 0.0f; }
+bool positiveFinite(float v) {
+  return std::isfinite(v) && v > 0.0f;
+}
 
 }  // namespace
 

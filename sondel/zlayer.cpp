@@ -18,12 +18,18 @@ Complex divide(Complex num, Complex den) {
 
 namespace {
 
-Complex add(Complex x, Complex y) { return {x.re + y.re, x.im + y.im}; }
-Complex sub(Complex x, Complex y) { return {x.re - y.re, x.im - y.im}; }
+Complex add(Complex x, Complex y) {
+  return {x.re + y.re, x.im + y.im};
+}
+Complex sub(Complex x, Complex y) {
+  return {x.re - y.re, x.im - y.im};
+}
 Complex mul(Complex x, Complex y) {
   return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
 }
-Complex conj(Complex x) { return {x.re, -x.im}; }
+Complex conj(Complex x) {
+  return {x.re, -x.im};
+}
 
 // exp(re) (cos im + i sin im). When exp(re) has underflowed to zero the
 // product is zero whatever the angle, and the angle is not evaluated: a
@@ -38,8 +44,8 @@ Complex cexp(Complex x) {
 }  // namespace
 }  // namespace sondel
 
-extern "C" void ZLAYER(const float* rho, const float* h, const int32_t* n, const float* t,
-                       float* z, float* rhoa, float* phase) {
+extern "C" void ZLAYER(const float* rho, const float* h, const int32_t* n, const float* t, float* z,
+                       float* rhoa, float* phase) {
   using sondel::Complex;
   if (n == nullptr || rho == nullptr || t == nullptr || z == nullptr || rhoa == nullptr ||
       phase == nullptr)
@@ -57,8 +63,8 @@ extern "C" void ZLAYER(const float* rho, const float* h, const int32_t* n, const
   // 2 pi / sqrt(10) = 1000 sqrt(pi 4 pi 10^-7): k in milliohm straight from
   // sqrt(rho / T).
   const float c2 = 8.0f * p4 / std::sqrt(10.0f);
-  // 10^-6 / (2 pi mu0): takes the milliohm impedance back to ohms squared
-  // and divides by omega mu0 (with T in place of 1/omega's 2 pi).
+  // 10^-6 / (2 pi mu0): |Z|^2 T c3 is |Z_ohm|^2 / (omega mu0), the 10^-6
+  // taking milliohm squared back to ohm squared.
   const float c3 = 1.0e-6f / (mu0 * p4 * 8.0f);
   const Complex ci{1.0f, 1.0f};
   const Complex one{1.0f, 0.0f};
@@ -76,8 +82,8 @@ extern "C" void ZLAYER(const float* rho, const float* h, const int32_t* n, const
   for (int32_t j = layers - 2; j >= 0; --j) {
     const float w = h[j] * k[j] * 2.0f / rho[j];
     const Complex a{-(ci.re * w), -(ci.im * w)};
-    const Complex r =
-        sondel::divide(sondel::mul(sondel::sub(zs, zi[j]), sondel::cexp(a)), sondel::add(zs, zi[j]));
+    const Complex r = sondel::divide(sondel::mul(sondel::sub(zs, zi[j]), sondel::cexp(a)),
+                                     sondel::add(zs, zi[j]));
     zs = sondel::divide(sondel::mul(zi[j], sondel::add(one, r)), sondel::sub(one, r));
   }
 

@@ -156,8 +156,7 @@ TEST_F(DialogsTest, OpenFileStartsInTheFolderWithTheFiltersAndCopiesThePath) {
       EXPECT_EQ(dialog->nameFilters(), QStringList({"Data files (*.dat)", "All files (*.*)"}));
       EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
       if (c.accept) {
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+        chooseFile(dialog, path);
       } else {
         dialog->reject();
       }

@@ -50,6 +50,8 @@ class LoadDllTest : public ShellTest {
       EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
       EXPECT_EQ(dialog->nameFilters(), QStringList({"Shared libraries (*.so)", "DLL (*.dll)"}));
       if (!path) return dialog->reject();
+      chooseFile(dialog, QFile::decodeName(path));
+      // The message box comes once the file dialog has gone.
       if (refused)
         answerModal([this](QWidget* box) {
           auto* message = qobject_cast<QMessageBox*>(box);
@@ -59,8 +61,6 @@ class LoadDllTest : public ShellTest {
           text = message->text();
           message->button(QMessageBox::Ok)->click();
         });
-      dialog->selectFile(QFile::decodeName(path));
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     });
     loadDll();
   }

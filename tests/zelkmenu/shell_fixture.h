@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,13 +24,16 @@
 
 namespace zelk::menu::test {
 
-// Polls for the active modal widget and hands it to answer once it shows
-// (gives up after timeoutMs).
+// Polls for the next modal widget and hands it to answer once it shows (gives
+// up after timeoutMs). A modal already showing when the answer is set up
+// (the dialog being answered, one that is closing) is not the one meant.
 inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60000) {
   auto* timer = new QTimer;
+  QPointer<QWidget> before = QApplication::activeModalWidget();
   auto waited = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs, before] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != before.data()) {
       timer->stop();
       timer->deleteLater();
       answer(modal);
@@ -35,6 +43,21 @@ inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60
     }
   });
   timer->start(10);
+}
+
+// Chooses a file in an open file dialog and presses OK, as a user would: the
+// dialog takes its selection in over its own events, so wait for it first.
+inline void chooseFile(QFileDialog* dialog, const QString& path) {
+  dialog->selectFile(path);
+  QElapsedTimer waited;
+  waited.start();
+  const QString wanted = QFileInfo(path).absoluteFilePath();
+  while (waited.elapsed() < 20000) {
+    const QStringList chosen = dialog->selectedFiles();
+    if (!chosen.isEmpty() && QFileInfo(chosen.first()).absoluteFilePath() == wanted) break;
+    QTest::qWait(10);
+  }
+  static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
 }
 
 // The packed record's fields by value (the test macros take references).

@@ -105,8 +105,13 @@ int32_t openFile(char* buffer, int32_t size, const char* folder, const char* fil
   dialog.setObjectName("openFileDialog");
   // Qt's own dialog (tests answer it); it has no read-only box to hide.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // A name that does not exist yet is taken too: clients choose files to write.
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The name the client holds is offered again.
+  const QString offered =
+      QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size_t(size)))).trimmed();
+  if (!offered.isEmpty()) dialog.selectFile(offered);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     buffer[0] = 0;
     return 0;

@@ -152,7 +152,7 @@ TEST_F(DialogsTest, OpenFileStartsInTheFolderWithTheFiltersAndCopiesThePath) {
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->objectName(), "openFileDialog");
       EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-      EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
       EXPECT_EQ(dialog->nameFilters(), QStringList({"Data files (*.dat)", "All files (*.*)"}));
       EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
       if (c.accept) {

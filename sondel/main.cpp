@@ -1,0 +1,3 @@
+// The sondel program: its entry calls WinMain.
+#define ZELK_WINMAIN_ENTRY
+#include "winmain.h"

@@ -175,11 +175,11 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
                                 ZelkMessageCallback messageCallback,
                                 ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink);
 /* 61 */ ZELK_API void INPUTBOX(const char* prompt, int32_t promptLength, const char* title,
-                              int32_t titleLength, char* buffer, int32_t bufferLength);
+                                int32_t titleLength, char* buffer, int32_t bufferLength);
 /* 62 */ ZELK_API void MESSBOX(const char* message, int32_t messageLength, const char* caption,
-                             int32_t captionLength, int32_t type, int32_t* result);
+                               int32_t captionLength, int32_t type, int32_t* result);
 /* 63 */ ZELK_API void OPENFILE(char* buffer, int32_t bufferLength, const char* folder,
-                              int32_t folderLength, const char* filter, int32_t filterLength);
+                                int32_t folderLength, const char* filter, int32_t filterLength);
 /* 64 */ ZELK_API void SETHELPFILE(const char* name, int32_t length);
 /* 65 */ ZELK_API void SETHELPITEM(int32_t item);
 /* 66 */ ZELK_API void BEPOLITE(int32_t n);
@@ -209,8 +209,9 @@ ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level);
 ZELK_API void PauseSurface(ZelkSurface* surface);
 ZELK_API void ResumeSurface(ZelkSurface* surface);
 /* notify(context) runs after every drawing operation on the surface. */
-ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context),
-                               void* context);
+ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context);
+/* A line of the shell's own (corner marks) in the surface's selected pen. */
+ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 /* Ends the program: this process's recordings are removed first. */
 ZELK_API void EndProgram(int32_t status);
 

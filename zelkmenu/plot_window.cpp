@@ -24,6 +24,7 @@
 #include "help.h"
 #include "mdi_client.h"
 #include "position_window.h"
+#include "print.h"
 #include "shell_state.h"
 #include "window_request_event.h"
 #include "zelkwin.h"
@@ -235,7 +236,7 @@ void TMyWindow::liveDrawn(void* self) {
 
 void TMyWindow::repaintDrawing() {
   ShellState& s = shellState();
-  if (!s.linked || s.printing || !record_) return;
+  if (!s.linked || s.printing || !record_) return;  // a print holds paints off
   if (s.positionWindow) positionWindowBeforeReplay(record_->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -468,6 +469,7 @@ bool TMyWindow::handles(int32_t command) const {
     case kCmdZoom:
     case kCmdRepaintOnFocus:
     case kCmdAutoZoom:
+    case kCmdPrint:
     case kCmdHelp:
       return true;
     default:
@@ -497,6 +499,9 @@ void TMyWindow::run(int32_t command) {
       break;
     case kCmdHelp:
       showClientHelp(this);
+      break;
+    case kCmdPrint:
+      printWindow(this);
       break;
     default:
       break;

@@ -49,4 +49,11 @@ ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* contex
   if (PainterSurface* p = painterOf(surface)) p->setDrawnNotify(notify, context);
 }
 
+ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1,
+                              int32_t y1) {
+  if (!surface) return;
+  surface->moveTo({x0, y0});
+  surface->lineTo({x1, y1});
+}
+
 }  // extern "C"

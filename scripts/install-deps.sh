@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-liberation
   xvfb xauth
-  binutils
+  binutils poppler-utils
 )
 
 missing=()

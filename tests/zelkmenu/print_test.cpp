@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -89,6 +90,51 @@ TEST_F(PrintTest, ADrawingLongerThanAPageGoesOnFurtherPages) {
   TMyWindow* w = openLine(70);  // 70 cm runs down past two A4 pages at actual size
   EXPECT_EQ(pagesOf(print(w, 102, "long.pdf")), 3);
   EXPECT_EQ(pagesOf(print(w, 101, "fitted.pdf")), 1);
+  WENDPLOT(1);
+}
+
+// Page n of a PDF as a grey image, rasterised at dpi by pdftoppm.
+QImage pageImage(const QString& pdf, int n, int dpi) {
+  QProcess run;
+  const QString prefix = pdf + QString("-page%1").arg(n);
+  run.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", QString::number(n), "-l",
+                         QString::number(n), "-singlefile", pdf, prefix});
+  run.waitForFinished(60000);
+  return QImage(prefix + ".pgm");
+}
+
+// Whether a dark pixel lies within `reach` pixels of (x, y).
+bool darkNear(const QImage& image, int x, int y, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      QPoint p(x + dx, y + dy);
+      if (image.rect().contains(p) && qGray(image.pixel(p)) < 128) return true;
+    }
+  return false;
+}
+
+TEST_F(PrintTest, EveryPageCarriesTheCornerMarks) {
+  TMyWindow* w = openLine(70);
+  const QString pdf = print(w, 102, "marks.pdf");
+  ASSERT_EQ(pagesOf(pdf), 3);
+  for (int page = 1; page <= 3; ++page) {
+    QImage image = pageImage(pdf, page, 60);
+    ASSERT_FALSE(image.isNull()) << "pdftoppm gave no page " << page;
+    // The marks stand at the corners of the usable area, which starts at the
+    // page's margins: look for them near each corner of the printed part.
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty()) << page;
+    for (QPoint corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+      EXPECT_TRUE(darkNear(image, corner.x(), corner.y(), 1)) << page;
+    // A corner mark is 20 printer pixels: at 60 dpi of a 300 dpi page, 4 pixels along each edge.
+    EXPECT_TRUE(darkNear(image, ink.left() + 3, ink.top(), 1)) << page;
+    EXPECT_TRUE(darkNear(image, ink.left(), ink.top() + 3, 1)) << page;
+    // ... and no more: the middle of the top edge is blank.
+    EXPECT_FALSE(darkNear(image, ink.left() + ink.width() / 2 + 20, ink.top(), 0)) << page;
+  }
   WENDPLOT(1);
 }
 

@@ -90,6 +90,16 @@ constexpr CursorName kCursors[] = {
 
 }  // namespace
 
+void putBackSurface(WindowRecord* r, const WindowRecord& saved) {
+  r->dc = saved.dc;
+  r->clipRegion = saved.clipRegion;
+  r->clipSelectResult = saved.clipSelectResult;
+  r->pen = saved.pen;
+  r->displacedPen = saved.displacedPen;
+  r->fillBrush = saved.fillBrush;
+  r->reservedHandle = saved.reservedHandle;
+}
+
 PlotView::PlotView(TMyWindow* window) : window_(window) {
   setObjectName("plotView");
   setMouseTracking(true);
@@ -266,13 +276,7 @@ void TMyWindow::repaintDrawing() {
     RestoreSurface(live, -1);
   }
   SetG(current);
-  record_->dc = saved.dc;
-  record_->clipRegion = saved.clipRegion;
-  record_->clipSelectResult = saved.clipSelectResult;
-  record_->pen = saved.pen;
-  record_->displacedPen = saved.displacedPen;
-  record_->fillBrush = saved.fillBrush;
-  record_->reservedHandle = saved.reservedHandle;
+  putBackSurface(record_, saved);
 
   QApplication::restoreOverrideCursor();
   view_->update();

@@ -146,13 +146,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
   DeleteSurface(surface);
   if (saved.dc) RestoreSurface(saved.dc, -1);
   SetG(current);
-  r->dc = saved.dc;
-  r->clipRegion = saved.clipRegion;
-  r->clipSelectResult = saved.clipSelectResult;
-  r->pen = saved.pen;
-  r->displacedPen = saved.displacedPen;
-  r->fillBrush = saved.fillBrush;
-  r->reservedHandle = saved.reservedHandle;
+  putBackSurface(r, saved);
   r->printScale = saved.printScale;
   r->autoScale = saved.autoScale;
   r->userScale = saved.userScale;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -27,27 +29,45 @@ int pagesOf(const QString& pdf) {
       std::distance(std::sregex_iterator(data.begin(), data.end(), page), std::sregex_iterator()));
 }
 
+// The printer every test prints on: a 300 dpi PDF file, on the given paper
+// (the printer's own when none).
+void setUpPrinter(QPrinter& printer, const QString& path, const QPageSize& paper = QPageSize()) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setResolution(300);
+  if (paper.isValid()) printer.setPageSize(paper);
+}
+
+constexpr float kPrinterPixelsPerCm = 300 / 2.54f;
+
 class PrintTest : public ShellTest {
  protected:
-  QString print(TMyWindow* w, int mode, const char* name) {
+  QString print(TMyWindow* w, int mode, const char* name, bool marks = true,
+                const QPageSize& paper = QPageSize()) {
     QString path = dir.filePath(name);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setResolution(300);
-    printPages(w, printer, mode, true);
+    setUpPrinter(printer, path, paper);
+    printPages(w, printer, mode, marks);
     w->repaintDrawing();  // as the print command does: the screen's bounds again
     return path;
   }
-  // A rectangle `length` cm long and 5 cm high on a page big enough for it.
-  TMyWindow* openLine(float length) {
-    PLOTS(1, "Line", 4, 0, 0, 0.5f, 0.5f);
+  // The printable part of a page, in 300 dpi pixels from the paper's corner.
+  QRect paintArea() {
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, dir.filePath("unused.pdf"));
+    return printer.pageLayout().paintRectPixels(300);
+  }
+  // In window n, a rectangle `length` cm along x and `height` cm along y, from (0, 1).
+  TMyWindow* openRectangle(float length, float height, int32_t n = 1) {
+    PLOTS(n, "Line", 4, 0, 0, 0.5f, 0.5f);
     WINDOW(0, 0, 100, 100);
-    RECTANGLE1(0, 1, length, 5);
-    TMyWindow* w = plotWindow(1);
+    RECTANGLE1(0, 1, length, height);
+    TMyWindow* w = plotWindow(n);
     w->repaintDrawing();
     return w;
   }
+  // A rectangle `length` cm long and 5 cm high on a page big enough for it.
+  TMyWindow* openLine(float length) { return openRectangle(length, 5); }
   QTemporaryDir dir;
 };
 
@@ -134,6 +154,154 @@ TEST_F(PrintTest, EveryPageCarriesTheCornerMarks) {
     EXPECT_TRUE(darkNear(image, ink.left(), ink.top() + 3, 1)) << page;
     // ... and no more: the middle of the top edge is blank.
     EXPECT_FALSE(darkNear(image, ink.left() + ink.width() / 2 + 20, ink.top(), 0)) << page;
+  }
+  WENDPLOT(1);
+}
+
+// The box round every dark pixel of an image.
+QRect inkOf(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// A 300 dpi printer pixel at `dpi`.
+QPoint atDpi(QPointF printerPixel, int dpi) {
+  return (printerPixel * dpi / 300).toPoint();
+}
+
+TEST_F(PrintTest, TilesGoAcrossThePageFirstThenDown) {
+  // The drawing's y runs across the page and its x down it, a page's width
+  // and height of drawing to each tile: 2.6 pages across and 1.6 down take
+  // three columns and two rows. The frame gives the drawing that extent.
+  const QRect area = paintArea();
+  const float across = area.width() / kPrinterPixelsPerCm;
+  const float down = area.height() / kPrinterPixelsPerCm;
+  PLOTS(1, "Tiles", 5, 0, 0, 0.5f, 0.5f);
+  WINDOW(0, 0, 100, 100);
+  RECTANGLE1(0, 0, 1.6f * down, 2.6f * across);
+  // One 2 cm block in each tile, at a place on its page that no other tile
+  // uses: a page shows which tile it is by where its block stands. The usable
+  // part is a little smaller than the paint area, so later tiles slip by a few
+  // millimetres; the blocks are big enough for that.
+  const float u[] = {0.75f, 0.5f, 0.25f};  // across the page, by column
+  const float v[] = {0.7f, 0.3f};          // down the page, by row
+  SETFILLPAT(1, 0, -1);
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 2; ++r) {
+      const float x = (float(r) + v[r]) * down, y = (float(c) + u[c]) * across;
+      const float bx[] = {x - 1, x + 1, x + 1, x - 1}, by[] = {y - 1, y - 1, y + 1, y + 1};
+      FILL(bx, by, 4);
+    }
+  TMyWindow* w = plotWindow(1);
+  w->repaintDrawing();
+
+  const QString pdf = print(w, 102, "tiles.pdf", false);
+  struct Tile {
+    int column, row;
+  } order[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+  ASSERT_EQ(pagesOf(pdf), 6);
+  const int dpi = 40;
+  for (int page = 1; page <= 6; ++page) {
+    QImage image = pageImage(pdf, page, dpi);
+    ASSERT_FALSE(image.isNull()) << "pdftoppm gave no page " << page;
+    for (const Tile& t : order) {
+      const QPoint centre = atDpi(
+          area.topLeft() + QPointF(u[t.column] * area.width(), v[t.row] * area.height()), dpi);
+      const Tile& expected = order[page - 1];
+      EXPECT_EQ(darkNear(image, centre.x(), centre.y(), 0),
+                t.column == expected.column && t.row == expected.row)
+          << "page " << page << ", block of column " << t.column << " row " << t.row;
+    }
+  }
+  WENDPLOT(1);
+}
+
+TEST_F(PrintTest, WholeDrawingFitsOnePageAlongItsLongerWay) {
+  // A drawing far bigger than a page: it starts at the printable corner, lies
+  // inside the printable part and reaches its far side the limiting way.
+  const int dpi = 50;
+  const QRect area = paintArea();
+  const QRect printable(atDpi(area.topLeft(), dpi), atDpi(area.bottomRight(), dpi));
+  const int slack = 3 * dpi / 25;  // 3 mm: the page keeps a rim of a few printer pixels
+  struct Case {
+    int32_t window;
+    float length, height;  // cm along the drawing's x (down the page) and y (across)
+    bool limitedDown;
+  } cases[] = {{1, 70, 5, true}, {2, 5, 60, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    TMyWindow* w = openRectangle(c.length, c.height, c.window);
+    QImage image = pageImage(print(w, 101, "whole.pdf", false), 1, dpi);
+    ASSERT_FALSE(image.isNull());
+    const QRect ink = inkOf(image);
+    EXPECT_TRUE(printable.adjusted(-1, -1, 1, 1).contains(ink)) << ink.x() << "," << ink.y();
+    EXPECT_NEAR(ink.left(), printable.left(), 1);
+    EXPECT_NEAR(ink.top(), printable.top(), 1);
+    const int reached = c.limitedDown ? ink.height() : ink.width();
+    const int room = c.limitedDown ? printable.height() : printable.width();
+    EXPECT_GE(reached, room - slack);
+    // The other way keeps the drawing's proportions.
+    const float other = c.limitedDown ? ink.width() : ink.height();
+    EXPECT_NEAR(other / reached, c.limitedDown ? c.height / c.length : c.length / c.height, 0.01);
+    WENDPLOT(c.window);
+    WCLOSE(c.window);
+  }
+}
+
+TEST_F(PrintTest, AsInScreenKeepsTheZoomButNotTheScrollPosition) {
+  TMyWindow* w = openLine(10);
+  WindowRecord* r = w->record();
+  const int dpi = 100;
+  auto printedInk = [&](float zoom, float shiftX, float shiftY, const char* name) {
+    r->userScale = zoom;
+    w->recomputeScale();
+    r->shiftX = shiftX;
+    r->shiftY = shiftY;
+    w->repaintDrawing();
+    QImage image = pageImage(print(w, 103, name, false), 1, dpi);
+    EXPECT_FALSE(image.isNull()) << name;
+    return inkOf(image);
+  };
+  const QRect plain = printedInk(1, 0, 0, "plain.pdf");
+  const QRect zoomed = printedInk(2, 0, 0, "zoomed.pdf");
+  const QRect scrolled = printedInk(2, -300, 200, "scrolled.pdf");
+  ASSERT_FALSE(plain.isEmpty());
+  // The 10 cm side runs down the page: at 1:1 it is 10 cm long, zoomed twice that.
+  EXPECT_NEAR(plain.height(), 10 / 2.54 * dpi, 2);
+  EXPECT_NEAR(zoomed.height(), 2 * plain.height(), 2);
+  EXPECT_NEAR(zoomed.width(), 2 * plain.width(), 2);
+  // Both start from the drawing's origin at the printable corner, so the
+  // zoomed one stands twice as far from it.
+  const QPoint corner = atDpi(paintArea().topLeft(), dpi);
+  EXPECT_NEAR(zoomed.left() - corner.x(), 2 * (plain.left() - corner.x()), 2);
+  EXPECT_NEAR(zoomed.top(), plain.top(), 1);
+  EXPECT_EQ(scrolled, zoomed);
+  WENDPLOT(1);
+}
+
+TEST_F(PrintTest, PagesAreThePrintersPaper) {
+  // Every page, the further ones too, is the paper the printer has: A4
+  // unless it is told otherwise.
+  TMyWindow* w = openLine(70);
+  const int dpi = 30;
+  struct Case {
+    QPageSize paper;
+    QSizeF mm;
+  } cases[] = {{QPageSize(), {210, 297}}, {QPageSize(QPageSize::Letter), {215.9, 279.4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mm.width());
+    const QString pdf = print(w, 102, "paper.pdf", true, c.paper);
+    const int pages = pagesOf(pdf);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+      QImage image = pageImage(pdf, page, dpi);
+      ASSERT_FALSE(image.isNull()) << page;
+      EXPECT_NEAR(image.width(), c.mm.width() / 25.4 * dpi, 1) << page;
+      EXPECT_NEAR(image.height(), c.mm.height() / 25.4 * dpi, 1) << page;
+    }
   }
   WENDPLOT(1);
 }

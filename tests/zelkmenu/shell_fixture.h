@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -47,14 +48,22 @@ inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60
 
 // Chooses a file in an open file dialog and presses OK, as a user would: the
 // dialog takes its selection in over its own events, so wait for it first.
+// A selection made while the dialog still reads the folder can be lost (and
+// the name field is not filled while it has the focus): the path is then
+// typed into the name field, as a user would type it.
 inline void chooseFile(QFileDialog* dialog, const QString& path) {
   dialog->selectFile(path);
-  QElapsedTimer waited;
+  QElapsedTimer waited, retry;
   waited.start();
+  retry.start();
   const QString wanted = QFileInfo(path).absoluteFilePath();
   while (waited.elapsed() < 20000) {
     const QStringList chosen = dialog->selectedFiles();
     if (!chosen.isEmpty() && QFileInfo(chosen.first()).absoluteFilePath() == wanted) break;
+    if (retry.elapsed() > 200) {
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(wanted);
+      retry.restart();
+    }
     QTest::qWait(10);
   }
   static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it

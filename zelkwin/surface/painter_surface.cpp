@@ -12,19 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "surface/qt_shapes.h"
+
 namespace zelk::surface {
 namespace {
-
-// Region and fill geometry is cut to the device grown by this much before Qt
-// sees it, so far-away coordinates cannot overflow Qt's fixed-point maths,
-// while what lands on the device stays the same.
-constexpr int kRegionMargin = 64;
-constexpr int32_t kMaxTextBytes = 4096;
-constexpr size_t kMaxCachedFonts = 256;
-
-QColor qcolour(Colour c) {
-  return QColor(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
-}
 
 // Dash patterns in pixels at width 1, on/off pairs.
 std::span<const int> dashPattern(int32_t style) {
@@ -97,80 +88,6 @@ QImage hatchImage(int32_t hatch, Colour colour) {
   return image;
 }
 
-// Sutherland-Hodgman against each side of the window. For points inside the
-// window the winding number (and so either fill rule) is unchanged; the edges
-// it adds run along the window, outside the device.
-std::vector<QPointF> clipToWindow(std::vector<QPointF> poly, const QRectF& w) {
-  auto pass = [&](auto inside, auto cross) {
-    std::vector<QPointF> out;
-    out.reserve(poly.size() + 4);
-    const size_t n = poly.size();
-    for (size_t i = 0; i < n; ++i) {
-      const QPointF& a = poly[i];
-      const QPointF& b = poly[(i + 1) % n];
-      const bool ina = inside(a), inb = inside(b);
-      if (ina) out.push_back(a);
-      if (ina != inb) out.push_back(cross(a, b));
-    }
-    poly.swap(out);
-  };
-  auto atX = [](double x) {
-    return [x](const QPointF& a, const QPointF& b) {
-      double t = (x - a.x()) / (b.x() - a.x());
-      return QPointF(x, a.y() + t * (b.y() - a.y()));
-    };
-  };
-  auto atY = [](double y) {
-    return [y](const QPointF& a, const QPointF& b) {
-      double t = (y - a.y()) / (b.y() - a.y());
-      return QPointF(a.x() + t * (b.x() - a.x()), y);
-    };
-  };
-  const double l = w.left(), r = w.right(), t = w.top(), b = w.bottom();
-  pass([l](const QPointF& p) { return p.x() >= l; }, atX(l));
-  if (poly.empty()) return poly;
-  pass([r](const QPointF& p) { return p.x() <= r; }, atX(r));
-  if (poly.empty()) return poly;
-  pass([t](const QPointF& p) { return p.y() >= t; }, atY(t));
-  if (poly.empty()) return poly;
-  pass([b](const QPointF& p) { return p.y() <= b; }, atY(b));
-  return poly;
-}
-
-std::vector<QPointF> toPointsF(const Point* points, size_t count) {
-  std::vector<QPointF> v;
-  v.reserve(count);
-  for (size_t i = 0; i < count; ++i) v.emplace_back(points[i].x, points[i].y);
-  return v;
-}
-
-QRegion regionOf(const RegionSpec& r, const QRect& window) {
-  if (r.isRect) {
-    const int64_t l = std::max<int64_t>(r.left, window.left());
-    const int64_t t = std::max<int64_t>(r.top, window.top());
-    const int64_t rt = std::min<int64_t>(r.right, int64_t(window.right()) + 1);
-    const int64_t b = std::min<int64_t>(r.bottom, int64_t(window.bottom()) + 1);
-    if (l >= rt || t >= b) return {};
-    return QRegion(QRect(int(l), int(t), int(rt - l), int(b - t)));
-  }
-  if (r.points.size() < 3) return {};
-  std::vector<QPointF> cut = clipToWindow(toPointsF(r.points.data(), r.points.size()), window);
-  if (cut.size() < 3) return {};
-  QPolygon poly;
-  poly.reserve(qsizetype(cut.size()));
-  for (const QPointF& p : cut) poly << QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-  return QRegion(poly, r.fillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
-}
-
-QRect regionWindow(const QRect& bounds) {
-  return bounds.adjusted(-kRegionMargin, -kRegionMargin, kRegionMargin, kRegionMargin);
-}
-
-bool sameRegion(const RegionSpec& a, const RegionSpec& b) {
-  return a.isRect == b.isRect && a.left == b.left && a.top == b.top && a.right == b.right &&
-         a.bottom == b.bottom && a.points == b.points && a.fillMode == b.fillMode;
-}
-
 // Liang-Barsky: the part [t0, t1] of a + t (b - a) inside w; false if none.
 bool clipLine(QPointF a, QPointF b, const QRectF& w, double& t0, double& t1) {
   t0 = 0.0;
@@ -193,18 +110,6 @@ bool clipLine(QPointF a, QPointF b, const QRectF& w, double& t0, double& t1) {
   return t0 < t1;
 }
 
-QString decodeText(const char* text, int32_t count) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8(QByteArrayView(text, count));
-  if (utf8.hasError()) return QString::fromLatin1(text, count);
-  return s;
-}
-
-std::string fontKey(const FontSpec& f) {
-  return f.face + '\x1f' + std::to_string(f.height) + ',' + std::to_string(f.width) + ',' +
-         std::to_string(f.weight);
-}
-
 }  // namespace
 
 DeviceInfo PainterSurface::infoOf(const QPaintDevice* device) {
@@ -218,7 +123,9 @@ DeviceInfo PainterSurface::infoOf(const QPaintDevice* device) {
 }
 
 PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> info)
-    : Surface(info ? *info : infoOf(device)), device_(device) {
+    : Surface(info ? *info : infoOf(device)),
+      device_(device),
+      fonts_(device != nullptr ? device : &metricImage_) {
   if (device_ != nullptr && device_->width() > 0 && device_->height() > 0) {
     bounds_ = QRect(0, 0, device_->width(), device_->height());
     painter_.begin(device_);
@@ -650,59 +557,6 @@ void PainterSurface::setPixel(Point p, Colour c) {
   }
   drawn();
   Surface::setPixel(p, c);
-}
-
-// The QFont whose ascent + descent comes closest to the asked cell height
-// (the smaller size on a tie, so the text fits its box), worked out once per
-// font description. Qt sizes fonts in whole pixels, and a pixel more can add
-// two to the cell, so some heights come out one short.
-const PainterSurface::CalibratedFont& PainterSurface::fontFor(const FontSpec& wanted) {
-  const std::string key = fontKey(wanted);
-  auto found = fonts_.find(key);
-  if (found != fonts_.end()) return found->second;
-  if (fonts_.size() >= kMaxCachedFonts) fonts_.clear();
-
-  const QPaintDevice* metrics = metricDevice();
-  QFont base(QString::fromStdString(wanted.face));
-  base.setStyleStrategy(QFont::NoAntialias);
-  base.setWeight(QFont::Weight(std::clamp(wanted.weight, 1, 1000)));
-  auto sized = [&](int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    return f;
-  };
-  auto cellOf = [&](int pixels) {
-    QFontMetrics fm(sized(pixels), metrics);
-    return fm.ascent() + fm.descent();
-  };
-  const int target = std::max(1, wanted.height);
-  // The cell grows about in proportion to the size: guess, then look around.
-  int guess = target;
-  if (const int cell = cellOf(target); cell > 0) {
-    guess = std::max(1, int(std::lround(double(target) * target / cell)));
-  }
-  int best = guess, bestError = INT32_MAX;
-  for (int px = std::max(1, guess - 2); px <= guess + 2; ++px) {
-    const int error = std::abs(cellOf(px) - target);
-    if (error < bestError) {
-      best = px;
-      bestError = error;
-    }
-  }
-
-  CalibratedFont out;
-  out.font = sized(best);
-  if (wanted.width > 0) {
-    QFontMetrics fm(out.font, metrics);
-    const int average = fm.averageCharWidth();
-    if (average > 0) {
-      out.font.setStretch(std::clamp(int(std::lround(100.0 * wanted.width / average)), 1, 4000));
-    }
-  }
-  QFontMetrics fm(out.font, metrics);
-  out.ascent = fm.ascent();
-  out.descent = fm.descent();
-  return fonts_.emplace(key, std::move(out)).first->second;
 }
 
 Size PainterSurface::textExtent(const char* text, int32_t count) {

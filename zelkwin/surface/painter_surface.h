@@ -29,6 +29,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "surface/font_book.h"
 #include "surface/surface.h"
 
 class QPaintDevice;
@@ -71,12 +72,6 @@ class PainterSurface : public Surface {
   void stateChanged() override;
 
  private:
-  struct CalibratedFont {
-    QFont font;
-    int ascent = 0;
-    int descent = 0;
-  };
-
   void preparePainter();
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
@@ -84,7 +79,7 @@ class PainterSurface : public Surface {
   bool writeThinPixels();
   template <typename Paint>
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
-  const CalibratedFont& fontFor(const FontSpec& wanted);
+  const CalibratedFont& fontFor(const FontSpec& wanted) { return fonts_.fontFor(wanted); }
   QImage* imageDevice() const;
   // Where font sizes are measured: the device, or a plain image without one.
   const QPaintDevice* metricDevice() const;
@@ -101,14 +96,14 @@ class PainterSurface : public Surface {
   std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
-  QImage* thinImage_ = nullptr;
+  QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
   bool paused_ = false;
   void (*notify_)(void*) = nullptr;
   void* notifyContext_ = nullptr;
   void drawn() {
     if (notify_) notify_(notifyContext_);
-  }  // a 32-bit image device, written directly
-  std::unordered_map<std::string, CalibratedFont> fonts_;
+  }
+  FontBook fonts_;  // after device_ and metricImage_, which it measures on
 };
 
 }  // namespace zelk::surface

@@ -212,6 +212,15 @@ ZELK_API void ResumeSurface(ZelkSurface* surface);
 ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context);
 /* A line of the shell's own (corner marks) in the surface's selected pen. */
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+/* A surface that writes an enhanced metafile at path (UTF-8) with a
+ * reference device of width x height pixels at dpi (the screen). On failure
+ * it gives null and the reason in error (UTF-8, cut to fit errorSize). */
+ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
+                                           int32_t dpi, char* error, int32_t errorSize);
+/* Finishes the metafile and puts the file in place: 1, or 0 with the reason
+ * in error. The surface is deleted with DeleteSurface afterwards either way;
+ * deleting one that was never closed leaves no file. */
+ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize);
 /* Ends the program: this process's recordings are removed first. */
 ZELK_API void EndProgram(int32_t status);
 

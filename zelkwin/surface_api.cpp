@@ -2,10 +2,15 @@
 // surfaces it gives to window records: the library owns the object table, so
 // surfaces are made here too.
 #include <QPaintDevice>
+#include <QString>
+#include <cstring>
+
+#include "surface/emf_surface.h"
 
 #include "surface/painter_surface.h"
 #include "zelkwin.h"
 
+using zelk::surface::EmfSurface;
 using zelk::surface::PainterSurface;
 using zelk::surface::Surface;
 
@@ -13,6 +18,16 @@ namespace {
 PainterSurface* painterOf(ZelkSurface* s) {
   return dynamic_cast<PainterSurface*>(s);
 }
+// The reason into the caller's buffer, cut where a whole UTF-8 character ends.
+void reason(const QString& text, char* error, int32_t errorSize) {
+  if (!error || errorSize <= 0) return;
+  const QByteArray utf8 = text.toUtf8();
+  size_t n = std::min<size_t>(size_t(utf8.size()), size_t(errorSize) - 1);
+  while (n > 0 && n < size_t(utf8.size()) && (uint8_t(utf8[qsizetype(n)]) & 0xC0) == 0x80) --n;
+  std::memcpy(error, utf8.constData(), n);
+  error[n] = '\0';
+}
+
 }  // namespace
 
 extern "C" {
@@ -23,6 +38,38 @@ ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) {
   zelk::surface::DeviceInfo info = PainterSurface::infoOf(device);
   if (reportedWidth > 0) info.width = reportedWidth;
   return new PainterSurface(device, info);
+}
+
+ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
+                                            int32_t dpi, char* error, int32_t errorSize) {
+  reason(QString(), error, errorSize);
+  if (!path || !*path) {
+    reason("no file name", error, errorSize);
+    return nullptr;
+  }
+  zelk::surface::DeviceInfo info;
+  info.width = width;
+  info.height = height;
+  if (dpi > 0) info.dpiX = dpi;
+  auto* surface = new EmfSurface(QString::fromUtf8(path), info);
+  if (!surface->isOpen()) {
+    reason(surface->error(), error, errorSize);
+    delete surface;
+    return nullptr;
+  }
+  return surface;
+}
+
+ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize) {
+  reason(QString(), error, errorSize);
+  auto* emf = dynamic_cast<EmfSurface*>(surface);
+  if (!emf) {
+    reason("not a metafile surface", error, errorSize);
+    return 0;
+  }
+  if (emf->close()) return 1;
+  reason(emf->error(), error, errorSize);
+  return 0;
 }
 
 ZELK_API void DeleteSurface(ZelkSurface* surface) {

@@ -196,7 +196,8 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 ZELK_API void RecordGone(WindowRecord* record);
 
 /* Drawing surfaces for the shell. paintDevice is a QPaintDevice (a QImage, a
- * QPrinter, ...); reportedWidth > 0 is the width the surface reports as its
+ * QPrinter, ...), passed as a QPaintDevice pointer (cast to it first when the
+ * device is also a QObject); reportedWidth > 0 is the width the surface reports as its
  * own (a window surface reports the screen's). A record's live surface,
  * given in dc at set-up, passes to the library, which deletes it when the
  * drawing ends or the record is gone. */

@@ -23,6 +23,7 @@
 #include "frame.h"
 #include "help.h"
 #include "mdi_client.h"
+#include "metafile.h"
 #include "position_window.h"
 #include "print.h"
 #include "shell_state.h"
@@ -54,16 +55,26 @@ bool near(float v, float target) {
 
 // The width a window surface reports: the screen's, in device pixels.
 int32_t screenWidth(const QWidget* w) {
-  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  return screen ? int32_t(std::lround(screen->geometry().width() * screen->devicePixelRatio()))
-                : 1024;
+  return screenSize(w).width();
 }
 
-// A view's size and points in device pixels, which the record works in.
+}  // namespace
+
+QSize screenSize(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {1024, 768};
+  const qreal r = screen->devicePixelRatio();
+  return QSize(int(std::lround(screen->geometry().width() * r)),
+               int(std::lround(screen->geometry().height() * r)));
+}
+
 QSize deviceSize(const QWidget* w) {
   const qreal r = w->devicePixelRatioF();
   return QSize(int(std::lround(w->width() * r)), int(std::lround(w->height() * r)));
 }
+
+namespace {
+
 QPoint devicePoint(const QWidget* w, QPointF p) {
   const qreal r = w->devicePixelRatioF();
   return QPoint(int(std::lround(p.x() * r)), int(std::lround(p.y() * r)));
@@ -474,6 +485,7 @@ bool TMyWindow::handles(int32_t command) const {
     case kCmdRepaintOnFocus:
     case kCmdAutoZoom:
     case kCmdPrint:
+    case kCmdMetaFile:
     case kCmdHelp:
       return true;
     default:
@@ -506,6 +518,9 @@ void TMyWindow::run(int32_t command) {
       break;
     case kCmdPrint:
       printWindow(this);
+      break;
+    case kCmdMetaFile:
+      exportMetafile(this);
       break;
     default:
       break;

@@ -19,6 +19,11 @@ namespace zelk::menu {
 
 class TMyWindow;
 
+// The screen of a widget and a widget's size, in device pixels (the pixels
+// the record works in).
+QSize screenSize(const QWidget* w);
+QSize deviceSize(const QWidget* w);
+
 // After a replay on another surface (a paint, a printer page): the record's
 // own surface and its six drawing-object handles as they were in saved.
 void putBackSurface(WindowRecord* r, const WindowRecord& saved);

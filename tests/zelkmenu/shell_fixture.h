@@ -57,9 +57,13 @@ inline void chooseFile(QFileDialog* dialog, const QString& path) {
   waited.start();
   retry.start();
   const QString wanted = QFileInfo(path).absoluteFilePath();
+  // A name without an extension takes the dialog's default one.
+  const QString completed = wanted + '.' + dialog->defaultSuffix();
   while (waited.elapsed() < 20000) {
     const QStringList chosen = dialog->selectedFiles();
-    if (!chosen.isEmpty() && QFileInfo(chosen.first()).absoluteFilePath() == wanted) break;
+    const QString first =
+        chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).absoluteFilePath();
+    if (first == wanted || (!dialog->defaultSuffix().isEmpty() && first == completed)) break;
     if (retry.elapsed() > 200) {
       if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(wanted);
       retry.restart();

@@ -1,0 +1,345 @@
+// Metafile export (command 205): files read back by a converter nobody here
+// wrote (emf2svg-conv), compared with what the window shows.
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "commands.h"
+#include "metafile.h"
+#include "position_window.h"
+#include "shell_fixture.h"
+
+namespace zelk::menu::test {
+namespace {
+
+// The parts of a converted picture the tests look at. Coordinates are the
+// metafile's (the window's pixels); the picture shows [origin, origin + size).
+struct Svg {
+  bool read = false;
+  QPointF origin;
+  QSizeF size;
+  struct Path {
+    QString stroke, fill;
+    QRectF box;
+  };
+  struct Text {
+    QString content, transform, fill;
+    QPointF at;
+  };
+  std::vector<Path> paths;
+  std::vector<Text> texts;
+
+  const Path* pathWith(const QString& stroke, const QString& fill) const {
+    for (const Path& p : paths)
+      if ((stroke.isEmpty() || p.stroke == stroke) && (fill.isEmpty() || p.fill == fill)) return &p;
+    return nullptr;
+  }
+};
+
+QRectF boxOfPoints(const QString& d) {
+  static const QRegularExpression number(R"(-?\d+(\.\d+)?)");
+  std::vector<double> v;
+  for (auto m = number.globalMatch(d); m.hasNext();) v.push_back(m.next().captured().toDouble());
+  QRectF box;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) box |= QRectF(v[i], v[i + 1], 0.001, 0.001);
+  return box;
+}
+
+Svg convert(const QString& emf) {
+  Svg svg;
+  const QString out = emf + ".svg";
+  QProcess run;
+  run.start("emf2svg-conv", {"-i", emf, "-o", out});
+  if (!run.waitForFinished(60000) || run.exitCode() != 0) return svg;
+  QFile f(out);
+  if (!f.open(QIODevice::ReadOnly)) return svg;
+  QXmlStreamReader xml(&f);
+  static const QRegularExpression translate(R"(translate\((-?[\d.]+),\s*(-?[\d.]+)\))");
+  while (xml.readNextStartElement() || !xml.atEnd()) {
+    if (!xml.isStartElement()) {
+      xml.readNext();
+      continue;
+    }
+    const auto a = xml.attributes();
+    const QStringView name = xml.name();
+    if (name == u"svg") {
+      svg.size = QSizeF(a.value("width").toDouble(), a.value("height").toDouble());
+      svg.read = true;
+    } else if (name == u"g" && svg.origin.isNull()) {
+      const auto m = translate.match(a.value("transform").toString());
+      if (m.hasMatch()) svg.origin = QPointF(-m.captured(1).toDouble(), -m.captured(2).toDouble());
+    } else if (name == u"path") {
+      svg.paths.push_back({a.value("stroke").toString(), a.value("fill").toString(),
+                           boxOfPoints(a.value("d").toString())});
+    } else if (name == u"text") {
+      Svg::Text t{{},
+                  a.value("transform").toString(),
+                  a.value("fill").toString(),
+                  QPointF(a.value("x").toDouble(), a.value("y").toDouble())};
+      t.content = xml.readElementText();
+      svg.texts.push_back(t);
+      continue;
+    }
+    xml.readNext();
+  }
+  return svg;
+}
+
+// The box round the pixels of one colour in the window's picture.
+QRect pixelsOf(const QImage& image, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+QRect inkOf(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+void expectAbout(const QRectF& svg, const QRect& image, double tolerance) {
+  EXPECT_NEAR(svg.left(), image.left(), tolerance);
+  EXPECT_NEAR(svg.top(), image.top(), tolerance);
+  EXPECT_NEAR(svg.right(), image.right() + 1, tolerance + 1);
+  EXPECT_NEAR(svg.bottom(), image.bottom() + 1, tolerance + 1);
+}
+
+class MetafileTest : public ShellTest {
+ protected:
+  // A red line, a hatched green square, a purple text at 30 degrees and a
+  // blue circle, in window 1.
+  TMyWindow* draw() {
+    PLOTS(1, "Exported", 8, 0, 0, 0.5f, 0.5f);
+    COLOR(255, 0, 0);
+    LINEFROMTO(1, 1, 8, 0);
+    PALETTE(20, 0, 128, 0);
+    SETFILLPAT(3, 20, -1);
+    const float x[] = {1, 4, 4, 1}, y[] = {2, 2, 5, 5};
+    FILL(x, y, 4);
+    COLOR(0, 0, 255);
+    ANCIRCLE(7, 4, 0, 1.5f, 0, float(2 * std::numbers::pi), 0);
+    COLOR(128, 0, 128);
+    SYMBOL(2, 7, 0.6f, "Angle", 30, 5);
+    WENDPLOT(1);
+    TMyWindow* w = plotWindow(1);
+    w->repaintDrawing();
+    return w;
+  }
+  QString file(const char* name) { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+TEST_F(MetafileTest, TheMetafileShowsTheDrawingWhereTheWindowShowsIt) {
+  TMyWindow* w = draw();
+  const QImage shown = w->image().copy();
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("picture.emf"), &reason)) << reason.toStdString();
+  const Svg svg = convert(file("picture.emf"));
+  ASSERT_TRUE(svg.read) << "emf2svg-conv could not read the file";
+
+  const Svg::Path* line = svg.pathWith("#FF0000", "");
+  ASSERT_NE(line, nullptr);
+  expectAbout(line->box, pixelsOf(shown, qRgb(255, 0, 0)), 1);
+  const Svg::Path* fill = svg.pathWith("", "#008000");
+  ASSERT_NE(fill, nullptr);
+  expectAbout(fill->box, pixelsOf(shown, qRgb(0, 128, 0)), 2);
+  const Svg::Path* circle = svg.pathWith("#0000FF", "");
+  ASSERT_NE(circle, nullptr);
+  expectAbout(circle->box, pixelsOf(shown, qRgb(0, 0, 255)), 2);
+
+  ASSERT_EQ(svg.texts.size(), 1u);
+  const Svg::Text& text = svg.texts.front();
+  EXPECT_EQ(text.content, "Angle");
+  EXPECT_EQ(text.fill, "#800080");
+  EXPECT_TRUE(text.transform.contains("rotate(-30")) << text.transform.toStdString();
+  // The text stands on its reference point: the middle of its bottom edge,
+  // inside what the window shows of it.
+  const QRect letters = pixelsOf(shown, qRgb(128, 0, 128));
+  ASSERT_FALSE(letters.isEmpty());
+  EXPECT_TRUE(QRectF(letters).adjusted(-3, -3, 3, 3).contains(text.at))
+      << text.at.x() << "," << text.at.y();
+
+  // The picture is the drawing's extent in the window: all its ink, and no
+  // more room round it than the text's cell leaves above the letters.
+  const QRectF picture(svg.origin, svg.size);
+  const QRect ink = inkOf(shown);
+  EXPECT_TRUE(picture.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
+  EXPECT_LT(ink.left() - picture.left(), 10);
+  EXPECT_LT(ink.top() - picture.top(), 10);
+  EXPECT_LT(picture.right() - (ink.right() + 1), 10);
+  EXPECT_LT(picture.bottom() - (ink.bottom() + 1), 10);
+}
+
+TEST_F(MetafileTest, AZoomedWindowGivesOnlyWhatItShows) {
+  TMyWindow* w = draw();
+  WindowRecord* r = w->record();
+  // Zoomed in on the left end of the line: the circle is out of sight.
+  r->userScale = 4;
+  w->recomputeScale();
+  w->repaintDrawing();
+  const QImage shown = w->image().copy();
+  const QRect circleShown = pixelsOf(shown, qRgb(0, 0, 255));
+  ASSERT_TRUE(circleShown.isEmpty()) << "the view should not reach the circle";
+  const float viewScale = r->scale, shiftX = r->shiftX, shiftY = r->shiftY;
+  ZelkSurface* live = r->dc;
+  const ZelkObject pen = r->pen, clip = r->clipRegion;
+
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("zoomed.emf"), &reason)) << reason.toStdString();
+  const Svg svg = convert(file("zoomed.emf"));
+  ASSERT_TRUE(svg.read);
+  const QRectF picture(svg.origin, svg.size);
+  const QRect ink = inkOf(shown);
+  EXPECT_NEAR(picture.left(), ink.left(), 2);
+  EXPECT_NEAR(picture.top(), ink.top(), 2);
+  EXPECT_NEAR(picture.right(), ink.right() + 1, 3);
+  EXPECT_NEAR(picture.bottom(), ink.bottom() + 1, 3);
+  EXPECT_LE(picture.right(), w->view()->width() * w->view()->devicePixelRatioF() + 1);
+  const Svg::Path* line = svg.pathWith("#FF0000", "");
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->box.left(), pixelsOf(shown, qRgb(255, 0, 0)).left(), 1);
+  // A reader that ignores the clip still leaves the circle outside the picture.
+  if (const Svg::Path* circle = svg.pathWith("#0000FF", "")) {
+    EXPECT_FALSE(circle->box.intersects(picture));
+  }
+  // The view is as it was.
+  EXPECT_EQ(field(r->scale), viewScale);
+  EXPECT_EQ(field(r->shiftX), shiftX);
+  EXPECT_EQ(field(r->shiftY), shiftY);
+  EXPECT_EQ(field(r->dc), live);
+  EXPECT_EQ(field(r->pen), pen);
+  EXPECT_EQ(field(r->clipRegion), clip);
+  EXPECT_EQ(GetG(), r);
+}
+
+TEST_F(MetafileTest, TheCommandAsksForANameAndReplacesAnOldFileWithoutAQuestion) {
+  TMyWindow* w = draw();
+  frame()->routeCommand(kCmdPositionWindow);
+  positionWindowBeforeReplay("Other");
+  const QString picture = file("picture");  // typed without an extension
+  QStringList unexpected;
+  auto exportAs = [&](const QString& name) {
+    answerModal([&, name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), "metafileDialog");
+      EXPECT_EQ(dialog->nameFilters(),
+                QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)"}));
+      EXPECT_EQ(dialog->defaultSuffix(), "emf");
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+      chooseFile(dialog, name);
+      // Nothing else may ask anything: a box that shows is noted and closed.
+      answerModal(
+          [&](QWidget* other) {
+            unexpected << other->objectName();
+            other->close();
+          },
+          1500);
+    });
+    w->run(kCmdMetaFile);
+    QTest::qWait(1600);
+  };
+  exportAs(picture);
+  const QString written = picture + ".emf";
+  auto content = [&] {
+    QFile f(written);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray first = content();
+  ASSERT_FALSE(first.isEmpty());
+  QWidget* position = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "positionWindow") position = top;
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->windowTitle(), "Exported");
+
+  // Again, zoomed: the same name is replaced as it stands.
+  w->record()->userScale = 2;
+  w->recomputeScale();
+  w->repaintDrawing();
+  exportAs(written);
+  const QByteArray second = content();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.left(4), QByteArray("\x01\0\0\0", 4));
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(",").toStdString();
+}
+
+TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
+  TMyWindow* w = draw();
+  WindowRecord* r = w->record();
+  WindowRecord before;
+  std::memcpy(&before, r, sizeof before);
+  QFile blocker(file("plain"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  struct Case {
+    const char* name;
+    QString path;
+  } cases[] = {{"in a missing folder", file("missing/picture.emf")},
+               {"under a file", file("plain/picture.emf")},
+               {"an SVG under a file", file("plain/picture.svg")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString text;
+    answerModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      chooseFile(dialog, c.path);
+      answerModal([&](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->objectName(), "metafileFailed");
+        text = message->text();
+        message->button(QMessageBox::Ok)->click();
+      });
+    });
+    w->run(kCmdMetaFile);
+    EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(c.path));
+    EXPECT_EQ(field(r->dc), field(before.dc));
+    EXPECT_EQ(field(r->scale), field(before.scale));
+    EXPECT_EQ(field(r->shiftX), field(before.shiftX));
+    EXPECT_EQ(field(r->clientWidth), field(before.clientWidth));
+    EXPECT_EQ(GetG(), r);
+  }
+}
+
+TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
+  TMyWindow* w = draw();
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("picture.svg"), &reason)) << reason.toStdString();
+  QFile svg(file("picture.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svg.readAll();
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("Angle"));
+
+  ASSERT_TRUE(writeMetafile(w, file("picture.pdf"), &reason)) << reason.toStdString();
+  QFile pdf(file("picture.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray pdfText = pdf.readAll();
+  EXPECT_TRUE(pdfText.startsWith("%PDF"));
+  // One page the size of the window's client area.
+  static const QRegularExpression media(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+))");
+  const auto m = media.match(QString::fromLatin1(pdfText));
+  ASSERT_TRUE(m.hasMatch());
+  const QSize client = deviceSize(w->view());
+  const double dpi = std::lround(w->record()->screenPixelsPerCm * 2.54);
+  EXPECT_NEAR(m.captured(1).toDouble(), client.width() * 72 / dpi, 1);
+  EXPECT_NEAR(m.captured(2).toDouble(), client.height() * 72 / dpi, 1);
+}
+
+}  // namespace
+}  // namespace zelk::menu::test

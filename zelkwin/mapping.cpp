@@ -256,8 +256,10 @@ ZELK_API void InitPrinter(WindowRecord* r) {
   r->clientHeight = height;
   r->pixelsPerCm = pixelsPerCm;
   if (r->clientWidth <= 0 || r->clientHeight <= 0) platform().beep();
+  // The default clip is taken at scale 1, whatever part of the scale the
+  // print scale carries: a drawing enlarged to fit the page is not cut.
   float saved = r->printScale;
-  r->printScale = 1 / r->scale;
+  r->printScale = saved / r->scale;
   r->scale = product(*r);
   startBounds(*r);
   WINDOW(0, 0, 30, 30);

@@ -58,9 +58,10 @@ class PrintTest : public ShellTest {
     return printer.pageLayout().paintRectPixels(300);
   }
   // In window n, a rectangle `length` cm along x and `height` cm along y, from (0, 1).
-  TMyWindow* openRectangle(float length, float height, int32_t n = 1) {
+  // The client sets a 100 cm window, or keeps the default one (30 cm).
+  TMyWindow* openRectangle(float length, float height, int32_t n = 1, bool ownWindow = true) {
     PLOTS(n, "Line", 4, 0, 0, 0.5f, 0.5f);
-    WINDOW(0, 0, 100, 100);
+    if (ownWindow) WINDOW(0, 0, 100, 100);
     RECTANGLE1(0, 1, length, height);
     TMyWindow* w = plotWindow(n);
     w->repaintDrawing();
@@ -220,8 +221,9 @@ TEST_F(PrintTest, TilesGoAcrossThePageFirstThenDown) {
 }
 
 TEST_F(PrintTest, WholeDrawingFitsOnePageAlongItsLongerWay) {
-  // A drawing far bigger than a page: it starts at the printable corner, lies
-  // inside the printable part and reaches its far side the limiting way.
+  // A drawing bigger or smaller than a page: it starts at the printable
+  // corner, lies inside the printable part and reaches its far side the
+  // limiting way.
   const int dpi = 50;
   const QRect area = paintArea();
   const QRect printable(atDpi(area.topLeft(), dpi), atDpi(area.bottomRight(), dpi));
@@ -230,10 +232,14 @@ TEST_F(PrintTest, WholeDrawingFitsOnePageAlongItsLongerWay) {
     int32_t window;
     float length, height;  // cm along the drawing's x (down the page) and y (across)
     bool limitedDown;
-  } cases[] = {{1, 70, 5, true}, {2, 5, 60, false}};
+    bool ownWindow;
+  } cases[] = {{1, 70, 5, true, true},
+               {2, 5, 60, false, true},
+               // Enlarged to fit, in the default window: all of it is printed.
+               {3, 20, 5, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    TMyWindow* w = openRectangle(c.length, c.height, c.window);
+    TMyWindow* w = openRectangle(c.length, c.height, c.window, c.ownWindow);
     QImage image = pageImage(print(w, 101, "whole.pdf", false), 1, dpi);
     ASSERT_FALSE(image.isNull());
     const QRect ink = inkOf(image);

@@ -39,26 +39,13 @@ constexpr Kind kKinds[] = {
 // The target of one export: the library's surface and what it draws on.
 class Target {
  public:
-  virtual ~Target() { release(); }
+  virtual ~Target() = default;
   ZelkSurface* surface() const { return surface_; }
   // Finishes the file; false with the reason when it was not written.
   virtual bool finish(QString* reason) = 0;
 
  protected:
-  // Ends the surface (Qt's painters write their file as they end); before
-  // the device it paints on goes.
-  void release() {
-    if (surface_) DeleteSurface(surface_);
-    surface_ = nullptr;
-  }
-  bool written(QString* reason) const {
-    if (QFileInfo(path_).size() > 0) return true;
-    *reason = "the file could not be created";
-    return false;
-  }
-
   ZelkSurface* surface_ = nullptr;
-  QString path_;
 };
 
 class EmfTarget : public Target {
@@ -69,6 +56,9 @@ class EmfTarget : public Target {
                                      screen.height(), dpi, why, kReasonSize);
     if (!surface_) *reason = QString::fromUtf8(why);
   }
+  ~EmfTarget() override {
+    if (surface_) DeleteSurface(surface_);
+  }
   bool finish(QString* reason) override {
     char why[kReasonSize];
     if (CloseMetafileSurface(surface_, why, kReasonSize)) return true;
@@ -77,47 +67,51 @@ class EmfTarget : public Target {
   }
 };
 
-// SVG and PDF are painted by Qt at the client area's size; the surface
-// reports the screen's width as a window's surface does.
-class SvgTarget : public Target {
+// SVG and PDF are painted by Qt on a device of its own, which writes the file
+// as the painting ends; the surface reports the screen's width as a window's
+// surface does.
+template <typename Device>
+class QtTarget : public Target {
  public:
-  SvgTarget(const QString& path, QSize client, QSize screen, int dpi) {
-    path_ = path;
-    svg_.setFileName(path);
-    svg_.setSize(client);
-    svg_.setViewBox(QRect(QPoint(0, 0), client));
-    svg_.setResolution(dpi);
-    surface_ = CreateSurface(static_cast<QPaintDevice*>(&svg_), screen.width());
+  QtTarget(const QString& path, std::unique_ptr<Device> device, int reportedWidth)
+      : path_(path), device_(std::move(device)) {
+    surface_ = CreateSurface(static_cast<QPaintDevice*>(device_.get()), reportedWidth);
   }
-  ~SvgTarget() override { release(); }
+  ~QtTarget() override { release(); }
   bool finish(QString* reason) override {
     release();
-    return written(reason);
+    if (QFileInfo(path_).size() > 0) return true;
+    *reason = "the file could not be created";
+    return false;
   }
 
  private:
-  QSvgGenerator svg_;
+  void release() {  // before the device goes
+    if (surface_) DeleteSurface(surface_);
+    surface_ = nullptr;
+  }
+  QString path_;
+  std::unique_ptr<Device> device_;
 };
 
-class PdfTarget : public Target {
- public:
-  PdfTarget(const QString& path, QSize client, QSize screen, int dpi) : pdf_(path) {
-    pdf_.setResolution(dpi);
-    pdf_.setPageSize(QPageSize(QSizeF(client) * (72.0 / dpi), QPageSize::Point, QString(),
-                               QPageSize::ExactMatch));
-    pdf_.setPageMargins(QMarginsF(0, 0, 0, 0));
-    surface_ = CreateSurface(static_cast<QPaintDevice*>(&pdf_), screen.width());
-    path_ = path;
-  }
-  ~PdfTarget() override { release(); }
-  bool finish(QString* reason) override {
-    release();
-    return written(reason);
-  }
+// Both at the client area's size.
+std::unique_ptr<QSvgGenerator> svgDevice(const QString& path, QSize client, int dpi) {
+  auto svg = std::make_unique<QSvgGenerator>();
+  svg->setFileName(path);
+  svg->setSize(client);
+  svg->setViewBox(QRect(QPoint(0, 0), client));
+  svg->setResolution(dpi);
+  return svg;
+}
 
- private:
-  QPdfWriter pdf_;
-};
+std::unique_ptr<QPdfWriter> pdfDevice(const QString& path, QSize client, int dpi) {
+  auto pdf = std::make_unique<QPdfWriter>(path);
+  pdf->setResolution(dpi);
+  pdf->setPageSize(
+      QPageSize(QSizeF(client) * (72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+  return pdf;
+}
 
 // Qt writes SVG and PDF files only as it ends: whether the place can be
 // written is found out first, so a bad name is told before anything changes.
@@ -140,9 +134,11 @@ std::unique_ptr<Target> targetFor(const QString& path, QSize client, QSize scree
   if (extension == "svg" || extension == "pdf") {
     if (!writable(path, reason)) return nullptr;
     if (extension == "svg") {
-      target = std::make_unique<SvgTarget>(path, client, screen, dpi);
+      target = std::make_unique<QtTarget<QSvgGenerator>>(path, svgDevice(path, client, dpi),
+                                                         screen.width());
     } else {
-      target = std::make_unique<PdfTarget>(path, client, screen, dpi);
+      target = std::make_unique<QtTarget<QPdfWriter>>(path, pdfDevice(path, client, dpi),
+                                                      screen.width());
     }
   } else {
     target = std::make_unique<EmfTarget>(path, screen, dpi, reason);

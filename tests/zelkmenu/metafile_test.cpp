@@ -316,6 +316,21 @@ TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
   }
 }
 
+TEST_F(MetafileTest, NothingIsWrittenWhileAPrintGoesOnOrWithoutALink) {
+  TMyWindow* w = draw();
+  ShellState& s = shellState();
+  QString reason;
+  s.printing = true;
+  EXPECT_TRUE(writeMetafile(w, file("printing.emf"), &reason));
+  s.printing = false;
+  s.linked = false;
+  EXPECT_TRUE(writeMetafile(w, file("unlinked.emf"), &reason));
+  s.linked = true;
+  EXPECT_FALSE(QFile::exists(file("printing.emf")));
+  EXPECT_FALSE(QFile::exists(file("unlinked.emf")));
+  EXPECT_TRUE(reason.isEmpty());
+}
+
 TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
   TMyWindow* w = draw();
   QString reason;

@@ -1,5 +1,6 @@
 // Metafile export (command 205): files read back by a converter nobody here
 // wrote (emf2svg-conv), compared with what the window shows.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -284,12 +285,17 @@ TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
   QFile blocker(file("plain"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  // Folders that exist, deep enough for a name past 511 bytes: refused, not cut.
+  const QString deep = dir.filePath(QString(200, 'a') + '/' + QString(200, 'b'));
+  ASSERT_TRUE(QDir().mkpath(deep));
   struct Case {
     const char* name;
     QString path;
-  } cases[] = {{"in a missing folder", file("missing/picture.emf")},
-               {"under a file", file("plain/picture.emf")},
-               {"an SVG under a file", file("plain/picture.svg")}};
+    const char* says;
+  } cases[] = {{"in a missing folder", file("missing/picture.emf"), "could not be written"},
+               {"under a file", file("plain/picture.emf"), "could not be written"},
+               {"an SVG under a file", file("plain/picture.svg"), "could not be written"},
+               {"a name too long", deep + "/" + QString(100, 'c') + ".emf", "longer than 511"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString text;
@@ -307,6 +313,7 @@ TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
     });
     w->run(kCmdMetaFile);
     EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
     EXPECT_FALSE(QFile::exists(c.path));
     EXPECT_EQ(field(r->dc), field(before.dc));
     EXPECT_EQ(field(r->scale), field(before.scale));

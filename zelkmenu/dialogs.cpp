@@ -60,6 +60,18 @@ QString qtFilter(const char* filter) {
   return filters.join(";;");
 }
 
+bool canWrite(const QString& path, QString* reason) {
+  QFile probe(path);
+  const bool existed = probe.exists();
+  if (!probe.open(QIODevice::ReadWrite)) {
+    *reason = probe.errorString();
+    return false;
+  }
+  probe.close();
+  if (!existed) probe.remove();
+  return true;
+}
+
 int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 1;
   QDialog dialog(shellState().frame);

@@ -16,5 +16,9 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
 int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter);
 // "Data files|*.dat|All files|*.*" as Qt's "Data files (*.dat);;All files (*.*)".
 QString qtFilter(const char* filter);
+// Whether a file chosen for output can be written there, found out before
+// anything is changed: an existing file is left as it is and a new one is
+// not left behind. False with the reason.
+bool canWrite(const QString& path, QString* reason);
 
 }  // namespace zelk::menu

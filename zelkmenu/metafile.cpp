@@ -113,26 +113,13 @@ std::unique_ptr<QPdfWriter> pdfDevice(const QString& path, QSize client, int dpi
   return pdf;
 }
 
-// Qt writes SVG and PDF files only as it ends: whether the place can be
-// written is found out first, so a bad name is told before anything changes.
-bool writable(const QString& path, QString* reason) {
-  QFile probe(path);
-  const bool existed = probe.exists();
-  if (!probe.open(QIODevice::ReadWrite)) {
-    *reason = probe.errorString();
-    return false;
-  }
-  probe.close();
-  if (!existed) probe.remove();
-  return true;
-}
-
 std::unique_ptr<Target> targetFor(const QString& path, QSize client, QSize screen, int dpi,
                                   QString* reason) {
   const QString extension = QFileInfo(path).suffix().toLower();
   std::unique_ptr<Target> target;
   if (extension == "svg" || extension == "pdf") {
-    if (!writable(path, reason)) return nullptr;
+    // Qt writes these files only as it ends: a bad name is told first.
+    if (!canWrite(path, reason)) return nullptr;
     if (extension == "svg") {
       target = std::make_unique<QtTarget<QSvgGenerator>>(path, svgDevice(path, client, dpi),
                                                          screen.width());
@@ -188,7 +175,7 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
   const bool written = target->finish(reason);
   target.reset();
   SetG(current);
-  putBackSurface(r, saved);
+  PutBackSurface(r, &saved);
   QApplication::restoreOverrideCursor();
   return written;
 }

@@ -101,16 +101,6 @@ constexpr CursorName kCursors[] = {
 
 }  // namespace
 
-void putBackSurface(WindowRecord* r, const WindowRecord& saved) {
-  r->dc = saved.dc;
-  r->clipRegion = saved.clipRegion;
-  r->clipSelectResult = saved.clipSelectResult;
-  r->pen = saved.pen;
-  r->displacedPen = saved.displacedPen;
-  r->fillBrush = saved.fillBrush;
-  r->reservedHandle = saved.reservedHandle;
-}
-
 PlotView::PlotView(TMyWindow* window) : window_(window) {
   setObjectName("plotView");
   setMouseTracking(true);
@@ -287,7 +277,7 @@ void TMyWindow::repaintDrawing() {
     RestoreSurface(live, -1);
   }
   SetG(current);
-  putBackSurface(record_, saved);
+  PutBackSurface(record_, &saved);
 
   QApplication::restoreOverrideCursor();
   view_->update();

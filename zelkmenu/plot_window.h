@@ -24,10 +24,6 @@ class TMyWindow;
 QSize screenSize(const QWidget* w);
 QSize deviceSize(const QWidget* w);
 
-// After a replay on another surface (a paint, a printer page): the record's
-// own surface and its six drawing-object handles as they were in saved.
-void putBackSurface(WindowRecord* r, const WindowRecord& saved);
-
 // The drawing area (the record's hwnd): shows the window's image.
 class PlotView : public QWidget {
  public:

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dialogs.h"
 #include "plot_window.h"
 #include "shell_state.h"
 #include "zelkwin.h"
@@ -146,7 +146,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
   DeleteSurface(surface);
   if (saved.dc) RestoreSurface(saved.dc, -1);
   SetG(current);
-  putBackSurface(r, saved);
+  PutBackSurface(r, &saved);
   r->printScale = saved.printScale;
   r->autoScale = saved.autoScale;
   r->userScale = saved.userScale;
@@ -183,10 +183,10 @@ void printWindow(TMyWindow* window) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dialog.selectedFiles().first());
     printer.setResolution(kPdfDpi);
-    QFile probe(printer.outputFileName());
-    if (!probe.open(QIODevice::WriteOnly)) {
+    QString reason;
+    if (!canWrite(printer.outputFileName(), &reason)) {
       QMessageBox::warning(window, QString::fromUtf8(s.title),
-                           "The print job could not be started: " + probe.errorString());
+                           "The print job could not be started: " + reason);
       return;
     }
   }

@@ -92,6 +92,19 @@ struct WindowRequest {
 
 typedef struct WindowRequest WindowRequest;
 
+/* After a replay on another surface (a paint, a printer page, a metafile):
+ * the record's own surface and its six drawing-object handles as they were
+ * in saved, the copy taken before. */
+static inline void PutBackSurface(WindowRecord* r, const WindowRecord* saved) {
+  r->dc = saved->dc;
+  r->clipRegion = saved->clipRegion;
+  r->clipSelectResult = saved->clipSelectResult;
+  r->pen = saved->pen;
+  r->displacedPen = saved->displacedPen;
+  r->fillBrush = saved->fillBrush;
+  r->reservedHandle = saved->reservedHandle;
+}
+
 #ifdef __cplusplus
 }
 #endif

@@ -117,13 +117,7 @@ QImage TestShell::replay(int32_t n) {
     PlayBack(r);
     DeleteObjects(r);
   }
-  r->dc = saved.dc;
-  r->clipRegion = saved.clipRegion;
-  r->clipSelectResult = saved.clipSelectResult;
-  r->pen = saved.pen;
-  r->displacedPen = saved.displacedPen;
-  r->fillBrush = saved.fillBrush;
-  r->reservedHandle = saved.reservedHandle;
+  PutBackSurface(r, &saved);
   SetG(current);
   return image;
 }

@@ -35,6 +35,25 @@ std::string fontKey(const FontSpec& f) {
          std::to_string(f.escapement) + ',' + std::to_string(f.weight) + ',' + f.face;
 }
 
+struct Extent {
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;  // inclusive
+};
+
+Extent extentOf(const Point* pts, int32_t count) {
+  Extent e;
+  for (int32_t i = 0; i < count; ++i) {
+    e.l = std::min<int64_t>(e.l, pts[i].x);
+    e.t = std::min<int64_t>(e.t, pts[i].y);
+    e.r = std::max<int64_t>(e.r, pts[i].x);
+    e.b = std::max<int64_t>(e.b, pts[i].y);
+  }
+  return e;
+}
+
+bool fits16(const Point& p) {
+  return p.x >= INT16_MIN && p.x <= INT16_MAX && p.y >= INT16_MIN && p.y <= INT16_MAX;
+}
+
 // A fixed-length UTF-16 name with its end mark; longer names are cut.
 void wideName(emf::Buffer& out, const QString& name, uint32_t chars) {
   const QString cut = name.left(qsizetype(chars - 1));
@@ -97,9 +116,14 @@ void EmfSurface::flushRecords() {
   out_.clear();
 }
 
+double EmfSurface::referenceDpi() const {
+  const int32_t dpi = deviceInfo().dpiX;
+  return dpi > 0 ? dpi : 96;
+}
+
 bool EmfSurface::writeHeader() {
   const DeviceInfo& ref = deviceInfo();
-  const double dpi = ref.dpiX > 0 ? ref.dpiX : 96;
+  const double dpi = referenceDpi();
   const bool empty = boundsL_ > boundsR_ || boundsT_ > boundsB_;
   const int64_t l = empty ? 0 : boundsL_, t = empty ? 0 : boundsT_;
   const int64_t r = empty ? -1 : boundsR_ - 1, b = empty ? -1 : boundsB_ - 1;
@@ -365,34 +389,15 @@ void EmfSurface::drawnBox(int64_t l, int64_t t, int64_t r, int64_t b) {
   boundsB_ = std::max(boundsB_, b);
 }
 
-void EmfSurface::drawnPoints(const Point* pts, int32_t count, int32_t grow) {
-  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
-  for (int32_t i = 0; i < count; ++i) {
-    l = std::min<int64_t>(l, pts[i].x);
-    t = std::min<int64_t>(t, pts[i].y);
-    r = std::max<int64_t>(r, pts[i].x);
-    b = std::max<int64_t>(b, pts[i].y);
-  }
-  if (count > 0) drawnBox(l - grow, t - grow, r + 1 + grow, b + 1 + grow);
-}
-
 void EmfSurface::points(emf::RecordType wide, emf::RecordType narrow, const Point* pts,
-                        int32_t count) {
-  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
-  bool fits16 = true;
-  for (int32_t i = 0; i < count; ++i) {
-    l = std::min<int64_t>(l, pts[i].x);
-    t = std::min<int64_t>(t, pts[i].y);
-    r = std::max<int64_t>(r, pts[i].x);
-    b = std::max<int64_t>(b, pts[i].y);
-    fits16 = fits16 && pts[i].x >= INT16_MIN && pts[i].x <= INT16_MAX && pts[i].y >= INT16_MIN &&
-             pts[i].y <= INT16_MAX;
-  }
-  begin(fits16 ? narrow : wide);
-  rectl(l, t, r, b);
+                        int32_t count, int32_t grow) {
+  const Extent e = extentOf(pts, count);
+  const bool narrowFits = std::all_of(pts, pts + count, fits16);
+  begin(narrowFits ? narrow : wide);
+  rectl(e.l, e.t, e.r, e.b);
   out_.u32(uint32_t(count));
   for (int32_t i = 0; i < count; ++i) {
-    if (fits16) {
+    if (narrowFits) {
       out_.u16(uint16_t(int16_t(pts[i].x)));
       out_.u16(uint16_t(int16_t(pts[i].y)));
     } else {
@@ -401,16 +406,19 @@ void EmfSurface::points(emf::RecordType wide, emf::RecordType narrow, const Poin
     }
   }
   end();
+  if (count > 0) drawnBox(e.l - grow, e.t - grow, e.r + 1 + grow, e.b + 1 + grow);
+}
+
+void EmfSurface::moveToRecord(Point p) {
+  begin(emf::kMoveToEx);
+  out_.i32(p.x);
+  out_.i32(p.y);
+  end();
+  written_.current = p;
 }
 
 void EmfSurface::moveTo(Point p) {
-  if (open_) {
-    begin(emf::kMoveToEx);
-    out_.i32(p.x);
-    out_.i32(p.y);
-    end();
-    written_.current = p;
-  }
+  if (open_) moveToRecord(p);
   Surface::moveTo(p);
 }
 
@@ -418,19 +426,16 @@ void EmfSurface::lineTo(Point p) {
   if (open_) {
     sync(kPen | kBk);
     const Point from = state().current;
-    if (written_.current != from) {
-      begin(emf::kMoveToEx);
-      out_.i32(from.x);
-      out_.i32(from.y);
-      end();
-    }
+    if (written_.current != from) moveToRecord(from);
     begin(emf::kLineTo);
     out_.i32(p.x);
     out_.i32(p.y);
     end();
     written_.current = p;
     const Point ends[] = {from, p};
-    drawnPoints(ends, 2, std::max(0, state().pen.width) / 2);
+    const Extent e = extentOf(ends, 2);
+    const int32_t grow = std::max(0, state().pen.width) / 2;
+    drawnBox(e.l - grow, e.t - grow, e.r + 1 + grow, e.b + 1 + grow);
   }
   Surface::lineTo(p);
 }
@@ -438,8 +443,7 @@ void EmfSurface::lineTo(Point p) {
 void EmfSurface::polyline(const Point* pts, int32_t count) {
   if (open_ && pts != nullptr && count >= 2) {
     sync(kPen | kBk);
-    points(emf::kPolyline, emf::kPolyline16, pts, count);
-    drawnPoints(pts, count, std::max(0, state().pen.width) / 2);
+    points(emf::kPolyline, emf::kPolyline16, pts, count, std::max(0, state().pen.width) / 2);
   }
   Surface::polyline(pts, count);
 }
@@ -448,8 +452,7 @@ void EmfSurface::polygon(const Point* pts, int32_t count) {
   if (open_ && pts != nullptr && count >= 2) {
     sync(kPen | kBrush | kBk);
     fillMode(kAlternate);  // as polygons fill on the screen
-    points(emf::kPolygon, emf::kPolygon16, pts, count);
-    drawnPoints(pts, count, std::max(0, state().pen.width) / 2);
+    points(emf::kPolygon, emf::kPolygon16, pts, count, std::max(0, state().pen.width) / 2);
   }
   Surface::polygon(pts, count);
 }
@@ -470,13 +473,12 @@ bool EmfSurface::fillRegion(Handle region, Handle brush) {
     if (r.points.size() < 3) return true;
     outline = r.points;
   }
-  const BrushSpec spec = lookup(brush)->brush;
+  const BrushSpec fill = lookup(brush)->brush;
   sync(kBk);
   selectIf(written_.pen, emf::kNullPen);
-  selectIf(written_.brush, brushIndex(spec));
+  selectIf(written_.brush, brushIndex(fill));
   fillMode(mode);
-  points(emf::kPolygon, emf::kPolygon16, outline.data(), int32_t(outline.size()));
-  drawnPoints(outline.data(), int32_t(outline.size()), 0);
+  points(emf::kPolygon, emf::kPolygon16, outline.data(), int32_t(outline.size()), 0);
   return true;
 }
 
@@ -514,11 +516,7 @@ void EmfSurface::setPixel(Point p, Colour c) {
 }
 
 Size EmfSurface::textExtent(const char* text, int32_t count) {
-  const CalibratedFont& f = fonts_.fontFor(state().font);
-  const int32_t cell = f.ascent + f.descent;
-  if (text == nullptr || count <= 0) return {0, cell};
-  QFontMetrics fm(f.font, &metricImage_);
-  return {fm.horizontalAdvance(decodeText(text, std::min(count, kMaxTextBytes))), cell};
+  return fonts_.textExtent(state().font, text, count);
 }
 
 void EmfSurface::textOut(Point p, const char* text, int32_t count) {
@@ -528,17 +526,11 @@ void EmfSurface::textOut(Point p, const char* text, int32_t count) {
     sync(kFont | kText | kBk);
     const SurfaceState& s = state();
     const bool fromCurrent = (s.textAlign & kAlignUpdateCp) != 0;
-    if (fromCurrent && written_.current != s.current) {
-      begin(emf::kMoveToEx);
-      out_.i32(s.current.x);
-      out_.i32(s.current.y);
-      end();
-      written_.current = s.current;
-    }
+    if (fromCurrent && written_.current != s.current) moveToRecord(s.current);
     const Point ref = fromCurrent ? s.current : p;
     const QString str = decodeText(text, n);
     const CalibratedFont& f = fonts_.fontFor(s.font);
-    const QFontMetrics fm(f.font, &metricImage_);
+    const QFontMetrics fm(f.font, fonts_.metrics());
     // Each character's advance, so a reader spaces the text as measured here;
     // the second half of a surrogate pair advances nothing.
     std::vector<int32_t> dx(size_t(str.size()), 0);
@@ -550,15 +542,8 @@ void EmfSurface::textOut(Point p, const char* text, int32_t count) {
       width += dx[size_t(i)];
     }
     const int64_t h = f.ascent + f.descent;
-    int64_t left = 0, top = 0;
-    if ((s.textAlign & kAlignCentre) == kAlignCentre)
-      left = -(width / 2);
-    else if ((s.textAlign & kAlignCentre) == kAlignRight)
-      left = -width;
-    if ((s.textAlign & kAlignBaseline) == kAlignBaseline)
-      top = -f.ascent;
-    else if ((s.textAlign & kAlignBaseline) == kAlignBottom)
-      top = -h;
+    const QPoint corner = cellOffset(s.textAlign, int(width), f);
+    const int64_t left = corner.x(), top = corner.y();
     // The box turned by the escapement about the reference point.
     const double a = s.font.escapement * (std::numbers::pi / 1800.0);
     const double c = std::cos(a), sn = std::sin(a);
@@ -575,8 +560,7 @@ void EmfSurface::textOut(Point p, const char* text, int32_t count) {
     const int64_t boxL = int64_t(std::floor(bl)), boxT = int64_t(std::floor(bt));
     const int64_t boxR = int64_t(std::ceil(br)), boxB = int64_t(std::ceil(bb));
 
-    const DeviceInfo& refDevice = deviceInfo();
-    const float hundredthsMm = float(2540.0 / (refDevice.dpiX > 0 ? refDevice.dpiX : 96));
+    const float hundredthsMm = float(2540.0 / referenceDpi());
     const uint32_t chars = uint32_t(str.size());
     const uint32_t offString = 76;
     const uint32_t offDx = offString + ((chars * 2 + 3) & ~3u);

@@ -90,13 +90,18 @@ class EmfSurface : public Surface {
   void begin(emf::RecordType type);
   void end();
   void simple(emf::RecordType type, uint32_t value);
-  void points(emf::RecordType wide, emf::RecordType narrow, const Point* pts, int32_t count);
+  // A poly record of pts, 16-bit when they fit; the drawn bounds grow by
+  // the points' box widened by grow.
+  void points(emf::RecordType wide, emf::RecordType narrow, const Point* pts, int32_t count,
+              int32_t grow);
+  void moveToRecord(Point p);
   void rectl(int64_t l, int64_t t, int64_t r, int64_t b);
   void regionData(const std::vector<QRect>& rects);
   std::vector<QRect> rectsOf(const RegionSpec& r) const;
   // Grows the drawn bounds by the box [l, r) x [t, b), cut to the clip.
   void drawnBox(int64_t l, int64_t t, int64_t r, int64_t b);
-  void drawnPoints(const Point* pts, int32_t count, int32_t grow);
+  // The reference device's pixels per inch (96 when it does not say).
+  double referenceDpi() const;
   void flushRecords();
   bool writeHeader();
 

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "surface/qt_shapes.h"
+#include "surface/surface.h"
+
 namespace zelk::surface {
 namespace {
 
@@ -68,6 +71,27 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
   out.ascent = fm.ascent();
   out.descent = fm.descent();
   return fonts_.emplace(key, std::move(out)).first->second;
+}
+
+Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count) {
+  const CalibratedFont& f = fontFor(wanted);
+  const int32_t cell = f.ascent + f.descent;
+  if (text == nullptr || count <= 0) return {0, cell};
+  QFontMetrics fm(f.font, metrics_);
+  return {fm.horizontalAdvance(decodeText(text, std::min(count, kMaxTextBytes))), cell};
+}
+
+QPoint cellOffset(int32_t align, int width, const CalibratedFont& f) {
+  QPoint at;
+  if ((align & kAlignCentre) == kAlignCentre)
+    at.setX(-(width / 2));
+  else if ((align & kAlignCentre) == kAlignRight)
+    at.setX(-width);
+  if ((align & kAlignBaseline) == kAlignBaseline)
+    at.setY(-f.ascent);
+  else if ((align & kAlignBaseline) == kAlignBottom)
+    at.setY(-(f.ascent + f.descent));
+  return at;
 }
 
 }  // namespace zelk::surface

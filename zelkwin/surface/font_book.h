@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <string>
 #include <unordered_map>
 
@@ -24,10 +25,18 @@ class FontBook {
   // Sizes are measured on metrics, which must outlive the book.
   explicit FontBook(const QPaintDevice* metrics) : metrics_(metrics) {}
   const CalibratedFont& fontFor(const FontSpec& wanted);
+  const QPaintDevice* metrics() const { return metrics_; }
+  // A text's advance and cell height in the font standing for wanted; the
+  // text bytes are decoded and limited as the surfaces draw them.
+  Size textExtent(const FontSpec& wanted, const char* text, int32_t count);
 
  private:
   const QPaintDevice* metrics_;
   std::unordered_map<std::string, CalibratedFont> fonts_;
 };
+
+// Where a text's cell box (width wide, the font's cell high) starts, from
+// the reference point, for a text alignment.
+QPoint cellOffset(int32_t align, int width, const CalibratedFont& f);
 
 }  // namespace zelk::surface

@@ -446,10 +446,6 @@ QImage* PainterSurface::imageDevice() const {
   return dynamic_cast<QImage*>(device_);
 }
 
-const QPaintDevice* PainterSurface::metricDevice() const {
-  return device_ != nullptr ? device_ : &metricImage_;
-}
-
 // Scanline fill over the pixels that are not the border colour (and inside the
 // clip), 4-connected; the marked pixels are then painted with the brush in one
 // image, so a hatch lines up with the device origin as any other fill does.
@@ -560,11 +556,7 @@ void PainterSurface::setPixel(Point p, Colour c) {
 }
 
 Size PainterSurface::textExtent(const char* text, int32_t count) {
-  const CalibratedFont& f = fontFor(state().font);
-  const int32_t cell = f.ascent + f.descent;
-  if (text == nullptr || count <= 0) return {0, cell};
-  QFontMetrics fm(f.font, metricDevice());
-  return {fm.horizontalAdvance(decodeText(text, std::min(count, kMaxTextBytes))), cell};
+  return fonts_.textExtent(state().font, text, count);
 }
 
 // The text's cell box (advance wide, ascent + descent high) is placed by the
@@ -576,33 +568,13 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
   if (painter_.isActive()) {
     const CalibratedFont& f = fontFor(s.font);
     const QString str = decodeText(text, n);
-    const QFontMetrics fm(f.font, metricDevice());
+    const QFontMetrics fm(f.font, fonts_.metrics());
     const int w = fm.horizontalAdvance(str);
     const int h = f.ascent + f.descent;
     const Point ref = (s.textAlign & kAlignUpdateCp) ? s.current : p;
 
-    int left = 0;
-    switch (s.textAlign & kAlignCentre) {
-      case kAlignCentre:
-        left = -(w / 2);
-        break;
-      case kAlignRight:
-        left = -w;
-        break;
-      default:
-        break;
-    }
-    int top = 0;
-    switch (s.textAlign & kAlignBaseline) {
-      case kAlignBaseline:
-        top = -f.ascent;
-        break;
-      case kAlignBottom:
-        top = -h;
-        break;
-      default:
-        break;
-    }
+    const QPoint corner = cellOffset(s.textAlign, w, f);
+    const int left = corner.x(), top = corner.y();
     // Text whose box cannot reach the device is skipped before Qt sees it.
     const int64_t reach = int64_t(w) + h + 2;
     const bool reachable = int64_t(ref.x) >= -reach && int64_t(ref.x) <= bounds_.right() + reach &&

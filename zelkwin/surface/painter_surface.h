@@ -81,11 +81,9 @@ class PainterSurface : public Surface {
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
   const CalibratedFont& fontFor(const FontSpec& wanted) { return fonts_.fontFor(wanted); }
   QImage* imageDevice() const;
-  // Where font sizes are measured: the device, or a plain image without one.
-  const QPaintDevice* metricDevice() const;
 
   QPaintDevice* device_;
-  QImage metricImage_{1, 1, QImage::Format_RGB32};
+  QImage metricImage_{1, 1, QImage::Format_RGB32};  // font sizes without a device
   QPainter painter_;
   QRect bounds_;  // the device's pixels
   QRegion clip_;

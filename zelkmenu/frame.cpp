@@ -80,7 +80,12 @@ void TMyFrame::setMenu(std::span<const MenuItem> items) {
     action->setCheckable(item.checkable);
     action->setEnabled(commandEnabled(item.command));
     const int32_t command = item.command;
-    connect(action, &QAction::triggered, this, [this, command] { routeCommand(command); });
+    // A checkable action flips its own mark before it triggers; the command
+    // sets the mark from what it did, so it must see the mark as it was.
+    connect(action, &QAction::triggered, this, [this, action, command] {
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      routeCommand(command);
+    });
     actions_[command] = action;
   }
 }

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <functional>
 #include <string>
 
 #include "callbacks.h"
@@ -141,6 +143,78 @@ TEST_F(FrameTest, AnUnendedWindowKeepsTheFrameOpenWhenTheUserSaysNo) {
   EXPECT_NE(shellState().frame, nullptr);
   EXPECT_FALSE(shellState().shutDownRequested);
   WENDPLOT(5);
+}
+
+// The checkable items as the menu bar reaches them: the action's own toggle
+// must not run ahead of the command, which sets the mark itself.
+// The menu of the menu bar that holds a command's item.
+QMenu* menuOf(QAction* item) {
+  for (QObject* o : item->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o)) return menu;
+  return nullptr;
+}
+
+bool waitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+  return done();
+}
+
+// As a user chooses an item: the menu opens (which sets what is enabled),
+// the item is triggered, the menu closes.
+void chooseItem(int32_t command) {
+  QAction* item = shellState().frame->action(command);
+  QMenu* menu = menuOf(item);
+  ASSERT_NE(menu, nullptr) << command;
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); })) << command;
+  item->trigger();
+  menu->hide();
+  QApplication::processEvents();
+}
+
+TEST_F(FrameTest, CheckableItemsFromTheMenuBarOpenAndCloseTheirWindows) {
+  PLOTS(1, "One", 3, 0.1f, 0.1f, 0.5f, 0.5f);
+  frame()->show();
+  client()->setActiveSubWindow(plotWindow(1));
+  ASSERT_EQ(client()->activePlotWindow(), plotWindow(1));
+  struct Case {
+    int32_t command;
+    std::function<bool()> open;  // what the item shows, where it shows something
+  } cases[] = {
+      {kCmdPositionWindow, [] { return shellState().positionWindow != nullptr; }},
+      {kCmdMessages, [] { return shellState().messageWindow != nullptr; }},
+      {kCmdRepaintOnFocus, nullptr},
+      {kCmdAutoZoom, nullptr},
+  };
+  for (const Case& c : cases) {
+    QAction* action = frame()->action(c.command);
+    ASSERT_NE(action, nullptr) << c.command;
+    for (bool on : {true, false}) {
+      client()->setActiveSubWindow(plotWindow(1));  // the message window takes it
+      chooseItem(c.command);
+      EXPECT_EQ(action->isChecked(), on) << c.command;
+      if (c.open) {
+        EXPECT_EQ(c.open(), on) << c.command;
+      }
+    }
+  }
+  WENDPLOT(1);
+}
+
+TEST_F(FrameTest, PositionWindowOpensFromTheViewMenuByKeyboard) {
+  PLOTS(1, "One", 3, 0.1f, 0.1f, 0.5f, 0.5f);
+  WENDPLOT(1);
+  client()->setActiveSubWindow(plotWindow(1));
+  frame()->show();
+  QAction* item = frame()->action(kCmdPositionWindow);
+  QMenu* view = menuOf(item);
+  ASSERT_NE(view, nullptr);
+  view->popup(QPoint(0, 0));
+  ASSERT_TRUE(waitFor([view] { return view->isVisible(); }));
+  view->setActiveAction(item);
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_TRUE(waitFor([] { return shellState().positionWindow != nullptr; }));
+  EXPECT_TRUE(frame()->isChecked(kCmdPositionWindow));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The dynamic symbols libZelkWin.so defines are exactly the routines of its
-# export list, all with C linkage.
+# The dynamic symbols a shared library (libZelkWin.so, libZelkGrph.so)
+# defines are exactly the routines of its export list, all with C linkage.
 set -euo pipefail
 lib=$1 map=$2
 expected=$(sed -n '/global:/,/local:/p' "$map" | grep -v -E 'global:|local:' |

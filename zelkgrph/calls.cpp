@@ -1,0 +1,68 @@
+// The one file that reaches the plot device library: its routines behind
+// the plotter interface, and the wrappers that remember the pen and style.
+#include "calls.h"
+
+#include "state.h"
+#include "zelkwin.h"
+
+namespace zelk::graph {
+namespace {
+
+class DevicePlotter final : public Plotter {
+ public:
+  void plot(float x, float y, int32_t pen) override { PLOT(x, y, pen); }
+  void where(float& x, float& y, float& factor) override { WHERE(&x, &y, &factor); }
+  std::string numberText(float value, int32_t decimals) override {
+    char buffer[48] = {};  // NUM2TEXT writes at most 40 bytes
+    int32_t length = 0;
+    NUM2TEXT(value, decimals, buffer, &length);
+    if (length < 0) length = 0;
+    if (length > 40) length = 40;
+    return std::string(buffer, size_t(length));
+  }
+  void number(float x, float y, float height, float value, float angle, int32_t decimals) override {
+    NUMBER(x, y, height, value, angle, decimals);
+  }
+  float textWidth(float height, const char* text, int32_t count) override {
+    float width = 0;
+    TEXTWIDTH(height, text, count, &width);
+    return width;
+  }
+  void symbol(float x, float y, float height, const char* text, float angle,
+              int32_t count) override {
+    SYMBOL(x, y, height, text, angle, count);
+  }
+  void newPen(int32_t pen) override { NEWPEN(pen); }
+  void style(float width, float style, float unused) override { STYLE(width, style, unused); }
+};
+
+DevicePlotter device;
+Plotter* current = &device;
+
+}  // namespace
+
+Plotter& plotter() {
+  return *current;
+}
+void setPlotter(Plotter* p) {
+  current = p ? p : &device;
+}
+
+void attachWindowHook(void (*hook)(int32_t window, int32_t code)) {
+  ATTACHVIDU88(hook);
+}
+
+namespace calls {
+
+void newPen(int32_t pen) {
+  library().state.pen = pen;
+  plotter().newPen(pen);
+}
+
+void style(int32_t n) {
+  library().state.styleMinusOne = n - 1;
+  plotter().style(float(n), 1.0f, 0.0f);
+}
+
+}  // namespace calls
+}  // namespace zelk::graph

@@ -1,0 +1,40 @@
+// The wrappers every graph routine draws through. NEWPEN and STYLE also
+// remember the pen and style in the library state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plotter.h"
+
+namespace zelk::graph::calls {
+
+inline void plot(float x, float y, int32_t pen) {
+  plotter().plot(x, y, pen);
+}
+struct Position {
+  float x, y, factor;
+};
+inline Position where() {
+  Position p{0, 0, 1};
+  plotter().where(p.x, p.y, p.factor);
+  return p;
+}
+inline std::string numberText(float value, int32_t decimals) {
+  return plotter().numberText(value, decimals);
+}
+inline void number(float x, float y, float height, float value, float angle, int32_t decimals) {
+  plotter().number(x, y, height, value, angle, decimals);
+}
+inline float textWidth(float height, const char* text, int32_t count) {
+  return count > 0 ? plotter().textWidth(height, text, count) : 0.0f;
+}
+inline void symbol(float x, float y, float height, const char* text, float angle, int32_t count) {
+  plotter().symbol(x, y, height, text, angle, count);
+}
+// The pen becomes the current pen.
+void newPen(int32_t pen);
+// Style n: n - 1 is remembered; the device pen gets width n, solid.
+void style(int32_t n);
+
+}  // namespace zelk::graph::calls

@@ -1,0 +1,35 @@
+// The plotting interface the graph library draws through: the routines of
+// the plot device library it uses, by value. calls.cpp gives the real one;
+// a test puts a recording fake in its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zelk::graph {
+
+class Plotter {
+ public:
+  virtual ~Plotter() = default;
+  virtual void plot(float x, float y, int32_t pen) = 0;
+  virtual void where(float& x, float& y, float& factor) = 0;
+  virtual std::string numberText(float value, int32_t decimals) = 0;
+  virtual void number(float x, float y, float height, float value, float angle,
+                      int32_t decimals) = 0;
+  virtual float textWidth(float height, const char* text, int32_t count) = 0;
+  // count < 0: special symbol text[0] (-1 pen up, -2 a line to it first).
+  virtual void symbol(float x, float y, float height, const char* text, float angle,
+                      int32_t count) = 0;
+  virtual void newPen(int32_t pen) = 0;
+  virtual void style(float width, float style, float unused) = 0;
+};
+
+// The plotter in use: the plot device library unless a test set another.
+Plotter& plotter();
+// nullptr puts the plot device library back.
+void setPlotter(Plotter* p);
+
+// Registers hook with the plot device library as its window hook.
+void attachWindowHook(void (*hook)(int32_t window, int32_t code));
+
+}  // namespace zelk::graph

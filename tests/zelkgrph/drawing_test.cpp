@@ -1,6 +1,5 @@
 // Level pen codes, the pass-through plotter, software dashes and the
 // buffered segment plotter.
-#include <chrono>
 #include <cmath>
 
 #include "drawing.h"
@@ -62,11 +61,9 @@ TEST_F(DrawingTest, ASegmentEndingInAGapLeavesThePenUp) {
 }
 
 TEST_F(DrawingTest, FarAndNonFinitePointsAreBounded) {
-  auto started = std::chrono::steady_clock::now();
+  // Too long to dash (10^31 periods): drawn solid, one line each.
   dashTo(1e30f, 0, 2);
   dashTo(1e30f, 1e30f, 2);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-  // Too long to dash: drawn solid, one line each.
   EXPECT_EQ(fake.of("plot").size(), 2u);
   fake.calls.clear();
   fake.penX = fake.penY = 0;

@@ -128,11 +128,14 @@ void TFactorDialog::accept() {
 
 void runFactorDialog(TMyWindow* window) {
   if (!window || !window->record() || !shellState().linked) return;
+  const float before = window->record()->scale;
   {
     TFactorDialog dialog(window);
     dialog.exec();
   }
   window->recomputeScale();
+  // The drawing grows or shrinks about the middle of the view.
+  window->keepInPlace(window->viewCentre(), before);
   window->repaintDrawing();
 }
 

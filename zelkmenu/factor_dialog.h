@@ -7,7 +7,8 @@ namespace zelk::menu {
 class TMyWindow;
 
 // Runs the dialog for the window; afterwards, however it closed, the
-// window's scale is recomputed and it repaints.
+// window's scale is recomputed, the point at the middle of its view stays in
+// place and it repaints.
 void runFactorDialog(TMyWindow* window);
 
 }  // namespace zelk::menu

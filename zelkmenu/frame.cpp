@@ -122,6 +122,11 @@ void TMyFrame::showStatus(const QString& text) {
   statusBar()->showMessage(text);
 }
 
+void TMyFrame::showCoordinates(QObject* source, const QString& text) {
+  coordinateSource_ = source;
+  coordinates_->setText(text);  // the pane takes the width its text needs
+}
+
 bool TMyFrame::handles(int32_t command) const {
   return command == kCmdExit || command == kCmdCascade || command == kCmdTileVertically ||
          command == kCmdTileHorizontally;

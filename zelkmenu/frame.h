@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <span>
@@ -42,6 +43,10 @@ class TMyFrame : public QMainWindow, public CommandTarget {
   bool commandEnabled(int32_t command) const;
 
   void showStatus(const QString& text);
+  // The coordinate pane: the text of a plot window's mouse position, and
+  // the window that wrote it last.
+  void showCoordinates(QObject* source, const QString& text);
+  QObject* coordinateSource() const { return coordinateSource_; }
 
   bool handles(int32_t command) const override;
   bool enabled(int32_t command) const override;
@@ -56,6 +61,7 @@ class TMyFrame : public QMainWindow, public CommandTarget {
 
   TMyMDIClient* client_;
   QLabel* coordinates_;
+  QPointer<QObject> coordinateSource_;
   std::map<int32_t, QAction*> actions_;
   QMenu* windowMenu_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -281,6 +282,11 @@ void TMyWindow::repaintDrawing() {
 
   QApplication::restoreOverrideCursor();
   view_->update();
+  // The pane follows the zoom: the coordinates now under the mouse.
+  if (pointerSeen_ && s.frame && s.frame->coordinateSource() == this) {
+    const QPoint now = devicePoint(view_, view_->mapFromGlobal(QCursor::pos()));
+    showCoordinates(view_->rect().contains(view_->mapFromGlobal(QCursor::pos())) ? now : pointer_);
+  }
 }
 
 void TMyWindow::refreshView() {
@@ -298,11 +304,57 @@ void TMyWindow::refreshView() {
   horizontal_->setRange(0, int(record_->scrollRangeX));
   horizontal_->setValue(int(-record_->shiftX));
   refreshing_ = false;
+  showScrollBars();
+}
+
+void TMyWindow::showScrollBars() {
+  if (holdBars_) return;
+  const WindowRecord& r = *record_;
+  if (!(r.boundsMaxX >= r.boundsMinX) || !(r.scale > 0)) {
+    vertical_->hide();  // nothing drawn: nothing to scroll
+    horizontal_->hide();
+    return;
+  }
+  // The drawing's unscaled pixels at view pixels (y grows upwards there).
+  auto pageX = [&r](float x) { return (x - r.originX) / r.scale - r.shiftX; };
+  auto pageY = [&r](float y) { return r.shiftY - (y - r.originY) / r.scale; };
+  const float slack = 0.5f, unit = 1 / r.scale;
+  const float cw = float(r.clientWidth), ch = float(r.clientHeight);
+  // The bounds stop at the view's left and top edges: a drawing that only
+  // reaches an edge is told from one running past it by its edge as seen
+  // whole before.
+  auto past = [unit](Edge& edge, bool cut, float seen, float viewEdge) {
+    if (!cut) {
+      edge = {true, seen};
+      return false;
+    }
+    return !(edge.known && std::fabs(edge.at - viewEdge) <= unit);
+  };
+  const bool left = past(drawnLeft_, r.boundsMinX <= slack, pageX(r.boundsMinX), pageX(0));
+  const bool top = past(drawnTop_, r.boundsMinY <= slack, pageY(r.boundsMinY), pageY(0));
+  const bool right = r.boundsMaxX > cw + slack;
+  const bool bottom = r.boundsMaxY > ch + slack;
+  // The shift limits keep the view from going left of or below the start.
+  const bool horizontal = (left && pageX(0) > unit) || right;
+  const bool vertical = top || (bottom && pageY(ch) > unit);
+  if (horizontal_->isHidden() == horizontal) horizontal_->setVisible(horizontal);
+  if (vertical_->isHidden() == vertical) vertical_->setVisible(vertical);
 }
 
 void TMyWindow::recomputeScale() {
   record_->scale =
       record_->printScale * record_->autoScale * record_->userScale * record_->extraScale;
+}
+
+void TMyWindow::keepInPlace(QPointF c, float s0) {
+  WindowRecord& r = *record_;
+  const float s1 = r.scale, cx = float(c.x()), cy = float(c.y());
+  r.shiftX = r.shiftX + (cx - r.originX) / s1 - (cx - r.originX) / s0;
+  r.shiftY = r.shiftY + (cy - r.originY) / s1 - (cy - r.originY) / s0;
+}
+
+QPointF TMyWindow::viewCentre() const {
+  return {record_->clientWidth / 2.0, record_->clientHeight / 2.0};
 }
 
 void TMyWindow::applyShiftLimits() {
@@ -385,13 +437,20 @@ void TMyWindow::mouseMove(QPoint p) {
     view_->update();
     return;
   }
+  pointer_ = p;
+  pointerSeen_ = true;
+  showCoordinates(p);
+}
+
+void TMyWindow::showCoordinates(QPoint p) {
+  ShellState& s = shellState();
   if (!s.viewReady || !s.frame) return;
   const WindowRecord& r = *record_;
   float x = ((float(p.x()) - r.originX) / r.scale - r.shiftX) / (r.pixelsPerCm + 0.0001f);
   float y = ((float(p.y()) - r.originY) / r.scale - r.shiftY) / (r.pixelsPerCm + 0.0001f);
   char text[64];
   std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(x), double(-y), double(r.userScale));
-  s.frame->coordinatePane()->setText(QString::fromLatin1(text));
+  s.frame->showCoordinates(this, QString::fromLatin1(text));
 }
 
 void TMyWindow::leftUp(QPoint p) {
@@ -413,11 +472,8 @@ void TMyWindow::leftUp(QPoint p) {
   if (user > kMaxUserScale) user = kMaxUserScale;
   r.userScale = user;
   recomputeScale();
-  float s1 = r.scale;
   // The point under the band's centre stays where it was.
-  float cx = float(start.x() + end.x()) / 2, cy = float(start.y() + end.y()) / 2;
-  r.shiftX = r.shiftX + (cx - r.originX) / s1 - (cx - r.originX) / s0;
-  r.shiftY = r.shiftY + (cy - r.originY) / s1 - (cy - r.originY) / s0;
+  keepInPlace((start + end) / 2, s0);
   repaintDrawing();
 }
 
@@ -442,6 +498,15 @@ void TMyWindow::gainedFocus() {
 }
 
 void TMyWindow::fitDrawing() {
+  // A fitted drawing leaves nothing to scroll: the bars go first, so that it
+  // fills the whole view.
+  if (!vertical_->isHidden() || !horizontal_->isHidden()) {
+    holdBars_ = true;
+    vertical_->hide();
+    horizontal_->hide();
+    widget()->layout()->activate();  // the view takes the room now
+    holdBars_ = false;
+  }
   WindowRecord& r = *record_;
   float w = std::fabs(r.boundsMaxX - r.boundsMinX) / r.userScale + 1;
   float h = std::fabs(r.boundsMaxY - r.boundsMinY) / r.userScale + 1;

@@ -65,6 +65,10 @@ class TMyWindow : public QMdiSubWindow, public CommandTarget {
   // The scale from its four parts.
   void recomputeScale();
   void applyShiftLimits();
+  // After the scale changed from s0: the point of the drawing at view pixel
+  // c stays where it was.
+  void keepInPlace(QPointF c, float s0);
+  QPointF viewCentre() const;
 
   // The view's mouse handling (client pixels of the view).
   void leftDown(QPoint p);
@@ -96,6 +100,17 @@ class TMyWindow : public QMdiSubWindow, public CommandTarget {
   void scrolled(bool vertical, int action);
   void thumbReleased(bool vertical);
   static void liveDrawn(void* self);
+  // Shows a scroll bar only while the drawing runs past the view its way.
+  void showScrollBars();
+  // The drawing's coordinates at a view pixel in the status bar's pane.
+  void showCoordinates(QPoint p);
+
+  // An edge of the drawing in unscaled pixels, as seen at a replay that did
+  // not cut it at the view's edge.
+  struct Edge {
+    bool known = false;
+    float at = 0;
+  };
 
   WindowRecord* record_ = nullptr;
   PlotView* view_ = nullptr;
@@ -108,6 +123,10 @@ class TMyWindow : public QMdiSubWindow, public CommandTarget {
   QPoint dragStart_, dragEnd_;
   QElapsedTimer liveShown_;
   bool refreshing_ = false;
+  bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
+  Edge drawnLeft_, drawnTop_;
+  QPoint pointer_;  // the mouse's last place over the view
+  bool pointerSeen_ = false;
 };
 
 }  // namespace zelk::menu

@@ -99,9 +99,9 @@ class Platform {
   virtual void wait(ZelkWindowHandle window,
                     const std::function<WaitVerdict(const WaitEvent&)>& observe,
                     const std::function<void()>& onQuit) = 0;
-  // Shows the menu at the top left corner of window's client area; the
-  // chosen item's command goes to the shell window as a command. Returns
-  // once the menu has closed.
+  // Shows the menu at the pointer when it is over window's client area, else
+  // centred on that area; the chosen item's command goes to the shell window
+  // as a command. Returns once the menu has closed.
   virtual void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
                          const std::vector<MenuNode>& items) = 0;
   // Puts the system pointer on a client pixel of window.

@@ -146,6 +146,20 @@ void addItems(QMenu* menu, const std::vector<MenuNode>& items, int32_t* chosen) 
   }
 }
 
+// Where a client popup opens: at the pointer while it is over the plot
+// window, else centred on that window, so that it never opens far from the
+// drawing it belongs to.
+QPoint popupPlace(const QWidget* window, QSize menu) {
+  const QPoint pointer = QCursor::pos();
+  if (!window || !window->isVisible()) return pointer;
+  if (window->rect().contains(window->mapFromGlobal(pointer))) {
+    // Over it and not under another window (a dialog, the help).
+    const QWidget* under = QApplication::widgetAt(pointer);
+    if (!under || under == window || window->isAncestorOf(under)) return pointer;
+  }
+  return window->mapToGlobal(window->rect().center()) - QPoint(menu.width() / 2, menu.height() / 2);
+}
+
 struct ButtonSet {
   QMessageBox::StandardButton button;
   int32_t result;
@@ -268,7 +282,7 @@ class QtPlatform final : public Platform {
     menu.setObjectName("clientPopup");
     int32_t chosen = -1;
     addItems(&menu, items, &chosen);
-    menu.exec(w ? w->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+    menu.exec(popupPlace(w, menu.sizeHint()));
     if (chosen >= 0 && shell)
       QCoreApplication::postEvent(static_cast<QObject*>(shell), new CommandEvent(chosen));
   }

@@ -1,11 +1,18 @@
 // Plot windows as the user meets them: their geometry, paint by replay, the
-// rubber band, pan, Whole Drawing, Actual Size and scrolling.
+// rubber band, pan, Whole Drawing, Actual Size, scrolling, a new factor, the
+// coordinate pane and the client's popup menu.
+#include <QCursor>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 
+#include "commands.h"
 #include "shell_fixture.h"
 
 namespace zelk::menu::test {
@@ -26,7 +33,47 @@ class PlotWindowTest : public ShellTest {
     FILL(xs, ys, 4);
     TMyWindow* window = plotWindow(n);
     window->repaintDrawing();
+    QApplication::processEvents();  // scroll bars that have nothing to scroll go
     return window;
+  }
+  // A window with a blue square of side cm centred in its view.
+  TMyWindow* openWithCentredSquare(int32_t n, float side) {
+    PLOTS(n, "Centred", 7, 0.05f, 0.05f, 0.6f, 0.6f);
+    TMyWindow* window = plotWindow(n);
+    const WindowRecord* r = window->record();
+    const float cx = float(r->clientWidth) / 2 / r->pixelsPerCm;
+    const float cy = float(r->clientHeight) / 2 / r->pixelsPerCm;
+    const float h = side / 2;
+    const float xs[] = {cx - h, cx + h, cx + h, cx - h}, ys[] = {cy - h, cy - h, cy + h, cy + h};
+    SETFILLPAT(1, 1, -1);
+    FILL(xs, ys, 4);
+    WENDPLOT(n);
+    frame()->show();
+    client()->setActiveSubWindow(window);
+    window->repaintDrawing();
+    QApplication::processEvents();
+    return window;
+  }
+  // View > Zoom, the factor typed into "Set New Factor" and OK pressed.
+  void setFactor(const char* typed) {
+    answerModal([typed](QWidget* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>("101");
+      auto* ok = dialog->findChild<QPushButton*>("1");
+      if (!edit || !ok) {
+        ADD_FAILURE() << "the dialog's controls are missing";
+        dialog->close();
+        return;
+      }
+      edit->selectAll();
+      QTest::keyClicks(edit, typed);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << typed << " was refused";
+        dialog->close();
+      }
+    });
+    chooseMenuItem(frame()->action(kCmdZoom));
+    QApplication::processEvents();  // scroll bars that go or come
   }
   void drag(TMyWindow* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QTest::mousePress(w->view(), button, Qt::NoModifier, from);
@@ -105,6 +152,7 @@ TEST_F(PlotWindowTest, RubberBandZoomsAboutItsCentre) {
   const float cw = float(r->clientWidth);
   drag(w, Qt::LeftButton, {100, 100}, {109, 120});  // 9 pixels: nothing
   EXPECT_FLOAT_EQ(field(r->userScale), 1);
+  const float originY = r->originY;  // the scroll bars that come change it afterwards
   drag(w, Qt::LeftButton, {100, 100}, {110, 120});  // 10 pixels zoom in
   float s1 = cw / 11;
   ASSERT_LT(s1, 20);
@@ -112,10 +160,13 @@ TEST_F(PlotWindowTest, RubberBandZoomsAboutItsCentre) {
   EXPECT_FLOAT_EQ(field(r->scale), s1);
   // The point under the band's centre (105, 110) stays where it was.
   EXPECT_NEAR((105 - r->originX) / s1 - r->shiftX, 105 - r->originX, 1e-2);
-  EXPECT_NEAR(field(r->shiftY), (110 - r->originY) / s1 - (110 - r->originY), 1e-2);
-  // Right to left zooms out by the same ratio.
+  EXPECT_NEAR(field(r->shiftY), (110 - originY) / s1 - (110 - originY), 1e-2);
+  // Right to left zooms out by the same ratio, of the view's width then (the
+  // scroll bars came with the zoom).
+  QApplication::processEvents();
+  const float now = float(r->clientWidth);
   drag(w, Qt::LeftButton, {110, 100}, {100, 100});
-  EXPECT_NEAR(field(r->userScale), 1, 1e-5);
+  EXPECT_NEAR(field(r->userScale), s1 * 11 / now, 1e-5);
   // From 15 with a band a quarter of the window wide: held at 20.
   r->userScale = 15;
   w->recomputeScale();
@@ -190,6 +241,197 @@ TEST_F(PlotWindowTest, TheMouseShowsPlotCoordinates) {
   EXPECT_NEAR(parts[0].toDouble(), 2, 0.05);
   EXPECT_NEAR(parts[1].toDouble(), 3, 0.05);
   EXPECT_EQ(parts[2], "1.00");
+  WENDPLOT(1);
+}
+
+// The point of the drawing (unscaled pixels) at a view pixel.
+QPointF drawingPoint(const WindowRecord* r, QPointF p) {
+  return {(p.x() - r->originX) / r->scale - r->shiftX, (p.y() - r->originY) / r->scale - r->shiftY};
+}
+
+// The box of the pixels of one colour in an image.
+QRect boxOf(const QImage& image, uint32_t colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (colourAt(image, x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST_F(PlotWindowTest, ANewFactorKeepsTheViewsCentreAndBarsShowOnlyWhatCanScroll) {
+  TMyWindow* w = openWithCentredSquare(1, 4);
+  const WindowRecord* r = w->record();
+  auto* horizontal = w->findChild<QScrollBar*>("horizontalScroll");
+  auto* vertical = w->findChild<QScrollBar*>("verticalScroll");
+  ASSERT_TRUE(horizontal && vertical);
+  const uint32_t blue = 0x0000FFu;
+  auto centre = [&] { return QPointF(r->clientWidth / 2.0, r->clientHeight / 2.0); };
+  struct Step {
+    const char* factor;  // typed into the dialog; null: View > Whole Drawing
+    bool scrollFirst;    // the bars move the view before the step
+    bool bars;           // the drawing runs past the view afterwards
+  } steps[] = {
+      {"4", false, true},   {"0.5", false, false}, {"4", false, true},
+      {"0.5", true, false}, {"5", true, true},     {nullptr, false, false},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(i++);
+    if (step.scrollFirst) {
+      horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
+    }
+    const QPointF before = drawingPoint(r, centre());
+    if (step.factor) {
+      setFactor(step.factor);
+      EXPECT_FLOAT_EQ(field(r->userScale), std::strtof(step.factor, nullptr));
+      // The point at the view's centre is still there (the bars going or
+      // coming move the centre by half their width at most).
+      const QPointF after = drawingPoint(r, centre());
+      EXPECT_NEAR(after.x(), before.x(), 0.6 * vertical->sizeHint().width() / r->scale);
+      EXPECT_NEAR(after.y(), before.y(), 0.6 * horizontal->sizeHint().height() / r->scale);
+    } else {
+      chooseMenuItem(frame()->action(kCmdWholeDrawing));
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(horizontal->isVisible(), step.bars);
+    EXPECT_EQ(vertical->isVisible(), step.bars);
+    if (step.factor && !step.scrollFirst) {
+      // The square still covers the view's centre; shown whole, it is about
+      // the centre (off it by half a bar at most, where a bar went).
+      const QImage& image = w->image();
+      EXPECT_EQ(colourAt(image, image.width() / 2, image.height() / 2), blue);
+      if (!step.bars) {
+        const QRect square = boxOf(image, blue);
+        const QRect view(QPoint(0, 0), image.size());
+        EXPECT_TRUE(view.contains(square.adjusted(-1, -1, 1, 1)));
+        EXPECT_NEAR(square.center().x(), view.center().x(), vertical->sizeHint().width() / 2 + 2);
+        EXPECT_NEAR(square.center().y(), view.center().y(),
+                    horizontal->sizeHint().height() / 2 + 2);
+      }
+    }
+  }
+  keepPicture(frame(), "whole_drawing");
+  // Whole Drawing shows the whole square, its lower left corner at the
+  // view's, and leaves nothing to scroll.
+  const QRect square = boxOf(w->image(), blue);
+  EXPECT_EQ(square.left(), 0);
+  EXPECT_EQ(square.bottom(), w->image().height() - 1);
+  const QSize image = w->image().size();
+  EXPECT_GT(
+      std::max(square.width() / double(image.width()), square.height() / double(image.height())),
+      0.98);
+  EXPECT_EQ(w->image().size(), w->view()->size());  // the bars' room went to the view
+}
+
+TEST_F(PlotWindowTest, TheCoordinatePaneShowsItsWholeTextAndFollowsTheZoom) {
+  frame()->showNormal();
+  frame()->setGeometry(0, 0, 1280, 800);
+  QApplication::processEvents();
+  TMyWindow* w = openWithCentredSquare(1, 4);
+  const WindowRecord* r = w->record();
+  frame()->showStatus("Enter Rho and H in m: the resistivity and the thickness of the layer");
+  QLabel* pane = frame()->coordinatePane();
+  auto parts = [pane] { return pane->text().split(','); };
+  auto shownWhole = [pane] {
+    QApplication::processEvents();  // the status bar lays itself out again
+    const QFontMetrics fm = pane->fontMetrics();
+    const int indent = pane->indent() >= 0      ? pane->indent()
+                       : pane->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2
+                                                : 0;
+    return pane->contentsRect().width() >= fm.horizontalAdvance(pane->text()) + indent;
+  };
+  const QPoint at(w->view()->width() / 4, 30);
+  struct Step {
+    const char* factor;  // typed into the dialog; null: View > Actual Size
+    const char* shown;   // the factor in the pane afterwards, the mouse not moved
+  } steps[] = {{"0.05", "0.05"}, {"5.43", "5.43"}, {nullptr, "1.00"}, {"12.5", "12.50"}};
+  bool first = true;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown);
+    if (step.factor) {
+      setFactor(step.factor);
+    } else {
+      chooseMenuItem(frame()->action(kCmdActualSize));
+    }
+    if (first) {
+      QTest::mouseMove(w->view(), at);
+      first = false;
+    }
+    ASSERT_EQ(parts().size(), 3);
+    EXPECT_EQ(parts()[2], step.shown);
+    // The coordinates are those under the pointer now.
+    const QPointF p = drawingPoint(r, at);
+    EXPECT_NEAR(parts()[0].toDouble(), p.x() / r->pixelsPerCm, 0.006);
+    EXPECT_NEAR(parts()[1].toDouble(), -p.y() / r->pixelsPerCm, 0.006);
+    EXPECT_TRUE(shownWhole()) << pane->text().toStdString();
+  }
+  // The longest texts: far from the drawing at the smallest factor.
+  setFactor("0.05");
+  const QSize view = w->view()->size();
+  for (QPoint p : {QPoint(1, 1), QPoint(view.width() - 2, view.height() - 2)}) {
+    QTest::mouseMove(w->view(), p);
+    EXPECT_GE(pane->text().size(), 19);
+    EXPECT_TRUE(shownWhole()) << pane->text().toStdString();
+  }
+  keepPicture(frame(), "coordinate_pane");
+}
+
+// The popup's user: notes where it opened and chooses its second item with
+// the keys.
+QRect choosePopupItem() {
+  auto shown = std::make_shared<QRect>();
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, shown] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    *shown = menu->geometry();
+    keepPicture(shellState().frame, "popup_menu", {menu});
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  timer->start(10);
+  int32_t result = 0;
+  SELECTMENU("Repeat,Export Last Result,End", -1, &result);
+  EXPECT_EQ(result, 2);
+  return *shown;
+}
+
+TEST_F(PlotWindowTest, ThePopupMenuOpensAtThePointerOverThePlotElseAtItsCentre) {
+  TMyWindow* w = openWithSquare(1, 0.1f, 0.2f, 0.5f, 0.5f);
+  frame()->show();
+  client()->setActiveSubWindow(w);
+  QApplication::processEvents();
+  QWidget* view = w->view();
+  const QRect menuBar(frame()->menuBar()->mapToGlobal(QPoint(0, 0)), frame()->menuBar()->size());
+  const QPoint centre = view->mapToGlobal(view->rect().center());
+  struct Case {
+    const char* where;
+    QPoint pointer;  // global
+    bool overPlot;
+  } cases[] = {
+      {"over the plot", view->mapToGlobal(QPoint(40, 50)), true},
+      {"over the plot's lower right",
+       view->mapToGlobal(QPoint(view->width() - 200, view->height() - 90)), true},
+      {"over the menu bar", menuBar.topLeft() + QPoint(5, 5), false},
+      {"beside the plot window", view->mapToGlobal(QPoint(view->width() + 60, 10)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    QCursor::setPos(c.pointer);
+    const QRect shown = choosePopupItem();
+    ASSERT_FALSE(shown.isEmpty());
+    if (c.overPlot) {
+      EXPECT_EQ(shown.topLeft(), c.pointer);
+    } else {
+      EXPECT_NEAR(shown.center().x(), centre.x(), 1);
+      EXPECT_NEAR(shown.center().y(), centre.y(), 1);
+    }
+    EXPECT_FALSE(shown.intersects(menuBar));
+  }
   WENDPLOT(1);
 }
 

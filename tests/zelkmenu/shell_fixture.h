@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +75,34 @@ inline void chooseFile(QFileDialog* dialog, const QString& path) {
     QTest::qWait(10);
   }
   static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+}
+
+// Chooses a menu bar item as a user does: its menu opens (which sets what is
+// enabled), the item is triggered, the menu closes.
+inline void chooseMenuItem(QAction* item) {
+  QMenu* menu = nullptr;
+  for (QObject* o : item->associatedObjects())
+    if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+  ASSERT_NE(menu, nullptr) << item->text().toStdString();
+  menu->popup(QPoint(0, 0));
+  for (int i = 0; i < 200 && !menu->isVisible(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(menu->isVisible());
+  item->trigger();
+  menu->hide();
+  QApplication::processEvents();
+}
+
+// Keeps a picture of the frame as a user sees it, with windows of its own
+// (a popup menu, the help) where they lie over it, among the build's
+// artefacts.
+inline void keepPicture(QWidget* frame, const QString& name, QList<QWidget*> over = {}) {
+  QPixmap picture = frame->grab();
+  QPainter painter(&picture);
+  for (QWidget* w : over)
+    painter.drawPixmap(w->geometry().topLeft() - frame->geometry().topLeft(), w->grab());
+  painter.end();
+  QDir().mkpath(ZELK_ARTEFACT_DIR);
+  EXPECT_TRUE(picture.save(QString(ZELK_ARTEFACT_DIR) + '/' + name + ".png"));
 }
 
 // The packed record's fields by value (the test macros take references).

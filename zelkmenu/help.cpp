@@ -4,16 +4,22 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "frame.h"
+#include "mdi_client.h"
 #include "shell_state.h"
 
 namespace zelk::menu {
@@ -51,6 +57,62 @@ QString helpPath(const QString& name) {
   return QFileInfo(name).absoluteFilePath();
 }
 
+// The help window: Escape closes it, as it does a dialog.
+class HelpWindow : public QWidget {
+ public:
+  explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+};
+
+QRect globalRect(const QWidget* w) {
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Where a new help window of the outer size goes (screen coordinates, its
+// frame's top left corner): beside the active
+// window (the frame's active child, else the frame) on a side with room on
+// the screen; without room, at the top right of the frame's client area. It
+// never covers the menu bar.
+QPoint helpPlace(QSize size) {
+  const TMyFrame* frame = shellState().frame;
+  if (!frame) return {};
+  const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen ? screen->availableGeometry() : frame->frameGeometry();
+  const QRect area = globalRect(frame->client()->viewport());
+  QList<QRect> beside;
+  if (const QMdiSubWindow* child = frame->client()->activeSubWindow();
+      child && child->isVisible() && !child->isMaximized())
+    beside << globalRect(child);
+  beside << frame->frameGeometry();
+  QPoint place(area.right() + 1 - size.width(), area.top());
+  for (const QRect& r : beside) {
+    const int right = r.right() + 1, left = r.left() - size.width();
+    if (right + size.width() <= free.right() + 1) {
+      place = QPoint(right, r.top());
+      break;
+    }
+    if (left >= free.left()) {
+      place = QPoint(left, r.top());
+      break;
+    }
+  }
+  place.setX(
+      std::clamp(place.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
+  place.setY(
+      std::clamp(place.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
+  const QRect menuBar = globalRect(frame->menuBar());
+  if (QRect(place, size).intersects(menuBar)) place.setY(menuBar.bottom() + 1);
+  return place;
+}
+
 // The help window there is, or a new one (found again by its name), with a
 // fresh browser: one that showed a missing file's text must not keep it.
 QTextBrowser* helpBrowser(QWidget* owner) {
@@ -58,12 +120,14 @@ QTextBrowser* helpBrowser(QWidget* owner) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == kHelpWindowName) window = w;
   if (!window) {
-    window = new QWidget(owner ? owner->window() : shellState().frame, Qt::Window);
+    window = new HelpWindow(owner ? owner->window() : shellState().frame);
     window->setObjectName(kHelpWindowName);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(480, 360);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    window->winId();  // its frame, as far as the platform knows it before it shows
+    window->move(helpPlace(window->frameGeometry().size()));
   }
   delete window->findChild<QTextBrowser*>();
   auto* browser = new QTextBrowser(window);

@@ -1,9 +1,14 @@
 // The message window (command 220, MessageCallback) and the help window
 // (command 211, WindowCallback 4 and 6).
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -218,6 +223,109 @@ TEST_F(HelpTest, BareNamesAreFoundBesideTheShellThenInTheWorkingFolder) {
   showClientHelp(frame());
   QDir::setCurrent(before);
   EXPECT_TRUE(browser()->toPlainText().contains("Topic 1"));
+}
+
+TEST_F(HelpTest, TheHelpNamesTheItemsAndThePrintLayoutsAsTheyShow) {
+  // Every item of the working menu, as the menu bar shows it.
+  showShellHelp();
+  const QString shell = browser()->toPlainText();
+  int items = 0;
+  for (QAction* top : frame()->menuBar()->actions()) {
+    QList<QAction*> actions = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
+    for (QAction* a : actions) {
+      const QString text = a->text().remove('&');
+      if (a->isSeparator() || text.isEmpty()) continue;
+      ++items;
+      EXPECT_TRUE(shell.contains(text)) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(items, 14);
+  // The layouts of the "Print" dialog, in both pages.
+  PLOTS(1, "Print", 5, 0, 0, 0.5f, 0.5f);
+  WENDPLOT(1);
+  client()->setActiveSubWindow(plotWindow(1));
+  QStringList layouts;
+  answerModal([&layouts](QWidget* dialog) {
+    for (QRadioButton* b : dialog->findChildren<QRadioButton*>()) layouts << b->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  frame()->routeCommand(kCmdPrint);
+  ASSERT_EQ(layouts.size(), 3);
+  setHelpFile("zelk.html");
+  showClientHelp(frame());
+  const QString plot = browser()->toPlainText();
+  for (const QString& layout : layouts) {
+    EXPECT_TRUE(shell.contains(layout)) << layout.toStdString();
+    EXPECT_TRUE(plot.contains(layout)) << layout.toStdString();
+  }
+  EXPECT_FALSE(plot.contains("scaled to the page"));
+}
+
+QRect onScreen(const QWidget* w) {
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+TEST_F(HelpTest, HelpOpensBesideTheActiveWindowBelowTheMenuBarAndEscapeClosesIt) {
+  frame()->show();
+  QApplication::processEvents();
+  const QRect menuBar = onScreen(frame()->menuBar());
+  const QRect area = onScreen(client()->viewport());
+  const QRect free = frame()->screen()->availableGeometry();
+  enum Side { kRight, kLeft, kInArea };
+  struct Case {
+    const char* where;
+    float x, y, w, h;  // the plot window; none with a zero width
+    Side side;
+  } cases[] = {
+      {"a narrow window at the left", 0, 0.1f, 0.3f, 0.5f, kRight},
+      {"a narrow window at the right", 0.65f, 0.2f, 0.3f, 0.5f, kLeft},
+      {"a maximized window", 0, 0, 1, 1, kInArea},
+      {"no window: the shell's help", 0, 0, 0, 0, kInArea},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TMyWindow* plot = nullptr;
+    if (c.w > 0) {
+      PLOTS(n, "Help", 4, c.x, c.y, c.w, c.h);
+      WENDPLOT(n);
+      plot = plotWindow(n);
+      client()->setActiveSubWindow(plot);
+      QApplication::processEvents();
+    }
+    frame()->action(kCmdHelp)->trigger();  // Help on the menu bar
+    QApplication::processEvents();
+    QPointer<QWidget> help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_TRUE(
+        browser()->toPlainText().contains(plot ? "Zelk plot windows" : "Zelk window shell"));
+    const QRect shown = help->frameGeometry();
+    EXPECT_FALSE(shown.intersects(menuBar));
+    EXPECT_TRUE(free.contains(shown));
+    switch (c.side) {
+      case kRight:
+        EXPECT_EQ(shown.left(), onScreen(plot).right() + 1);
+        EXPECT_EQ(shown.top(), onScreen(plot).top());
+        break;
+      case kLeft:
+        EXPECT_EQ(shown.right() + 1, onScreen(plot).left());
+        EXPECT_EQ(shown.top(), onScreen(plot).top());
+        break;
+      case kInArea:
+        EXPECT_TRUE(area.contains(shown));
+        break;
+    }
+    if (c.side != kInArea) {
+      EXPECT_FALSE(shown.intersects(onScreen(plot)));
+    }
+    keepPicture(frame(), QString("help_%1").arg(n), {help});
+    QTest::keyClick(browser(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+    if (plot) WCLOSE(n);
+    ++n;
+  }
 }
 
 }  // namespace

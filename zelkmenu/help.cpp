@@ -152,6 +152,7 @@ void showHelp(QWidget* owner, const QString& name, const QString& anchor) {
   }
   window->show();
   window->raise();
+  window->activateWindow();  // the keys go to it: Escape closes it at once
 }
 
 }  // namespace

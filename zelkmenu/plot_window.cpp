@@ -284,8 +284,8 @@ void TMyWindow::repaintDrawing() {
   view_->update();
   // The pane follows the zoom: the coordinates now under the mouse.
   if (pointerSeen_ && s.frame && s.frame->coordinateSource() == this) {
-    const QPoint now = devicePoint(view_, view_->mapFromGlobal(QCursor::pos()));
-    showCoordinates(view_->rect().contains(view_->mapFromGlobal(QCursor::pos())) ? now : pointer_);
+    const QPoint local = view_->mapFromGlobal(QCursor::pos());
+    showCoordinates(view_->rect().contains(local) ? devicePoint(view_, local) : pointer_);
   }
 }
 

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -30,6 +32,7 @@ struct Svg {
   struct Path {
     QString stroke, fill;
     QRectF box;
+    double width;
   };
   struct Text {
     QString content, transform, fill;
@@ -79,7 +82,8 @@ Svg convert(const QString& emf) {
       if (m.hasMatch()) svg.origin = QPointF(-m.captured(1).toDouble(), -m.captured(2).toDouble());
     } else if (name == u"path") {
       svg.paths.push_back({a.value("stroke").toString(), a.value("fill").toString(),
-                           boxOfPoints(a.value("d").toString())});
+                           boxOfPoints(a.value("d").toString()),
+                           a.value("stroke-width").toDouble()});
     } else if (name == u"text") {
       Svg::Text t{{},
                   a.value("transform").toString(),
@@ -107,6 +111,34 @@ QRect inkOf(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The converted picture as Qt's SVG renderer draws it, with `margin` pixels
+// round its canvas: what the canvas cuts off shows in the margin.
+QImage renderedWithMargin(const QString& svg, int margin) {
+  QSvgRenderer renderer(svg);
+  const QSize size = renderer.defaultSize();
+  QImage image(size + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  renderer.setViewBox(
+      QRectF(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin));
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+// The box round the pixels in which one channel (0 red, 1 green, 2 blue)
+// clearly leads: the ink of one pure colour, however smoothed.
+QRect inkLedBy(const QImage& image, int channel) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      const int v[] = {qRed(c), qGreen(c), qBlue(c)};
+      if (v[channel] - std::max(v[(channel + 1) % 3], v[(channel + 2) % 3]) > 60)
+        box |= QRect(x, y, 1, 1);
+    }
   return box;
 }
 
@@ -181,6 +213,65 @@ TEST_F(MetafileTest, TheMetafileShowsTheDrawingWhereTheWindowShowsIt) {
   EXPECT_LT(ink.top() - picture.top(), 10);
   EXPECT_LT(picture.right() - (ink.right() + 1), 10);
   EXPECT_LT(picture.bottom() - (ink.bottom() + 1), 10);
+}
+
+// Titles at the drawing's edges, as Sondel draws them: letters that reach
+// below the baseline at the bottom, a label past the right end, a title
+// turned upright at the left; and a pen two pixels wide.
+TEST_F(MetafileTest, AReaderShowsEveryTextWholeWhereTheWindowShowsIt) {
+  PLOTS(1, "Titles", 8, 0, 0, 0.5f, 0.5f);
+  STYLE(2, 1, 0);
+  RECTANGLE1(2, 2, 9, 5);
+  STYLE(1, 1, 0);
+  COLOR(255, 0, 0);
+  SYMBOL(4, 1, 0.6f, "PERIOD (SEC)", 0, 12);
+  COLOR(0, 0, 255);
+  SYMBOL(10.8f, 1.6f, 0.35f, "3", 0, 1);
+  COLOR(0, 160, 0);
+  SYMBOL(1.5f, 3, 0.7f, "DEPTH (M)", 90, 9);
+  WENDPLOT(1);
+  TMyWindow* w = plotWindow(1);
+  w->repaintDrawing();
+  const QImage shown = w->image().copy();
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("titles.emf"), &reason)) << reason.toStdString();
+  const Svg svg = convert(file("titles.emf"));
+  ASSERT_TRUE(svg.read) << "emf2svg-conv could not read the file";
+
+  const int margin = 20;
+  const QImage drawn = renderedWithMargin(file("titles.emf.svg"), margin);
+  const QRect canvas(QPoint(margin, margin), svg.size.toSize());
+  // Nothing the reader draws falls outside the picture (a pixel of
+  // smoothing aside), so nothing is cut.
+  QRect outside;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (!canvas.adjusted(-1, -1, 1, 1).contains(x, y) && qGray(drawn.pixel(x, y)) < 200)
+        outside |= QRect(x, y, 1, 1);
+  EXPECT_TRUE(outside.isEmpty()) << "ink outside the picture at " << outside.x() - margin << ","
+                                 << outside.y() - margin << " " << outside.width() << "x"
+                                 << outside.height() << " of " << canvas.width() << "x"
+                                 << canvas.height();
+  // Each text stands where the window shows it, as big. This reader moves
+  // a turned text along its baseline (by most of its height, whatever the
+  // file says), so the upright title is checked across its baseline only.
+  const QPoint toWindow = svg.origin.toPoint() - QPoint(margin, margin);
+  for (int channel : {0, 1, 2}) {
+    SCOPED_TRACE(channel);
+    const QRect window = inkLedBy(shown, channel);
+    const QRect reader = inkLedBy(drawn, channel).translated(toWindow);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_NEAR(reader.left(), window.left(), 2);
+    EXPECT_NEAR(reader.right(), window.right(), 2);
+    EXPECT_NEAR(reader.height(), window.height(), 3);
+    if (channel == 1) continue;
+    EXPECT_NEAR(reader.top(), window.top(), 2);
+    EXPECT_NEAR(reader.bottom(), window.bottom(), 2);
+  }
+  // The frame keeps its two pixels.
+  const Svg::Path* frame = svg.pathWith("#000000", "");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->width, 2);
 }
 
 TEST_F(MetafileTest, AZoomedWindowGivesOnlyWhatItShows) {

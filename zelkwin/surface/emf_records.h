@@ -35,8 +35,12 @@ enum RecordType : uint32_t {
   kPolyline16 = 87,
 };
 
-constexpr uint32_t kNullPen = 0x80000008;    // the stock pen that draws nothing
-constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kNullPen = 0x80000008;  // the stock pen that draws nothing
+// Pen type and end bits: a cosmetic pen is one device pixel wide whatever
+// width it says; a wider one is geometric and says its ends and joins.
+constexpr uint32_t kPenGeometric = 0x00010000;
+constexpr uint32_t kPenEndFlat = 0x00000200;  // round ends and joins are 0
+constexpr uint32_t kSignature = 0x464D4520;   // " EMF"
 constexpr uint32_t kVersion = 0x00010000;
 constexpr uint32_t kHeaderSize = 108;  // with the pixel-format and micrometre fields
 constexpr uint32_t kRegionHeaderSize = 32;

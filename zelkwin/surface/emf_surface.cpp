@@ -1,6 +1,7 @@
 #include "surface/emf_surface.h"
 
 #include <QFontMetrics>
+#include <QRectF>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -228,10 +229,13 @@ uint32_t EmfSurface::objectFor(const std::string& key, Create&& create) {
 
 uint32_t EmfSurface::penIndex(const PenSpec& pen) {
   return objectFor(penKey(pen), [&](uint32_t index) {
+    const bool wide = pen.width > 1 && pen.style != kPenNone;
+    uint32_t style = uint32_t(pen.style);
+    if (wide) style |= emf::kPenGeometric | (pen.style == kPenSolid ? 0 : emf::kPenEndFlat);
     begin(emf::kCreatePen);
     out_.u32(index);
-    out_.u32(uint32_t(pen.style));
-    out_.i32(std::max(0, pen.width));
+    out_.u32(style);
+    out_.i32(wide ? pen.width : 1);
     out_.i32(0);
     out_.u32(pen.colour);
     end();
@@ -251,9 +255,12 @@ uint32_t EmfSurface::brushIndex(const BrushSpec& brush) {
 
 uint32_t EmfSurface::fontIndex(const FontSpec& font) {
   return objectFor(fontKey(font), [&](uint32_t index) {
+    // The em height (negative) of the font the text is measured in, so a
+    // reader that sizes letters by the em draws them as they are drawn here.
+    const int em = fonts_.fontFor(font).font.pixelSize();
     begin(emf::kExtCreateFontIndirectW);
     out_.u32(index);
-    out_.i32(font.height);
+    out_.i32(em > 0 ? -em : font.height);
     out_.i32(font.width);
     out_.i32(font.escapement);
     out_.i32(font.escapement);  // orientation: the letters turn with the line
@@ -325,6 +332,12 @@ void EmfSurface::selectIf(uint32_t& written, uint32_t index) {
   written = index;
 }
 
+void EmfSurface::textAlign(int32_t align) {
+  if (written_.textAlign == align) return;
+  simple(emf::kSetTextAlign, uint32_t(align));
+  written_.textAlign = align;
+}
+
 void EmfSurface::fillMode(int32_t mode) {
   if (written_.fillMode == mode) return;
   simple(emf::kSetPolyFillMode, uint32_t(mode));
@@ -339,9 +352,7 @@ void EmfSurface::sync(unsigned needs) {
   if (needs & kFont) selectIf(written_.font, fontIndex(s.font));
   if (needs & kText) {
     if (written_.textColour != s.textColour) simple(emf::kSetTextColor, s.textColour);
-    if (written_.textAlign != s.textAlign) simple(emf::kSetTextAlign, uint32_t(s.textAlign));
     written_.textColour = s.textColour;
-    written_.textAlign = s.textAlign;
   }
   if (needs & kBk) {
     if (written_.bkMode != s.bkMode) simple(emf::kSetBkMode, uint32_t(s.bkMode));
@@ -543,22 +554,40 @@ void EmfSurface::textOut(Point p, const char* text, int32_t count) {
     }
     const int64_t h = f.ascent + f.descent;
     const QPoint corner = cellOffset(s.textAlign, int(width), f);
-    const int64_t left = corner.x(), top = corner.y();
-    // The box turned by the escapement about the reference point.
+    const double left = corner.x(), top = corner.y(), baseline = top + f.ascent;
+    // Points of the text's frame, turned by the escapement about the reference point.
     const double a = s.font.escapement * (std::numbers::pi / 1800.0);
     const double c = std::cos(a), sn = std::sin(a);
+    auto turned = [&](double x, double y) {
+      return QPointF(ref.x + x * c + y * sn, ref.y - x * sn + y * c);
+    };
+    // The box holds the cell and the glyphs' ink, which may stick out of it.
+    const QRectF ink = QRectF(fm.boundingRect(str)).translated(left, baseline);
+    const QRectF cell(left, top, double(width), double(h));
+    const QRectF glyphs = ink.isEmpty() ? cell : cell | ink;
     double bl = 1e300, bt = 1e300, br = -1e300, bb = -1e300;
-    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + width, top},
-                               std::pair{left, top + h}, std::pair{left + width, top + h}}) {
-      const double px = ref.x + double(x) * c + double(y) * sn;
-      const double py = ref.y - double(x) * sn + double(y) * c;
-      bl = std::min(bl, px);
-      bt = std::min(bt, py);
-      br = std::max(br, px);
-      bb = std::max(bb, py);
+    for (const QPointF& q :
+         {glyphs.topLeft(), glyphs.topRight(), glyphs.bottomLeft(), glyphs.bottomRight()}) {
+      const QPointF at = turned(q.x(), q.y());
+      bl = std::min(bl, at.x());
+      bt = std::min(bt, at.y());
+      br = std::max(br, at.x());
+      bb = std::max(bb, at.y());
     }
-    const int64_t boxL = int64_t(std::floor(bl)), boxT = int64_t(std::floor(bt));
-    const int64_t boxR = int64_t(std::ceil(br)), boxB = int64_t(std::ceil(bb));
+    // A pixel of room all round: readers round and hint letters their own way.
+    const int64_t boxL = int64_t(std::floor(bl)) - 1, boxT = int64_t(std::floor(bt)) - 1;
+    const int64_t boxR = int64_t(std::ceil(br)) + 1, boxB = int64_t(std::ceil(bb)) + 1;
+
+    // Readers agree on where the baseline goes, less so on the cell's top
+    // or bottom: the text is written standing on its baseline.
+    Point anchor = ref;
+    int32_t align = s.textAlign;
+    if (!fromCurrent) {
+      const QPointF on = turned(0, baseline);
+      anchor = {clamp32(std::llround(on.x())), clamp32(std::llround(on.y()))};
+      align = (s.textAlign & ~int32_t(kAlignBaseline)) | kAlignBaseline;
+    }
+    textAlign(align);
 
     const float hundredthsMm = float(2540.0 / referenceDpi());
     const uint32_t chars = uint32_t(str.size());
@@ -569,8 +598,8 @@ void EmfSurface::textOut(Point p, const char* text, int32_t count) {
     out_.u32(emf::kGraphicsCompatible);
     out_.f32(hundredthsMm);
     out_.f32(hundredthsMm);
-    out_.i32(ref.x);
-    out_.i32(ref.y);
+    out_.i32(anchor.x);
+    out_.i32(anchor.y);
     out_.u32(chars);
     out_.u32(offString);
     out_.u32(0);  // no options: no clipping or opaquing rectangle

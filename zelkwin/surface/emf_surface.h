@@ -4,7 +4,10 @@
 // - The reference device is the one given (the screen): its size and dpi go
 //   into the header, and text is measured as on a screen image.
 // - The header's bounds and frame are those of what was drawn, cut to the
-//   clip region in force at each operation.
+//   clip region in force at each operation; a text counts with its whole
+//   cell and every glyph's ink, turned by the escapement.
+// - Texts are written standing on their baseline, in a font sized by its em
+//   height, which readers place alike; a wide pen is written as geometric.
 // - Pens, brushes and fonts become metafile objects when first drawn with;
 //   each description is made once and kept while it may be used again (at
 //   most 256 at a time, the least recently used not selected now nor in a
@@ -78,6 +81,7 @@ class EmfSurface : public Surface {
   void sync(unsigned needs);
   void selectIf(uint32_t& written, uint32_t index);
   void fillMode(int32_t mode);
+  void textAlign(int32_t align);
   void syncClip();
   // The index of the object for key, made by create(index) when new.
   template <typename Create>

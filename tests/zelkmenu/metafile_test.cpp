@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "metafile.h"
+#include "pdf_content.h"
 #include "position_window.h"
 #include "shell_fixture.h"
 
@@ -452,6 +453,37 @@ TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
   const double dpi = std::lround(w->record()->screenPixelsPerCm * 2.54);
   EXPECT_NEAR(m.captured(1).toDouble(), client.width() * 72 / dpi, 1);
   EXPECT_NEAR(m.captured(2).toDouble(), client.height() * 72 / dpi, 1);
+}
+
+// A curve of 2000 segments in one pen, and a dashed line, exported as SVG
+// and PDF: lines, a path each, not a cloud of pixels.
+TEST_F(MetafileTest, SvgAndPdfHoldLinesNotPixels) {
+  PLOTS(1, "Curve", 5, 0, 0, 0.5f, 0.5f);
+  PLOT(1, 4, 3);
+  for (int i = 1; i <= 2000; ++i) PLOT(1 + 6.0f * float(i) / 2000, 4 + float(i % 2), 2);
+  STYLE(1, 2, 0);
+  PLOT(1, 1, 3);
+  PLOT(7, 1, 2);
+  WENDPLOT(1);
+  TMyWindow* w = plotWindow(1);
+  w->repaintDrawing();
+
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("curve.svg"), &reason)) << reason.toStdString();
+  QFile svg(file("curve.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svg.readAll();
+  EXPECT_EQ(svgText.count("<rect"), 0);
+  EXPECT_GE(svgText.count("<path"), 2);
+  EXPECT_LE(svgText.count("<path"), 6);
+  EXPECT_TRUE(svgText.contains("stroke-dasharray")) << "the dashed line";
+  EXPECT_LT(svgText.size(), 100000);
+
+  ASSERT_TRUE(writeMetafile(w, file("curve.pdf"), &reason)) << reason.toStdString();
+  const QByteArray content = pdfContent(file("curve.pdf"));
+  EXPECT_GE(operatorCount(content, "l"), 2000);
+  EXPECT_LE(operatorCount(content, "re"), 4);
+  EXPECT_LE(operatorCount(content, "S"), 6);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QStringDecoder>
 #include <algorithm>
@@ -130,6 +131,10 @@ PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> i
     bounds_ = QRect(0, 0, device_->width(), device_->height());
     painter_.begin(device_);
   }
+  if (device_ != nullptr) {
+    const int type = device_->devType();
+    pixels_ = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+  }
   if (QImage* image = imageDevice()) {
     const QImage::Format f = image->format();
     if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
@@ -140,11 +145,13 @@ PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> i
 }
 
 PainterSurface::~PainterSurface() {
+  strokePath();
   if (painter_.isActive()) painter_.end();
 }
 
 void PainterSurface::flush() {
   if (!painter_.isActive()) return;
+  strokePath();
   painter_.end();
   painter_.begin(device_);
   preparePainter();
@@ -152,6 +159,7 @@ void PainterSurface::flush() {
 
 void PainterSurface::pause() {
   if (!painter_.isActive()) return;
+  strokePath();
   painter_.end();
   paused_ = true;
 }
@@ -187,6 +195,8 @@ void PainterSurface::preparePainter() {
 
 void PainterSurface::stateChanged() {
   const SurfaceState& s = state();
+  // The lines still held were drawn under the clip in force until now.
+  if (s.hasClip != clipOn_ || (s.hasClip && !sameRegion(s.clip, clipShape_))) strokePath();
   if (s.hasClip) {
     if (!clipOn_ || !sameRegion(s.clip, clipShape_)) {
       clip_ = regionOf(s.clip, regionWindow(bounds_));
@@ -220,6 +230,7 @@ void PainterSurface::paintWithBrush(const BrushSpec& brush, Paint&& paint) {
 void PainterSurface::moveTo(Point p) {
   thinPhase_ = 0;
   widePhase_ = 0.0;
+  figure_ = ++figures_;
   Surface::moveTo(p);
 }
 
@@ -235,9 +246,11 @@ void PainterSurface::polyline(const Point* points, int32_t count) {
     // the lines drawn with lineTo alone.
     const int64_t thin = std::exchange(thinPhase_, 0);
     const double wide = std::exchange(widePhase_, 0.0);
+    const uint64_t lines = std::exchange(figure_, ++figures_);
     for (int32_t i = 0; i + 1 < count; ++i) strokeSegment(points[i], points[i + 1]);
     thinPhase_ = thin;
     widePhase_ = wide;
+    figure_ = lines;
   }
   drawn();
   Surface::polyline(points, count);
@@ -246,6 +259,7 @@ void PainterSurface::polyline(const Point* points, int32_t count) {
 void PainterSurface::polygon(const Point* points, int32_t count) {
   if (points != nullptr && count >= 2 && painter_.isActive()) {
     if (count >= 3 && state().brush.style != kBrushHollow) {
+      strokePath();
       const QRectF window = bounds_.adjusted(-2, -2, 2, 2);
       std::vector<QPointF> cut = clipToWindow(toPointsF(points, size_t(count)), window);
       if (cut.size() >= 3) {
@@ -261,9 +275,11 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
     }
     const int64_t thin = std::exchange(thinPhase_, 0);
     const double wide = std::exchange(widePhase_, 0.0);
+    const uint64_t lines = std::exchange(figure_, ++figures_);
     for (int32_t i = 0; i < count; ++i) strokeSegment(points[i], points[(i + 1) % count]);
     thinPhase_ = thin;
     widePhase_ = wide;
+    figure_ = lines;
   }
   drawn();
   Surface::polygon(points, count);
@@ -271,7 +287,9 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
 
 void PainterSurface::strokeSegment(Point a, Point b) {
   if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
-  if (state().pen.width <= 1) {
+  if (!pixels_) {
+    strokeVector(a, b);
+  } else if (state().pen.width <= 1) {
     strokeThin(a, b);
   } else {
     strokeWide(a, b);
@@ -401,9 +419,82 @@ void PainterSurface::strokeWide(Point a, Point b) {
   thinPenSet_ = false;
 }
 
+// On a device that is not an image (printer, PDF, SVG) lines stay lines:
+// the segments of one pen gather in one path, a figure in one subpath along
+// which the pattern runs on, and the path is stroked when something else is
+// drawn, the pen or the clip changes, or painting ends. The geometry sits on
+// pixel centres and is cut near the device as for wide pens.
+void PainterSurface::strokeVector(Point a, Point b) {
+  const PenSpec& pen = state().pen;
+  const int w = std::max(1, pen.width);
+  const QPointF pa(a.x + 0.5, a.y + 0.5), pb(b.x + 0.5, b.y + 0.5);
+  const double length = std::hypot(pb.x() - pa.x(), pb.y() - pa.y());
+  const double total = double(patternLength(dashPattern(pen.style))) * w;
+  const double phase = widePhase_;
+  if (total > 0) widePhase_ = std::fmod(widePhase_ + length, total);
+
+  const double margin = w + 4.0;
+  const QRectF window = QRectF(bounds_).adjusted(-margin, -margin, margin, margin);
+  double t0 = 0, t1 = 1;
+  if (!clipLine(pa, pb, window, t0, t1)) {
+    pathEnd_.reset();
+    return;
+  }
+  auto at = [&](double t) {
+    return QPointF(pa.x() + t * (pb.x() - pa.x()), pa.y() + t * (pb.y() - pa.y()));
+  };
+  const PenSpec& held = pathPen_;
+  if (!path_.isEmpty() &&
+      (held.style != pen.style || held.width != pen.width || held.colour != pen.colour))
+    strokePath();
+  const bool goesOn = !path_.isEmpty() && t0 == 0 && pathFigure_ == figure_ && pathEnd_ == a;
+  if (!goesOn) {
+    // A subpath starts its pattern at the path's offset: one that starts
+    // elsewhere in the pattern needs a path of its own.
+    const double start = total > 0 ? std::fmod(phase + t0 * length, total) / w : 0.0;
+    if (!path_.isEmpty() && std::abs(start - pathOffset_) > 1e-9) strokePath();
+    if (path_.isEmpty()) {
+      pathPen_ = pen;
+      pathOffset_ = start;
+    }
+    path_.moveTo(at(t0));
+  }
+  path_.lineTo(at(t1));
+  pathFigure_ = figure_;
+  if (t1 == 1) {
+    pathEnd_ = b;
+  } else {
+    pathEnd_.reset();
+  }
+}
+
+void PainterSurface::strokePath() {
+  if (path_.isEmpty()) return;
+  const std::span<const int> pattern = dashPattern(pathPen_.style);
+  QPen pen(qcolour(pathPen_.colour), std::max(1, pathPen_.width));
+  pen.setJoinStyle(Qt::RoundJoin);
+  if (pattern.empty()) {
+    pen.setCapStyle(Qt::RoundCap);
+  } else {
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    pen.setDashOffset(pathOffset_);
+  }
+  if (painter_.isActive()) {
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path_);
+    painter_.setPen(Qt::NoPen);
+    thinPenSet_ = false;
+  }
+  path_.clear();
+  pathEnd_.reset();
+}
+
 bool PainterSurface::fillRegion(Handle region, Handle brush) {
   if (!Surface::fillRegion(region, brush)) return false;
   if (!painter_.isActive()) return true;
+  strokePath();
   const Object* r = lookup(region);
   const Object* b = lookup(brush);
   QRegion area = regionOf(r->region, regionWindow(bounds_)) & bounds_;
@@ -549,6 +640,7 @@ bool PainterSurface::floodFill(Point p, Colour border) {
 
 void PainterSurface::setPixel(Point p, Colour c) {
   if (painter_.isActive() && bounds_.contains(p.x, p.y)) {
+    strokePath();
     painter_.fillRect(QRect(p.x, p.y, 1, 1), qcolour(c));
   }
   drawn();
@@ -580,6 +672,7 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
     const bool reachable = int64_t(ref.x) >= -reach && int64_t(ref.x) <= bounds_.right() + reach &&
                            int64_t(ref.y) >= -reach && int64_t(ref.y) <= bounds_.bottom() + reach;
     if (reachable) {
+      strokePath();
       painter_.save();
       painter_.translate(ref.x, ref.y);
       if (s.font.escapement != 0) painter_.rotate(-s.font.escapement / 10.0);

@@ -4,12 +4,16 @@
 // so every pixel is exact.
 //
 // Drawing rules the library relies on:
-// - Lines of width 0 and 1 are one pixel wide and rasterised here, not by Qt:
-//   each segment includes its first pixel and excludes its last, which is the
-//   next segment's first. Dash patterns run in pixels and continue from one
-//   lineTo to the next (and along a polyline or polygon outline); moveTo starts
-//   the pattern again. Wider pens have round ends when solid and flat ends on
-//   each dash, with the pattern scaled by the width.
+// - On an image, lines of width 0 and 1 are one pixel wide and rasterised
+//   here, not by Qt: each segment includes its first pixel and excludes its
+//   last, which is the next segment's first. Dash patterns run in pixels and
+//   continue from one lineTo to the next (and along a polyline or polygon
+//   outline); moveTo starts the pattern again. Wider pens have round ends when
+//   solid and flat ends on each dash, with the pattern scaled by the width.
+// - On any other device (printer, PDF, SVG) lines stay lines of the same
+//   width (one device pixel at least), ends and pattern: the segments drawn in
+//   one pen are held as one path and handed to Qt when something else is
+//   drawn, the pen or clip changes, or painting ends (flush, pause).
 // - polygon() fills with the alternate (even-odd) rule; polygon regions use the
 //   fill mode they were created with.
 // - Hatched brushes are 8 x 8 patterns aligned to the device origin, one-pixel
@@ -24,6 +28,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <optional>
 #include <string>
@@ -76,6 +81,8 @@ class PainterSurface : public Surface {
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
   void strokeWide(Point a, Point b);
+  void strokeVector(Point a, Point b);
+  void strokePath();  // the lines held for a vector device, drawn
   bool writeThinPixels();
   template <typename Paint>
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
@@ -95,6 +102,15 @@ class PainterSurface : public Surface {
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
   QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
+  bool pixels_ = true;           // an image: lines are walked pixel by pixel
+  // Lines held for a vector device: one path in one pen, stroked at once.
+  uint64_t figures_ = 0;  // figures begun (moveTo, each polyline or polygon)
+  uint64_t figure_ = 0;   // the one lineTo adds to
+  QPainterPath path_;
+  PenSpec pathPen_{};
+  double pathOffset_ = 0.0;       // the pattern's start, in pen widths
+  uint64_t pathFigure_ = 0;       // the figure of its last subpath
+  std::optional<Point> pathEnd_;  // where that subpath ends, while it may go on
   bool paused_ = false;
   void (*notify_)(void*) = nullptr;
   void* notifyContext_ = nullptr;

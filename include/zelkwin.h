@@ -211,6 +211,9 @@ ZELK_API void PauseSurface(ZelkSurface* surface);
 ZELK_API void ResumeSurface(ZelkSurface* surface);
 /* notify(context) runs after every drawing operation on the surface. */
 ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context);
+/* Draws what the surface still holds (on a printer, PDF or SVG the lines
+ * of one pen are gathered into one path): called before a page ends. */
+ZELK_API void FlushSurface(ZelkSurface* surface);
 /* A line of the shell's own (corner marks) in the surface's selected pen. */
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 /* A surface that writes an enhanced metafile at path (UTF-8) with a

@@ -131,6 +131,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
   // the last page runs past them.
   for (int column = 1, row = 0;;) {
     while (r->boundsMaxX - r->boundsMinX > float(r->clientWidth) * float(column)) {
+      FlushSurface(surface);  // the last page's lines on the last page
       printer.newPage();
       if (marks) cornerMarks(surface, pw, ph);
       SetDeviceMap(0, 1, 1, 0, xo, yo, -float(r->clientWidth) * float(column),

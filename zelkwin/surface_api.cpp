@@ -96,6 +96,10 @@ ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* contex
   if (PainterSurface* p = painterOf(surface)) p->setDrawnNotify(notify, context);
 }
 
+ZELK_API void FlushSurface(ZelkSurface* surface) {
+  if (PainterSurface* p = painterOf(surface)) p->drawHeld();
+}
+
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1,
                               int32_t y1) {
   if (!surface) return;

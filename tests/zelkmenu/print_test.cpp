@@ -313,6 +313,40 @@ TEST_F(PrintTest, PagesAreThePrintersPaper) {
   WENDPLOT(1);
 }
 
+// The rows of an image that hold a dark run at least `length` pixels long.
+int rowsWithRun(const QImage& image, int length) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    rows += longest >= length;
+  }
+  return rows;
+}
+
+// A 70 cm outline at actual size over three pages: each page shows its own
+// part, the lines drawn last on a page included. The outline's ends lie on
+// the first and the last page; the middle page has only its long sides.
+TEST_F(PrintTest, EachPageHoldsItsOwnPartOfTheDrawing) {
+  TMyWindow* w = openLine(70);
+  const QString pdf = print(w, 102, "parts.pdf", false);
+  ASSERT_EQ(pagesOf(pdf), 3);
+  const int dpi = 30;
+  const int across = int(5 / 2.54 * dpi) - 4;  // most of the 5 cm end
+  const bool hasEnd[] = {true, false, true};
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const QImage image = pageImage(pdf, page, dpi);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(inkOf(image).isEmpty());
+    EXPECT_EQ(rowsWithRun(image, across) > 0, hasEnd[page - 1]);
+  }
+  WENDPLOT(1);
+}
+
 // The page holds lines, as the printer draws them, not its pixels one by one:
 // a curve of 2000 segments in one pen is one path of 2000 line operators.
 TEST_F(PrintTest, ThePageHoldsLinesNotDots) {

@@ -56,6 +56,9 @@ class PainterSurface : public Surface {
   // Finishes the painting so far, so the device's pixels can be read; painting
   // carries on afterwards with the same state.
   void flush();
+  // Draws the lines held for a vector device now, keeping the painter open
+  // (a printer's page must have them before it ends).
+  void drawHeld() { strokePath(); }
   // Stops painting (drawing does nothing meanwhile) so another painter may
   // use the device, and starts again with the same state.
   void pause();

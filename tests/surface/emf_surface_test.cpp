@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "emf_file.h"
 #include "surface/emf_records.h"
 #include "surface/emf_surface.h"
+#include "surface/painter_surface.h"
 
 namespace zelk::surface {
 namespace {
@@ -69,6 +72,56 @@ TEST_F(EmfSurfaceTest, TheHeaderSizesThePictureByWhatWasDrawn) {
   EXPECT_EQ(h.i32(84), 286);
   // Two objects were made (the pen, the brush): the table holds index 0 too.
   EXPECT_EQ(h.u16(56), 3);
+}
+
+// Each text's letters, as a window draws them, lie inside the header's
+// bounds, whichever way the text is turned and however far its letters
+// stick out of its cell.
+TEST_F(EmfSurfaceTest, TheBoundsHoldEveryLetterOfATextAsTheWindowDrawsIt) {
+  const struct {
+    const char* text;
+    const char* face;
+    int32_t escapement;
+  } cases[] = {{"jj", "Times New Roman", 0},           {"ff", "Sans", 0},
+               {"PERIOD (SEC)", "Times New Roman", 0}, {"DEPTH (M)", "Times New Roman", 900},
+               {"jj", "Times New Roman", 300},         {"fj", "Sans", 2700}};
+  const Point at{200, 150};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.face << " " << c.escapement);
+    const int32_t n = int32_t(std::strlen(c.text));
+    auto draw = [&](Surface& s) {
+      s.select(createFont(40, 0, c.escapement, 400, c.face));
+      s.setBkMode(kTransparent);
+      s.setTextAlign(kAlignBottomCentre);
+      s.textOut(at, c.text, n);
+    };
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      PainterSurface window(&image);
+      draw(window);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    {
+      EmfSurface s(QString::fromStdString(path("text.emf")), kScreen);
+      draw(s);
+      ASSERT_TRUE(s.close());
+    }
+    const EmfFile f = readEmf(path("text.emf"));
+    ASSERT_TRUE(f.wellFormed);
+    const EmfRecord& h = f.records.front();
+    const QRect bounds(QPoint(h.i32(8), h.i32(12)), QPoint(h.i32(16), h.i32(20)));
+    EXPECT_TRUE(bounds.contains(ink))
+        << "ink " << ink.left() << "," << ink.top() << " to " << ink.right() << "," << ink.bottom()
+        << "; bounds " << bounds.left() << "," << bounds.top() << " to " << bounds.right() << ","
+        << bounds.bottom();
+    // And not much more: the cell and a pixel of room.
+    EXPECT_LE(bounds.width() * bounds.height(), (ink.width() + 12) * (ink.height() + 20));
+  }
 }
 
 // What a reader holds while it plays the file: its object table, the

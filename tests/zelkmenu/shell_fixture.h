@@ -35,14 +35,17 @@ namespace zelk::menu::test {
 inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60000) {
   auto* timer = new QTimer;
   QPointer<QWidget> before = QApplication::activeModalWidget();
-  auto waited = std::make_shared<int>(0);
+  // Real time, not ticks: on a loaded machine the ticks come late, and a
+  // watcher counting them would outlive the test that set it up.
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
   QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs, before] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != before.data()) {
       timer->stop();
       timer->deleteLater();
       answer(modal);
-    } else if ((*waited += 10) > timeoutMs) {
+    } else if (waited->elapsed() > timeoutMs) {
       timer->stop();
       timer->deleteLater();
     }

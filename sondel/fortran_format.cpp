@@ -201,6 +201,26 @@ std::string formatF(float value, int width, int decimals) {
   return fixedField(value, width, decimals).value_or(stars(width));
 }
 
+std::string formatFReadable(float value, int width, int decimals) {
+  if (width < 1) return {};
+  if (!std::isfinite(value)) return formatF(value, width, decimals);
+  if (std::optional<std::string> text = fixedField(value, width, decimals)) return *text;
+  auto readsBack = [value](const std::string& text) {
+    std::optional<std::vector<float>> read = readReals(text, 1);
+    return read && (*read)[0] == value;
+  };
+  for (int fewer = decimals - 1; fewer >= 0; --fewer) {
+    std::optional<std::string> text = fixedField(value, width, fewer);
+    if (text && readsBack(*text)) return *text;
+  }
+  // The shortest text a float reads back from has at most 15 characters.
+  char shortest[32];
+  auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
+  if (ec != std::errc()) return stars(width);
+  const std::string_view text(shortest, size_t(end - shortest));
+  return text.size() >= size_t(width) ? std::string(text) : rightAligned(text, width);
+}
+
 std::string formatG(float value, int width, int digits) {
   if (width < 1) return {};
   if (digits < 1) return stars(width);

@@ -25,6 +25,13 @@ std::string formatI(int32_t value, int width);
 // not fit, "Inf" (with "-" when negative), right-aligned.
 std::string formatF(float value, int width, int decimals);
 
+// A reply pre-filled with Fw.d must read back as the value it shows. A value
+// that fits is formatF's text exactly; one too wide for the field is written
+// with fewer decimals while that still reads back to the same float (1000 in
+// F7.3 is "1000.00"), else as the shortest text that does ("1e+07"), either
+// right-aligned in width or, when longer, as it is.
+std::string formatFReadable(float value, int width, int decimals);
+
 // Gw.d: with the value rounded to digits significant digits, a magnitude
 // from 0.1 up to but not including 10^digits (and zero) is written in fixed
 // form, F(width - 4) with digits - k decimals (k digits before the point)

@@ -67,6 +67,43 @@ TEST(FortranFormatTest, FixedFields) {
   EXPECT_EQ(formatF(5.0f, 7, 3) + spaces(2) + formatF(250.0f, 7, 2), "  5.000   250.00");
 }
 
+// A pre-filled reply reads back as the value it shows: a value that fits
+// keeps Fw.d exactly; one too wide gives up decimals while that reads back
+// exactly, else is the shortest text that does.
+TEST(FortranFormatTest, ReadableFixedFieldsReadBack) {
+  struct Case {
+    float value;
+    int width, decimals;
+    const char* text;
+    bool exact;  // the text reads back to the value itself
+  };
+  const Case cases[] = {
+      {0.0f, 7, 3, "  0.000", true},     {100.0f, 7, 3, "100.000", true},
+      {999.999f, 7, 3, "999.999", false},  // fits: F7.3 as it is
+      {1.23456f, 7, 3, "  1.235", false},  {1000.0f, 7, 2, "1000.00", true},
+      {1000.0f, 7, 3, "1000.00", true},    {5000.0f, 7, 3, "5000.00", true},
+      {10000.0f, 7, 3, "10000.0", true},   {99999.5f, 7, 3, "99999.5", true},
+      {1e7f, 7, 3, "  1e+07", true},       {1234.5678f, 7, 3, "1234.5677", true},
+      {999.9996f, 7, 3, "999.9996", true},  // F7.3 would round it up to 1000.000
+      {-99.9996f, 7, 3, "-99.9996", true}, {100000.0f, 7, 2, "100000.", true},
+      {123456.7f, 7, 2, "123456.7", true}, {3e30f, 7, 2, "  3e+30", true},
+      {FLT_MAX, 7, 3, "3.4028235e+38", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " F" << c.width << "." << c.decimals);
+    const std::string text = formatFReadable(c.value, c.width, c.decimals);
+    EXPECT_EQ(text, c.text);
+    std::optional<std::vector<float>> read = readReals(text, 1);
+    ASSERT_TRUE(read.has_value());
+    if (c.exact) {
+      EXPECT_EQ((*read)[0], c.value);
+    }
+    if (formatF(c.value, c.width, c.decimals).find('*') == std::string::npos) {
+      EXPECT_EQ(text, formatF(c.value, c.width, c.decimals));
+    }
+  }
+}
+
 TEST(FortranFormatTest, GeneralFields) {
   struct Case {
     float value;

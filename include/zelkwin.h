@@ -191,6 +191,14 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 70 */ ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result);
 /* 71 */ ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook);
 
+/* A file to write: the arguments and the reply as OPENFILE, in the shell's
+ * save dialog (an existing file is not confirmed there: the client asks).
+ * A shell that registered no save dialog shows its open-file dialog. */
+ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder,
+                       int32_t folderLength, const char* filter, int32_t filterLength);
+/* The shell's save dialog, registered after MakeLink (which forgets it). */
+ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback);
+
 /* The shell, just before it frees a record (its window is destroyed): the
  * library forgets the record and never touches it again. */
 ZELK_API void RecordGone(WindowRecord* record);

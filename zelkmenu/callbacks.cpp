@@ -58,6 +58,7 @@ void linkLibrary() {
   ShellState& s = shellState();
   MakeLink(static_cast<QObject*>(s.client), abortCallback, statusTextCallback, inputBox, openFile,
            &s.menuSelection, messageCallback, windowCallback, &s.overview);
+  SetSaveFileCallback(saveFile);
 }
 
 }  // namespace zelk::menu

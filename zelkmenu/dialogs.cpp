@@ -1,5 +1,6 @@
-// The input box and the open-file dialog behind the library's InputBoxCallback
-// and OpenFileCallback. Both write the client's buffer within its size.
+// The input box and the file dialogs behind the library's InputBoxCallback,
+// OpenFileCallback and save-file callback. All write the client's buffer
+// within its size.
 #include "dialogs.h"
 
 #include <QDialog>
@@ -111,15 +112,43 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
   return 0;
 }
 
-int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter) {
+QString defaultSuffix(const QString& qtFilterEntry) {
+  const qsizetype open = qtFilterEntry.lastIndexOf('('), close = qtFilterEntry.lastIndexOf(')');
+  if (open < 0 || close < open) return {};
+  const QStringList patterns =
+      qtFilterEntry.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts);
+  if (patterns.isEmpty() || !patterns.first().startsWith("*.")) return {};
+  const QString suffix = patterns.first().mid(2);
+  if (suffix.isEmpty() || suffix.contains('*') || suffix.contains('?')) return {};
+  return suffix;
+}
+
+namespace {
+
+enum class FileUse { kRead, kWrite };
+
+int32_t fileDialog(FileUse use, char* buffer, int32_t size, const char* folder,
+                   const char* filter) {
   if (!buffer || size <= 0) return 0;
   QFileDialog dialog(shellState().frame, QString(), text(folder), qtFilter(filter));
-  dialog.setObjectName("openFileDialog");
   // Qt's own dialog (tests answer it); it has no read-only box to hide.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // A name that does not exist yet is taken too: clients choose files to write.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (use == FileUse::kWrite) {
+    dialog.setObjectName("saveFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The client asks about an existing file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    auto follow = [&dialog](const QString& chosen) {
+      dialog.setDefaultSuffix(defaultSuffix(chosen));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+  } else {
+    dialog.setObjectName("openFileDialog");
+    // A name that does not exist yet is taken too: clients choose files to write.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  }
   // The name the client holds is offered again.
   const QString offered =
       QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size_t(size)))).trimmed();
@@ -130,6 +159,16 @@ int32_t openFile(char* buffer, int32_t size, const char* folder, const char* fil
   }
   copyOut(QFile::encodeName(dialog.selectedFiles().first()), buffer, size);
   return 0;
+}
+
+}  // namespace
+
+int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter) {
+  return fileDialog(FileUse::kRead, buffer, size, folder, filter);
+}
+
+int32_t saveFile(char* buffer, int32_t size, const char* folder, const char* filter) {
+  return fileDialog(FileUse::kWrite, buffer, size, folder, filter);
 }
 
 }  // namespace zelk::menu

@@ -1,5 +1,5 @@
-// The input box and the open-file dialog that the library calls through
-// InputBoxCallback and OpenFileCallback.
+// The input box and the file dialogs that the library calls through
+// InputBoxCallback, OpenFileCallback and the save-file callback.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,13 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
 // The open-file dialog: filter is "description|pattern|..."; OK copies the
 // path into buffer (at most size - 1 characters, terminated), Cancel empties it.
 int32_t openFile(char* buffer, int32_t size, const char* folder, const char* filter);
+// The same for a file to write: a save dialog that adds the chosen type's
+// extension to a name without one and leaves an existing file's question to
+// the client.
+int32_t saveFile(char* buffer, int32_t size, const char* folder, const char* filter);
+// The extension a Qt filter's first pattern gives ("Data files (*.dat)" is
+// "dat"); empty for a pattern without one ("*", "*.*").
+QString defaultSuffix(const QString& qtFilterEntry);
 // "Data files|*.dat|All files|*.*" as Qt's "Data files (*.dat);;All files (*.*)".
 QString qtFilter(const char* filter);
 // Whether a file chosen for output can be written there, found out before

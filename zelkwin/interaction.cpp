@@ -1,5 +1,5 @@
 // Asking the user: the waits for mouse, keys and the pointer in a plot
-// window, the input box, message box, file dialog and popup menu, the
+// window, the input box, message box, file dialogs and popup menu, the
 // status line, politeness and help.
 #include <cstring>
 #include <vector>
@@ -99,6 +99,15 @@ class TextReply {
   int32_t length_;
   std::vector<char> copy_;
 };
+
+// OPENFILE and SAVEFILE: the shell's file dialog fills in the client's text.
+void askFile(ZelkOpenFileCallback dialog, char* buffer, int32_t bufferLength, const char* folder,
+             int32_t folderLength, const char* filter, int32_t filterLength) {
+  std::string f = clientText(folder, folderLength), list = clientText(filter, filterLength);
+  TextReply reply(buffer, bufferLength);
+  if (dialog) dialog(reply.data(), reply.size(), f.c_str(), list.c_str());
+  reply.writeBack();
+}
 
 }  // namespace
 
@@ -247,11 +256,19 @@ ZELK_API void MESSBOX(const char* message, int32_t messageLength, const char* ca
 
 ZELK_API void OPENFILE(char* buffer, int32_t bufferLength, const char* folder, int32_t folderLength,
                        const char* filter, int32_t filterLength) {
-  std::string f = clientText(folder, folderLength), list = clientText(filter, filterLength);
-  TextReply reply(buffer, bufferLength);
-  if (shellLink().openFileCallback)
-    shellLink().openFileCallback(reply.data(), reply.size(), f.c_str(), list.c_str());
-  reply.writeBack();
+  askFile(shellLink().openFileCallback, buffer, bufferLength, folder, folderLength, filter,
+          filterLength);
+}
+
+ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder, int32_t folderLength,
+                       const char* filter, int32_t filterLength) {
+  const Link& link = shellLink();
+  askFile(link.saveFileCallback ? link.saveFileCallback : link.openFileCallback, buffer,
+          bufferLength, folder, folderLength, filter, filterLength);
+}
+
+ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback) {
+  shellLink().saveFileCallback = saveFileCallback;
 }
 
 ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result) {

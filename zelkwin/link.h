@@ -23,6 +23,7 @@ struct Link {
   ZelkOverviewLink* overviewLink = nullptr;
   ZelkGraphHook graphHook = nullptr;
   bool linked = false;  // MakeLink has run
+  ZelkOpenFileCallback saveFileCallback = nullptr;  // registered after MakeLink
 };
 
 Link& shellLink();

@@ -1,6 +1,7 @@
 // The input box and the open-file dialog the library calls back: what they
 // show and what they write into the client's buffer.
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -166,6 +167,74 @@ TEST_F(DialogsTest, OpenFileStartsInTheFolderWithTheFiltersAndCopiesThePath) {
               0);
     EXPECT_EQ(QByteArray(buffer.bytes), c.buffer);
     EXPECT_TRUE(buffer.guardIntact());
+  }
+}
+
+TEST(DefaultSuffixTest, TheFirstPatternsExtension) {
+  struct Case {
+    const char* filter;
+    const char* suffix;
+  } cases[] = {
+      {"Data files (*.dat)", "dat"},  {"Texts (*.txt *.lst)", "txt"},
+      {"All files (*.*)", ""},        {"All (*)", ""},
+      {"Runs (run*.d?t)", ""},        {"DLL (*.DLL) (*.so)", "so"},
+      {"No pattern", ""},             {"Odd (*.d?t)", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(defaultSuffix(c.filter), c.suffix) << c.filter;
+}
+
+// A file to write: a save dialog, the chosen type's extension added to a
+// bare name, and an existing file taken without a question of the dialog's
+// own (the client asks).
+TEST_F(DialogsTest, SaveFileAsksInASaveDialogAndAddsTheTypesExtension) {
+  QTemporaryDir dir;
+  const QString existing = dir.filePath("old.dat");
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  struct Case {
+    const char* name;
+    QString typed;
+    const char* type;  // the file type chosen, or null for the first
+    QString chosen;
+  } cases[] = {
+      {"a bare name", dir.filePath("run"), nullptr, dir.filePath("run.dat")},
+      {"a name with its extension", dir.filePath("run.txt"), nullptr, dir.filePath("run.txt")},
+      {"all files", dir.filePath("plain"), "All files (*.*)", dir.filePath("plain")},
+      {"an existing file", existing, nullptr, existing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Buffer buffer("", 300);
+    bool questioned = false;
+    answerModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), "saveFileDialog");
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(dialog->windowTitle(), "Save As");
+      auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)->text()
+                                                     : QString(),
+                "&Save");
+      EXPECT_EQ(dialog->defaultSuffix(), "dat");
+      if (c.type) dialog->selectNameFilter(c.type);
+      if (c.type) emit dialog->filterSelected(c.type);  // as choosing it in the list does
+      answerModal(
+          [&](QWidget* question) {
+            questioned = true;
+            static_cast<QDialog*>(question)->reject();
+          },
+          300);
+      chooseFile(dialog, c.typed);
+    });
+    EXPECT_EQ(saveFile(buffer.bytes, buffer.size, dir.path().toUtf8().constData(),
+                       "Data files|*.dat|All files|*.*"),
+              0);
+    EXPECT_EQ(QString::fromLocal8Bit(buffer.bytes), c.chosen);
+    EXPECT_FALSE(questioned);
+    QTest::qWait(350);  // the question's watch gives up
   }
 }
 

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "mapping.h"
 #include "menu_text.h"
+#include "textarg.h"
 #include "window_request_event.h"
 
 namespace zelk::test {
@@ -266,6 +267,40 @@ TEST_F(InteractionTest, TextRepliesComeBackByTheTextConvention) {
   char untouched[4] = "abc";
   INPUTBOX("p", -1, "t", -1, untouched, 0);
   EXPECT_STREQ(untouched, "abc");
+}
+
+// A file to write goes to the shell's save dialog once one is registered;
+// a shell without one (or linked again) shows its open-file dialog.
+TEST_F(InteractionTest, SavefileAsksTheShellsSaveDialog) {
+  static std::vector<std::string> saved;
+  saved.clear();
+  auto saveDialog = [](char* buffer, int32_t size, const char* folder, const char* filter) {
+    saved.push_back(std::string(buffer) + "|" + std::to_string(size) + "|" + folder + "|" + filter);
+    copyTruncated(buffer, size_t(size), "/data/new.dat");
+    return int32_t(0);
+  };
+  char path[20];
+  std::memset(path, ' ', sizeof path);
+  std::memcpy(path, "old.dat", 7);
+  callbacks().answer = "/data/open.dat";
+  SAVEFILE(path, 20, ".", -1, "Data files|*.dat", -1);
+  EXPECT_EQ(events().back(), "open old.dat|21|.|Data files|*.dat");
+  EXPECT_EQ(std::string(path, 20), "/data/open.dat      ");
+
+  SetSaveFileCallback(saveDialog);
+  const size_t shown = events().size();
+  SAVEFILE(path, 20, ".", -1, "Data files|*.dat", -1);
+  EXPECT_EQ(saved, std::vector<std::string>{"/data/open.dat|21|.|Data files|*.dat"});
+  EXPECT_EQ(std::string(path, 20), "/data/new.dat       ");
+  EXPECT_EQ(events().size(), shown);  // the open-file dialog was not asked
+  char terminated[8] = "";
+  SAVEFILE(terminated, -8, "", 0, "", 0);
+  EXPECT_STREQ(terminated, "/data/n");
+
+  shell.link();
+  SAVEFILE(path, 20, ".", -1, "", 0);
+  EXPECT_EQ(saved.size(), 2u);
+  EXPECT_EQ(events().back(), "open /data/new.dat|21|.|");
 }
 
 TEST_F(InteractionTest, MessboxShowsTheTextsAndGivesTheButton) {

@@ -90,14 +90,15 @@ void askLayerCount(Reply& reply, Model& m) {
   }
 }
 
-// Steps 11-12: the layers' values, pre-filled with the last run's. A reply
-// that cannot be read (a row of asterisks sent back) is asked again, without
-// a message, as a value of 0 is.
+// Steps 11-12: the layers' values, pre-filled with the last run's in a form
+// that reads back (a value too wide for its field is not a row of asterisks).
+// A reply that cannot be read is asked again, without a message, as a value
+// of 0 is.
 void askLayers(Reply& reply, Model& m) {
   for (int i = 1; i < m.count; ++i) {
     for (;;) {
-      reply.set(sondel::formatF(m.rho[size_t(i - 1)], 7, 3) + sondel::spaces(2) +
-                sondel::formatF(1000 * m.h[size_t(i - 1)], 7, 2));
+      reply.set(sondel::formatFReadable(m.rho[size_t(i - 1)], 7, 3) + sondel::spaces(2) +
+                sondel::formatFReadable(1000 * m.h[size_t(i - 1)], 7, 2));
       reply.ask("Enter Rho and H in m", layerTitle(i));
       auto v = sondel::readReals(reply.view(), 2);
       if (!v || (*v)[0] == 0 || (*v)[1] == 0) continue;
@@ -116,7 +117,7 @@ void askLayers(Reply& reply, Model& m) {
     }
   }
   for (;;) {
-    reply.set(sondel::formatF(m.rho[size_t(m.count - 1)], 7, 3));
+    reply.set(sondel::formatFReadable(m.rho[size_t(m.count - 1)], 7, 3));
     reply.ask("Enter Half-space Resistivity", layerTitle(m.count));
     auto v = sondel::readReals(reply.view(), 1);
     if (!v || (*v)[0] == 0) continue;
@@ -180,7 +181,7 @@ void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) 
   if (m.count == 0) return warn("No results to export");
   STATUSMESSAGE("Export current MT data set", -1);
   for (;;) {
-    OPENFILE(name, kNameLength, ".", -1, "Data files|*.dat|All files|*.*", -1);
+    SAVEFILE(name, kNameLength, ".", -1, "Data files|*.dat|All files|*.*", -1);
     std::string path = sondel::exportPath(std::string_view(name, kNameLength));
     if (path.empty()) break;
     if (sondel::exportFileExists(path)) {

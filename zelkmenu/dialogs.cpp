@@ -3,6 +3,7 @@
 // within its size.
 #include "dialogs.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "commands.h"
 #include "frame.h"
 #include "shell_state.h"
 
@@ -41,6 +43,23 @@ void copyOut(const QByteArray& bytes, char* buffer, int32_t size) {
 QString text(const char* s) {
   return QString::fromUtf8(s ? s : "");
 }
+
+// Template 32514. Cancel and Escape answer the box; closing its window is
+// the user leaving the program.
+class InputBox : public QDialog {
+ public:
+  explicit InputBox(QWidget* owner) : QDialog(owner) {}
+  bool windowClosed() const { return windowClosed_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    windowClosed_ = true;
+    QDialog::closeEvent(event);
+  }
+
+ private:
+  bool windowClosed_ = false;
+};
 
 }  // namespace
 
@@ -75,7 +94,7 @@ bool canWrite(const QString& path, QString* reason) {
 
 int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 1;
-  QDialog dialog(shellState().frame);
+  InputBox dialog(shellState().frame);
   dialog.setObjectName("inputBox");
   dialog.setWindowTitle(text(title));
   dialog.setFixedSize(kInputBoxWidth, kInputBoxHeight);
@@ -106,6 +125,9 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
 
   if (dialog.exec() != QDialog::Accepted) {
     buffer[0] = 0;
+    // The box's window closed: File > Exit, whose close questions decide;
+    // refused, the box counts as cancelled.
+    if (dialog.windowClosed() && shellState().frame) shellState().frame->routeCommand(kCmdExit);
     return 1;
   }
   copyOut(edit->text().toUtf8(), buffer, size);

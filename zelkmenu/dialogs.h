@@ -9,7 +9,9 @@ namespace zelk::menu {
 
 // Template 32514: caption title, the prompt, an edit starting with buffer
 // and limited to size - 1 characters, OK and Cancel. OK: the text in
-// buffer, result 0; Cancel: buffer emptied, result 1.
+// buffer, result 0; Cancel (Escape): buffer emptied, result 1. Closing the
+// box's window is File > Exit; when the close questions refuse it, the box
+// counts as cancelled.
 int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t size);
 // The open-file dialog: filter is "description|pattern|..."; OK copies the
 // path into buffer (at most size - 1 characters, terminated), Cancel empties it.

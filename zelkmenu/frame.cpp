@@ -10,6 +10,7 @@
 #include "mdi_client.h"
 #include "plot_window.h"
 #include "shell_state.h"
+#include "zelkwin.h"
 
 namespace zelk::menu {
 namespace {
@@ -157,13 +158,27 @@ void TMyFrame::run(int32_t command) {
 }
 
 void TMyFrame::closeEvent(QCloseEvent* event) {
+  // A second close while the plot windows are being asked (the window
+  // manager's close again) waits for the first one's answer.
+  if (closing_) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
   // Every plot window is asked first; one that refuses keeps everything open.
   for (TMyWindow* w : client_->plotWindows()) {
     if (!w->queryClose()) {
+      closing_ = false;
       event->ignore();
       return;
     }
   }
+  closing_ = false;
+  // Outside WAITTOQUIT the client program is running (in one of its dialogs
+  // or waits) and cannot go on without its frame: the program ends here, its
+  // recordings removed, as an agreed shut-down ends it.
+  const ShellState& s = shellState();
+  if (s.linked && !s.loopRunning) EndProgram(0);
   event->accept();
 }
 

@@ -64,6 +64,7 @@ class TMyFrame : public QMainWindow, public CommandTarget {
   QPointer<QObject> coordinateSource_;
   std::map<int32_t, QAction*> actions_;
   QMenu* windowMenu_ = nullptr;
+  bool closing_ = false;  // the plot windows are being asked
 };
 
 }  // namespace zelk::menu

@@ -1,7 +1,10 @@
 // Sondel from start to end, in-process on the offscreen platform: a scripted
 // user answers every box, message, menu and file dialog as they come.
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,9 +17,13 @@
 #include <QTimer>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "shell_fixture.h"
 #include "winmain.h"
@@ -30,9 +37,25 @@ namespace {
 
 // What the user expects to see next and how they answer.
 struct Step {
-  std::string expect;  // an input box's prompt, a message's text, "menu", "file", "frame"
+  // An input box's prompt, a message's text (ending in "..." for its
+  // beginning), "menu", "file", "frame".
+  std::string expect;
   std::function<void(QWidget*)> answer;
 };
+
+bool matches(const std::string& what, const std::string& expect) {
+  if (expect.ends_with("...")) return what.starts_with(expect.substr(0, expect.size() - 3));
+  return what == expect;
+}
+
+// Each kind of dialog once, for looking at.
+void keepPicture(QWidget* shown, const std::string& what) {
+  static std::set<std::string> kept;
+  const std::string name = what == "file" ? "file-dialog" : what == "menu" ? "" : "input-box";
+  if (name.empty() || !shown->findChild<QWidget*>() || !kept.insert(name).second) return;
+  QDir().mkpath(ZELK_ARTEFACT_DIR);
+  shown->grab().save(QString::fromStdString(ZELK_ARTEFACT_DIR "/sondel-" + name + ".png"));
+}
 
 class ScriptedUser : public QObject {
  public:
@@ -43,6 +66,7 @@ class ScriptedUser : public QObject {
   void start() {
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start(10);
+    sinceLastStep_.start();
   }
 
  private:
@@ -51,7 +75,18 @@ class ScriptedUser : public QObject {
     if (!shown) shown = QApplication::activeModalWidget();
     if (!shown && steps.size() == 1 && steps.front().expect == "frame" && shellState().loopRunning)
       shown = shellState().frame;
-    if (!shown || shown == last_ || steps.empty()) return;
+    if (!shown || shown == last_) {
+      // Nothing new for long: the program waits for something the script
+      // does not do.
+      if (!steps.empty() && sinceLastStep_.elapsed() > kPatienceMs) {
+        std::fprintf(stderr, "scripted user: waited in vain for \"%s\"\n",
+                     steps.front().expect.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+      return;
+    }
+    sinceLastStep_.restart();
     last_ = shown;
     std::string what;
     if (auto* box = qobject_cast<QMessageBox*>(shown))
@@ -66,12 +101,22 @@ class ScriptedUser : public QObject {
     } else if (shown == shellState().frame)
       what = "frame";
     seen.push_back(what);
+    if (what == "file" || shown->findChild<QLabel*>("4091")) keepPicture(shown, what);
+    // A user out of step with the program would answer the wrong thing and
+    // leave the program waiting: the run stops here.
+    if (steps.empty() || !matches(what, steps.front().expect)) {
+      std::fprintf(stderr, "scripted user: saw \"%s\", expected \"%s\"\n", what.c_str(),
+                   steps.empty() ? "nothing more" : steps.front().expect.c_str());
+      std::fflush(stderr);
+      std::_Exit(3);
+    }
     Step step = steps.front();
     steps.pop_front();
-    EXPECT_EQ(what, step.expect);
     step.answer(shown);
   }
+  static constexpr qint64 kPatienceMs = 30000;
   QTimer timer_;
+  QElapsedTimer sinceLastStep_;
   QPointer<QWidget> last_;
 };
 
@@ -81,6 +126,28 @@ std::function<void(QWidget*)> type(const char* text) {
     edit->setText(text);
     box->findChild<QPushButton*>("1")->click();
   };
+}
+// OK on what the box shows.
+std::function<void(QWidget*)> ok() {
+  return [](QWidget* box) { box->findChild<QPushButton*>("1")->click(); };
+}
+std::function<void(QWidget*)> cancel() {
+  return [](QWidget* box) { box->findChild<QPushButton*>("2")->click(); };
+}
+std::function<void(QWidget*)> escape() {
+  return [](QWidget* box) { QTest::keyClick(box->findChild<QLineEdit*>("4090"), Qt::Key_Escape); };
+}
+// The close of the box's own window (its title bar, Alt+F4).
+std::function<void(QWidget*)> closeWindow() {
+  return [](QWidget* box) { box->windowHandle()->close(); };
+}
+// The frame closed while the box is open, as the shell closes it on the
+// window manager's close (Qt itself holds that back from a window under a
+// modal box; wm_close_test sends the real one on an X display).
+// The close runs after the answer (its questions are answered by the
+// user's next turns, which cannot run inside this one).
+std::function<void(QWidget*)> closeFrame() {
+  return [](QWidget*) { QTimer::singleShot(0, [] { shellState().frame->close(); }); };
 }
 std::function<void(QWidget*)> press(QMessageBox::StandardButton button) {
   return [button](QWidget* w) { static_cast<QMessageBox*>(w)->button(button)->click(); };
@@ -93,8 +160,15 @@ std::function<void(QWidget*)> choose(const char* item) {
     menu->close();
   };
 }
+// A file chosen for writing: the export asks in a save dialog.
 std::function<void(QWidget*)> pick(const QString& path) {
-  return [path](QWidget* w) { chooseFile(static_cast<QFileDialog*>(w), path); };
+  return [path](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_NE(dialog->windowTitle(), "Open");
+    EXPECT_EQ(dialog->defaultSuffix(), "dat");
+    chooseFile(dialog, path);
+  };
 }
 
 // The impedance of a layered earth, in double precision (milliohm as the
@@ -118,6 +192,7 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
   resetShellState();
   QTemporaryDir dir;
   const QString file = dir.filePath("run.dat");
+  const QString bare = dir.filePath("run");  // the file type's extension is added
   ScriptedUser user;
   using B = QMessageBox::StandardButton;
   user.steps = {
@@ -134,7 +209,7 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
       {"Enter Rho and H in m", type("10 2000")},
       {"Enter Half-space Resistivity", type("1000")},
       {"menu", choose("Export Last Result")},
-      {"file", pick(file)},
+      {"file", pick(bare)},
       {"menu", choose("Export Last Result")},
       {"file", pick(file)},
       {"File exists-Are you sure ?", press(B::No)},
@@ -181,6 +256,109 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
     EXPECT_NEAR(phase, std::arg(z) * 180 / M_PI, 1e-3) << line;
   }
 }
+
+void closeFrameWhenShown(QWidget* frame) {
+  frame->close();
+}
+
+// A value too wide for its field is pre-filled so that OK takes it back.
+TEST(SondelFlow, ARepeatTakesThePrefilledValuesBack) {
+  resetShellState();
+  ScriptedUser user;
+  user.steps = {
+      {"Set Min and Max Frequencies", type("0.001 1000")},
+      {"Enter No of Layers", type("2")},
+      {"Enter Rho and H in m", type("2000 100000")},
+      {"Enter Half-space Resistivity", type("1000")},
+      {"menu", choose("Repeat")},
+      {"Enter Rho and H in m", ok()},
+      {"Enter Half-space Resistivity", ok()},
+      {"menu", choose("End")},
+      {"frame", closeFrameWhenShown},
+  };
+  user.start();
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(user.steps.empty()) << user.steps.size() << " steps left";
+  ASSERT_EQ(user.prefilled.size(), 6u);
+  EXPECT_EQ(user.prefilled[4], "2000.00  100000.");
+  EXPECT_EQ(user.prefilled[5], "1000.00");
+}
+
+// Quitting from an open input box ends the program as File > Exit does,
+// in a process of its own: the recordings it made are gone afterwards.
+// Cancel and Escape only ask again.
+class SondelQuitTest : public ::testing::TestWithParam<const char*> {};
+
+// The scripted user's last answer: the recordings there are, on standard
+// error for the test to see, then the answer.
+std::function<void(QWidget*)> reportRecordingsThen(std::function<void(QWidget*)> answer) {
+  return [answer](QWidget* w) {
+    for (const QFileInfo& folder : QDir(qEnvironmentVariable("TMPDIR")).entryInfoList({"zelk-*"}))
+      for (const QString& name : QDir(folder.filePath()).entryList({"Zelk*.dat"}))
+        std::fprintf(stderr, "recording %s/%s\n", qPrintable(folder.filePath()), qPrintable(name));
+    std::fflush(stderr);
+    answer(w);
+  };
+}
+
+// Sondel with a user who quits from an input box: the process ends.
+void quitFromAnInputBox(const std::string& how) {
+  const char* const query = "Window SONDEL PROGRAM 1 can not be closed...";
+  using B = QMessageBox::StandardButton;
+  resetShellState();
+  ScriptedUser user;
+  if (how == "box") {
+    user.steps = {
+        {"Set Min and Max Frequencies", cancel()},
+        {"Set Min and Max Frequencies", escape()},
+        {"Set Min and Max Frequencies", closeWindow()},
+        {query, press(B::No)},  // the box asks again
+        {"Set Min and Max Frequencies", closeWindow()},
+        {query, reportRecordingsThen(press(B::Yes))},
+    };
+  } else {
+    user.steps = {
+        {"Set Min and Max Frequencies", type("0.001 1000")},
+        {"Enter No of Layers", closeFrame()},
+        {query, press(B::No)},
+        {"Enter No of Layers", closeFrame()},
+        {query, reportRecordingsThen(press(B::Yes))},
+    };
+  }
+  user.start();
+  WinMain(nullptr, nullptr, nullptr, 0);
+  std::fprintf(stderr, "WinMain returned\n");
+  std::_Exit(4);
+}
+
+TEST_P(SondelQuitTest, EndsTheProgramWithItsRecordings) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The test runs again in the child process, which finds the parent's
+  // folder in its environment and keeps its recordings there.
+  std::optional<QTemporaryDir> made;
+  QString folder = qEnvironmentVariable("SONDEL_QUIT_TEST_TMPDIR");
+  if (folder.isEmpty()) {
+    made.emplace();
+    folder = made->path();
+    qputenv("SONDEL_QUIT_TEST_TMPDIR", folder.toLocal8Bit());
+  }
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", folder.toLocal8Bit());
+  EXPECT_EXIT(quitFromAnInputBox(GetParam()), ::testing::ExitedWithCode(0),
+              "recording [^\n]*/zelk-[^\n]*/Zelk0\\.dat");
+  if (tmpdir.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmpdir);
+  qunsetenv("SONDEL_QUIT_TEST_TMPDIR");
+  EXPECT_TRUE(QDir(folder).entryList({"zelk-*"}).isEmpty())
+      << QDir(folder).entryList({"zelk-*"}).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingWhileABoxIsOpen, SondelQuitTest, ::testing::Values("box", "frame"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "box" ? "TheBoxWindow" : "TheFrame";
+                         });
 
 }  // namespace
 }  // namespace zelk::menu::test

@@ -9,6 +9,7 @@
 
 #include "callbacks.h"
 #include "commands.h"
+#include "display.h"
 #include "frame.h"
 #include "mdi_client.h"
 #include "position_window.h"
@@ -69,7 +70,7 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) {
   setTitle(text, length);
   s.overview = ZelkOverviewLink{};
   if (!QApplication::instance()) {
-    own.app = new QApplication(own.argc, own.argv);
+    own.app = openApplication(own.argc, own.argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
   s.loopStopRequested = false;

@@ -1,0 +1,14 @@
+// The application object of a shell started without one, made only where
+// there is a display to show its windows on.
+#pragma once
+
+class QApplication;
+
+namespace zelk::menu {
+
+// A new QApplication. Where no display can be opened the program ends with
+// status 1 and one line on standard error saying what is missing and how to
+// run it, in place of the toolkit's abort.
+QApplication* openApplication(int& argc, char** argv);
+
+}  // namespace zelk::menu

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "display.h"
 #include "frame.h"
+#include "frame_close.h"
 #include "mdi_client.h"
 #include "position_window.h"
 #include "shell_state.h"
@@ -78,6 +79,7 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) {
   auto* frame = new TMyFrame(QString::fromUtf8(s.title));
   s.frame = frame;
   s.client = frame->client();
+  watchFrameClose();
   frame->setMenu(commands1());
   s.client->loadDllEnabled = 1;
   // Maximized, also where no window manager does it for us.
@@ -108,6 +110,7 @@ ZELK_MENU_API void WAITTOQUIT(void) {
   // The application object goes with the frame and every window in it; each
   // plot window hands its record back.
   closePositionWindow();
+  unwatchFrameClose();
   delete frame.data();
   s.frame = nullptr;
   s.client = nullptr;

@@ -2,6 +2,7 @@
 // and phase curves and the model drawn, repeated runs in new pens, export.
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "export_file.h"
@@ -47,6 +48,18 @@ struct Reply {
     INPUTBOX(prompt, -1, title.c_str(), -1, text, kReplyLength);
   }
 };
+
+// Help topics of sondel.html: asking for the model, the curves.
+constexpr int32_t kHelpAsking = 1;
+constexpr int32_t kHelpCurves = 2;
+
+// Sondel's help page, beside the program.
+std::string helpPage() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return "sondel.html";
+  return (program.parent_path() / "sondel.html").string();
+}
 
 void warn(const char* text) {
   int32_t answer = 0;
@@ -200,6 +213,7 @@ void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) 
 
 extern "C" int WinMain(void*, void*, char*, int) {
   STARTZELK("SONDEL 1", -1);
+  SETHELPFILE(helpPage().c_str(), -1);
   PLOTS(0, "SONDEL PROGRAM 1", -1, 0, 0, 1.0f, 1.0f);
   SETFONT("Times New Roman", -1);
   WMARKTOCLEAR(0);
@@ -215,11 +229,13 @@ extern "C" int WinMain(void*, void*, char*, int) {
   askFrequencies(reply, results, decades);
   int run = 1;
   for (bool running = true; running;) {
+    SETHELPITEM(kHelpAsking);
     if (run == 1) askLayerCount(reply, model);
     askLayers(reply, model);
     compute(model, results);
     if (run == 1) WCLEAR(0);
     draw(model, results, decades, run == 1);
+    SETHELPITEM(kHelpCurves);
     for (;;) {
       int32_t answer = 0;
       SELECTMENU("Repeat,Export Last Result,End", 29, &answer);

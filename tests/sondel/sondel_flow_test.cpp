@@ -1,5 +1,6 @@
 // Sondel from start to end, in-process on the offscreen platform: a scripted
 // user answers every box, message, menu and file dialog as they come.
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cmath>
 #include <complex>
@@ -188,6 +190,29 @@ std::complex<double> impedance(const std::vector<double>& rho, const std::vector
   return z * 1000.0;
 }
 
+// Help on the plot window (the menu bar's Help) shows Sondel's own page at
+// the curves.
+void checkHelp() {
+  QAction* help = shellState().frame->action(kCmdHelp);
+  ASSERT_NE(help, nullptr);
+  help->trigger();
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "helpWindow" && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  auto* browser = window->findChild<QTextBrowser*>();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Sondel");
+  EXPECT_EQ(browser->source().fileName(), "sondel.html");
+  EXPECT_EQ(browser->source().fragment(), "topic-2");
+  const QString text = browser->toPlainText();
+  for (const char* shown : {"1 to 9", "1 to 10000 ohm.m", "10 m or more", "1 to 5000 ohm.m",
+                            "asked again", "milliohm"})
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  window->grab().save(ZELK_ARTEFACT_DIR "/sondel-help.png");
+  window->close();
+}
+
 TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
   resetShellState();
   QTemporaryDir dir;
@@ -218,13 +243,15 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
       {"menu", choose("End")},
       {"frame",
        [](QWidget* frame) {
-         // The curves of both runs, kept for looking at, then the user quits.
+         // The curves of both runs, kept for looking at, Sondel's help page
+         // at its curves, then the user quits.
          QList<TMyWindow*> windows = shellState().client->plotWindows();
          if (!windows.isEmpty()) {
            windows.first()->repaintDrawing();
            QDir().mkpath(ZELK_ARTEFACT_DIR);
            windows.first()->image().save(ZELK_ARTEFACT_DIR "/sondel.png");
          }
+         checkHelp();
          frame->close();
        }},
   };

@@ -194,8 +194,8 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* A file to write: the arguments and the reply as OPENFILE, in the shell's
  * save dialog (an existing file is not confirmed there: the client asks).
  * A shell that registered no save dialog shows its open-file dialog. */
-ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder,
-                       int32_t folderLength, const char* filter, int32_t filterLength);
+ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder, int32_t folderLength,
+                       const char* filter, int32_t filterLength);
 /* The shell's save dialog, registered after MakeLink (which forgets it). */
 ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback);
 

@@ -22,7 +22,7 @@ struct Link {
   ZelkWindowCallback windowCallback = nullptr;
   ZelkOverviewLink* overviewLink = nullptr;
   ZelkGraphHook graphHook = nullptr;
-  bool linked = false;  // MakeLink has run
+  bool linked = false;                              // MakeLink has run
   ZelkOpenFileCallback saveFileCallback = nullptr;  // registered after MakeLink
 };
 

@@ -2,8 +2,6 @@
 // user answers every box, message, menu and file dialog as they come.
 #include <QAction>
 #include <QApplication>
-#include <QTest>
-#include <QWindow>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +13,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -206,8 +206,8 @@ void checkHelp() {
   EXPECT_EQ(browser->source().fileName(), "sondel.html");
   EXPECT_EQ(browser->source().fragment(), "topic-2");
   const QString text = browser->toPlainText();
-  for (const char* shown : {"1 to 9", "1 to 10000 ohm.m", "10 m or more", "1 to 5000 ohm.m",
-                            "asked again", "milliohm"})
+  for (const char* shown :
+       {"1 to 9", "1 to 10000 ohm.m", "10 m or more", "1 to 5000 ohm.m", "asked again", "milliohm"})
     EXPECT_TRUE(text.contains(shown)) << shown;
   window->grab().save(ZELK_ARTEFACT_DIR "/sondel-help.png");
   window->close();

@@ -175,10 +175,14 @@ TEST(DefaultSuffixTest, TheFirstPatternsExtension) {
     const char* filter;
     const char* suffix;
   } cases[] = {
-      {"Data files (*.dat)", "dat"},  {"Texts (*.txt *.lst)", "txt"},
-      {"All files (*.*)", ""},        {"All (*)", ""},
-      {"Runs (run*.d?t)", ""},        {"DLL (*.DLL) (*.so)", "so"},
-      {"No pattern", ""},             {"Odd (*.d?t)", ""},
+      {"Data files (*.dat)", "dat"},
+      {"Texts (*.txt *.lst)", "txt"},
+      {"All files (*.*)", ""},
+      {"All (*)", ""},
+      {"Runs (run*.d?t)", ""},
+      {"DLL (*.DLL) (*.so)", "so"},
+      {"No pattern", ""},
+      {"Odd (*.d?t)", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(defaultSuffix(c.filter), c.suffix) << c.filter;
 }
@@ -216,7 +220,7 @@ TEST_F(DialogsTest, SaveFileAsksInASaveDialogAndAddsTheTypesExtension) {
       auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)->text()
-                                                     : QString(),
+                                                    : QString(),
                 "&Save");
       EXPECT_EQ(dialog->defaultSuffix(), "dat");
       if (c.type) dialog->selectNameFilter(c.type);

@@ -44,7 +44,8 @@ void windowManagerClose(QWidget* window) {
   event.type = atom(c, "WM_PROTOCOLS");
   event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
   event.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&event));
   xcb_flush(c);
 }
 

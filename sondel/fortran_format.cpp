@@ -66,6 +66,12 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+// Leading zeros add nothing to a number's size: "00706170289" fits 32 bits.
+std::string_view withoutLeadingZeros(std::string_view digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
+}
+
 std::optional<int32_t> parseInteger(std::string_view token) {
   bool negative = false;
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
@@ -73,6 +79,7 @@ std::optional<int32_t> parseInteger(std::string_view token) {
     token.remove_prefix(1);
   }
   if (!allDigits(token)) return std::nullopt;
+  token = withoutLeadingZeros(token);
   // Parse as the magnitude in 64 bits so that -2147483648 reads.
   int64_t magnitude = 0;
   if (token.size() > 10) return std::nullopt;
@@ -175,8 +182,9 @@ std::optional<std::vector<T>> readList(std::string_view reply, int count, Parse 
     int64_t repeat = 1;
     const size_t star = token.find('*');
     if (star != std::string_view::npos && allDigits(token.substr(0, star))) {
-      if (star > 9) return std::nullopt;
-      auto [rend, rec] = std::from_chars(token.data(), token.data() + star, repeat);
+      const std::string_view count = withoutLeadingZeros(token.substr(0, star));
+      if (count.size() > 9) return std::nullopt;
+      auto [rend, rec] = std::from_chars(count.data(), count.data() + count.size(), repeat);
       if (rec != std::errc() || repeat < 1) return std::nullopt;
       token.remove_prefix(star + 1);
       if (token.empty()) return std::nullopt;  // r null values

@@ -188,16 +188,16 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
     put16(p, 4u * info.items[k].cell);
     if (sizes[k].total >= kLongItem) {
       put16(p, kLongItem);
-      put32(p, sizes[k].total);
+      put32(p, uint32_t(sizes[k].total));
     } else {
-      put16(p, sizes[k].total);
+      put16(p, uint32_t(sizes[k].total));
     }
     ok = put(f, head, size_t(p - head));
     p = head;
     const void* data = cells[info.items[k].cell].p;
     if (ok && sizes[k].copy) ok = data && put(f, data, sizes[k].copy);
-    for (uint32_t pad = sizes[k].total - sizes[k].copy; ok && pad;) {
-      uint32_t n = std::min<uint32_t>(pad, sizeof zeros);
+    for (uint64_t pad = sizes[k].total - sizes[k].copy; ok && pad;) {
+      size_t n = size_t(std::min<uint64_t>(pad, sizeof zeros));
       ok = put(f, zeros, n);
       pad -= n;
     }
@@ -285,6 +285,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     Cell cells[8] = {};
     for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], block + 6 + 4 * i, 4);
     bool good = true;
+    uint32_t filled = 0;  // the item rules whose pointer cell got its data
     for (uint32_t k = 0; k < items && good; ++k) {
       uint8_t itemHead[8];
       good = in.read(itemHead, 4);
@@ -296,11 +297,15 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
         pos += 4;
       }
       pos += 4 + int64_t(size);
-      // Only a pointer cell of this routine takes an item, and only with the
-      // length the recorder gave it.
+      // Only a pointer cell of this routine takes an item, only one, and only
+      // with the length the recorder gave it: a second item for one cell
+      // would leave another holding the recorded pointer bits.
       const ItemRule* rule = nullptr;
       for (int j = 0; j < info->itemCount; ++j)
-        if (4u * info->items[j].cell == offset) rule = &info->items[j];
+        if (4u * info->items[j].cell == offset && !(filled & 1u << j)) {
+          rule = &info->items[j];
+          filled |= 1u << j;
+        }
       good = good && rule && pos <= end;
       if (!good) break;
       // One byte more, always zero, so a text item can be measured safely.
@@ -311,7 +316,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
       good = good && size == expect.total;
     }
     // Every pointer cell must have got its data.
-    good = good && items == info->itemCount && pos <= end;
+    good = good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && pos <= end;
     if (!good) break;
     r->recordPos = int32_t(pos);
     info->replay(cells);

@@ -8,13 +8,14 @@
 namespace zelk {
 namespace {
 
-uint32_t nonNegative(int32_t v) {
-  return v > 0 ? uint32_t(v) : 0;
+uint64_t nonNegative(int32_t v) {
+  return v > 0 ? uint64_t(v) : 0;
 }
 
-// FILL and ANPOLYGON: n reals at each of the x and y addresses.
+// FILL and ANPOLYGON: n reals at each of the x and y addresses (in 64 bits:
+// 4 x n does not fit 32).
 ItemSize pointArray(const Cell* c) {
-  uint32_t bytes = nonNegative(c[2].i) * 4u;
+  uint64_t bytes = nonNegative(c[2].i) * 4;
   return {bytes, bytes};
 }
 
@@ -22,7 +23,7 @@ ItemSize pointArray(const Cell* c) {
 ItemSize faceText(const Cell* c) {
   if (c[1].i >= 0) return {nonNegative(c[1].i), nonNegative(c[1].i)};
   if (!c[0].p) return {0, 1};
-  uint32_t n = uint32_t(std::strlen(static_cast<const char*>(c[0].p))) + 1;
+  uint64_t n = uint64_t(std::strlen(static_cast<const char*>(c[0].p))) + 1;
   return {n, n};
 }
 
@@ -31,10 +32,10 @@ ItemSize faceText(const Cell* c) {
 ItemSize symbolText(const Cell* c) {
   int32_t count = c[5].i;
   if (count == 999) {
-    uint32_t n = uint32_t(std::strlen(static_cast<const char*>(c[3].p))) + 1;
+    uint64_t n = uint64_t(std::strlen(static_cast<const char*>(c[3].p))) + 1;
     return {n, n};
   }
-  if (count >= 1) return {uint32_t(count), uint32_t(count) + 1};
+  if (count >= 1) return {uint64_t(count), uint64_t(count) + 1};
   return {1, 1};
 }
 

@@ -35,8 +35,8 @@ inline Cell cellOf(const void* v) {
 // pointer, the rest of total is zero padding. The player asks the same rule
 // of the replayed cells and refuses an item of any other length.
 struct ItemSize {
-  uint32_t copy = 0;
-  uint32_t total = 0;
+  uint64_t copy = 0;
+  uint64_t total = 0;
 };
 
 struct ItemRule {

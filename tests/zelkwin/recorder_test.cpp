@@ -245,6 +245,62 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
   }
 }
 
+// A FILL record by hand: cells x, y and n, then the items as given.
+std::vector<uint8_t> fillRecord(uint32_t n,
+                                std::vector<std::pair<uint16_t, std::vector<float>>> items) {
+  std::vector<uint8_t> b{41, 0, 0, 0, 12, 0};
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> 8 * i));
+  };
+  put(0xDEADBEEF, 4);  // pointer bits, meaningless when read back
+  put(0xDEADBEEF, 4);
+  put(n, 4);
+  put(uint32_t(items.size()), 2);
+  for (const auto& [offset, values] : items) {
+    put(offset, 2);
+    put(uint32_t(4 * values.size()), 2);
+    const auto* v = reinterpret_cast<const uint8_t*>(values.data());
+    b.insert(b.end(), v, v + 4 * values.size());
+  }
+  return b;
+}
+
+// Each pointer cell takes exactly one item of the length its count gives,
+// counted in 64 bits; a record that breaks this ends the replay before it is
+// called, so what follows it is not drawn either.
+TEST_F(RecorderTest, PlayerRefusesItemsThatDoNotFitTheirPointerCells) {
+  const std::vector<float> five{5, 6, 6, 5, 5};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"both items at x", fillRecord(5, {{0, five}, {0, five}})},
+      {"both items at y", fillRecord(5, {{4, five}, {4, five}})},
+      {"4 n wraps to the 20 bytes given", fillRecord((1u << 30) + 5, {{0, five}, {4, five}})},
+      {"4 n wraps, n = 2^31 - 1", fillRecord(INT32_MAX, {{0, {1}}, {4, {1}}})},
+  };
+  const std::vector<uint8_t> after = fillRecord(4, {{0, {7, 8, 8, 7}}, {4, {7, 7, 8, 8}}});
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRecord* r = open(n);
+    shell.window(n)->image.fill(Qt::white);
+    square(1, 1, 2, 1);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), r->recordFile);
+    std::fwrite(after.data(), 1, after.size(), r->recordFile);
+    r->recordEnd += int32_t(c.bytes.size() + after.size());
+    r->recordPos = r->recordEnd;
+    messages().clear();
+    QImage image = shell.replay(n++);
+    EXPECT_EQ(at(image, r, 2, 2), kRed);
+    EXPECT_EQ(at(image, r, 7.5f, 7.5f), kWhite);
+    EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
+    EXPECT_EQ(field(r->callDepth), 0);
+    EXPECT_TRUE(messages().empty());
+  }
+}
+
 TEST_F(RecorderTest, ARecordingThatCannotBeCreatedIsReportedAndDrawingGoesOn) {
   setRecordingFolderForTests(folder.filePath("missing/folder").toStdString());
   WindowRecord* r = open(2);

@@ -42,7 +42,8 @@ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare, flo
 ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
                        float angle, float first, float step) {
   WindowRecord* r = currentRecord();
-  if (!r) return;
+  // A NaN or infinite length has no end to draw to.
+  if (!r || !std::isfinite(length)) return;
   float savedX = r->penX, savedY = r->penY;
   float L = std::fabs(length);
   float cx = std::cos(angle * kDegree), cy = std::sin(angle * kDegree);

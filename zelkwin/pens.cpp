@@ -11,6 +11,7 @@
 #include "recorder.h"
 #include "routines.h"
 #include "surface/surface.h"
+#include "textarg.h"
 
 namespace zelk {
 namespace {
@@ -217,6 +218,7 @@ ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background) {
 
 ZELK_API void FILL(const float* x, const float* y, int32_t n) {
   if (n > 0 && (!x || !y)) return report(text(Msg::FillNoPoints));
+  if (n > kMaxRecordedPoints) return report(numbered(text(Msg::FillTooManyPoints), n));
   RecordedCall call(kFill, static_cast<const void*>(x), static_cast<const void*>(y), n);
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;

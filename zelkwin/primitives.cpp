@@ -16,6 +16,7 @@
 #include "recorder.h"
 #include "routines.h"
 #include "surface/surface.h"
+#include "textarg.h"
 
 namespace zelk {
 namespace {
@@ -74,7 +75,8 @@ void fillArc(WindowRecord& r, const std::vector<surface::Point>& points, int32_t
              bool switchBkMode) {
   int32_t savedSlot = r.fillSlot;
   BrushCacheEntry saved = brushCacheEntry(savedSlot);
-  selectFillPattern(r, -style, r.fillColour, r.fillBkColour);
+  // -INT32_MIN does not exist; both name no pattern, so both fill solid.
+  selectFillPattern(r, style == INT32_MIN ? INT32_MAX : -style, r.fillColour, r.fillBkColour);
   surface::Handle region =
       surface::createPolygonRegion(points.data(), int32_t(points.size()), surface::kWinding);
   if (switchBkMode) {
@@ -209,6 +211,7 @@ ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
 
 ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
   if (n > 0 && (!x || !y)) return report(text(Msg::PolygonNoPoints));
+  if (n > kMaxRecordedPoints) return report(numbered(text(Msg::PolygonTooManyPoints), n));
   RecordedCall call(kAnPolygon, static_cast<const void*>(x), static_cast<const void*>(y), n);
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;

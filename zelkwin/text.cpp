@@ -107,6 +107,8 @@ extern "C" {
 
 ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle, int32_t count) {
   if (!text) return report(zelk::text(Msg::SymbolNoText));
+  if (count > kMaxRecordedCharacters)
+    return report(numbered(zelk::text(Msg::SymbolTooLong), count));
   RecordedCall call(kSymbol, x, y, height, static_cast<const void*>(text), angle, count);
   WindowRecord* r = call.record();
   if (!r) return;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "leftovers.h"
 #include "messages.h"
 #include "platform.h"
 #include "recorder.h"
@@ -75,6 +76,7 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
            menuSelection, messageCallback, windowCallback,     overviewLink,     hook,
            true};
   forgetAllWindows();
+  removeAbandonedFolders(temporaryFolder());  // at start-up, what killed runs left
 }
 
 ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) {

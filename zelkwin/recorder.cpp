@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "leftovers.h"
 #include "link.h"
 #include "messages.h"
 #include "platform.h"
@@ -26,6 +27,7 @@ struct RecorderState {
   std::string folder;      // made on first use
   std::string testFolder;  // set by tests
   bool folderTried = false;
+  bool atExitSet = false;
   // Windows whose recording failure has been reported already.
   std::unordered_set<const WindowRecord*> reported;
 };
@@ -129,13 +131,16 @@ const std::string& recordingFolder() {
   if (!state.testFolder.empty()) return state.testFolder;
   if (!state.folderTried) {
     state.folderTried = true;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelk-XXXXXX";
+    const std::string parent = temporaryFolder();
+    removeAbandonedFolders(parent);
+    std::string pattern = recordingFolderPattern(parent);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data())) {  // mode 0700
       state.folder = name.data();
-      std::atexit(removeAtExit);
+      watchRecordingFolder(state.folder);
+      if (!state.atExitSet) std::atexit(removeAtExit);
+      state.atExitSet = true;
     }
   }
   return state.folder;
@@ -143,6 +148,7 @@ const std::string& recordingFolder() {
 
 void removeRecordingFolder() {
   if (state.folder.empty()) return;
+  forgetRecordingFolder();
   removeFolderTree(state.folder);
   state.folder.clear();
   state.folderTried = false;
@@ -236,8 +242,10 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   std::string path = recordingPath(r);
   r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");
   if (!r->recordFile) {
+    forgetRecording(r);
     reportOnce(r, Msg::RecordingNotCreated);
   } else {
+    watchRecording(r, path);
     // Records are small and many: a large buffer saves most system calls.
     std::setvbuf(r->recordFile, nullptr, _IOFBF, kStreamBuffer);
   }
@@ -251,6 +259,7 @@ ZELK_API void PlayEnd(WindowRecord* r) {
   if (r->recordFile) {
     std::fclose(r->recordFile);
     r->recordFile = nullptr;
+    forgetRecording(r);
     std::string path = recordingPath(r);
     if (!path.empty()) std::remove(path.c_str());
   }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Zelk need.
+# Installs the Debian packages that building, testing, fuzzing (clang with
+# libFuzzer in libclang-rt-dev) and running Zelk need.
 # Safe to run again: only what is missing is installed (sudo when not root).
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   fontconfig fonts-liberation
   xvfb xauth
   binutils poppler-utils emf2svg
+  clang libclang-rt-dev
 )
 
 missing=()

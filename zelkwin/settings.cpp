@@ -33,6 +33,11 @@ std::string settingsPath() {
 std::string readSetting(const std::string& section, const std::string& key,
                         const std::string& fallback, size_t maxLength) {
   std::ifstream in(settingsPath());
+  return readSettingFrom(in, section, key, fallback, maxLength);
+}
+
+std::string readSettingFrom(std::istream& in, const std::string& section, const std::string& key,
+                            const std::string& fallback, size_t maxLength) {
   std::string line, value = fallback;
   bool inSection = false;
   while (in && std::getline(in, line)) {

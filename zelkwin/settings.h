@@ -2,6 +2,7 @@
 // ($XDG_CONFIG_HOME, else ~/.config). Read only.
 #pragma once
 
+#include <istream>
 #include <string>
 
 namespace zelk {
@@ -11,5 +12,8 @@ std::string settingsPath();
 // trimmed and unquoted), or fallback; at most maxLength characters.
 std::string readSetting(const std::string& section, const std::string& key,
                         const std::string& fallback, size_t maxLength);
+// The same, from the text of a settings file.
+std::string readSettingFrom(std::istream& in, const std::string& section, const std::string& key,
+                            const std::string& fallback, size_t maxLength);
 
 }  // namespace zelk

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes the kept seed corpora into corpus/<target>: a few ordinary inputs
+and, named regression-*, the inputs that once crashed or misbehaved.
+Run it again after changing it; the files are kept in the repository."""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+FILL, ANPOLYGON, PLOT, ANCIRCLE, ANELLIPSE, SYMBOL, SETFONT, NUMBER = 41, 42, 43, 46, 47, 50, 20, 52
+SETFILLPAT, NEWPEN, STYLE, ZELKSTAXIS = 8, 37, 38, 54
+
+
+def cell(v):
+    if isinstance(v, float):
+        return struct.pack("<f", v)
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def record(code, cells, items=()):
+    out = struct.pack("<IH", code, 4 * len(cells)) + b"".join(cell(c) for c in cells)
+    out += struct.pack("<H", len(items))
+    for offset, data in items:
+        out += struct.pack("<HH", offset, len(data)) + data
+    return out
+
+
+def floats(*values):
+    return b"".join(struct.pack("<f", v) for v in values)
+
+
+PTR = 0xDEADBEEF
+square_x, square_y = floats(1, 4, 4, 1), floats(1, 1, 4, 4)
+nan, inf = float("nan"), float("inf")
+
+player = {
+    "fill": record(SETFILLPAT, [1, 2, -1]) + record(FILL, [PTR, PTR, 4], [(0, square_x), (4, square_y)]),
+    "lines": record(NEWPEN, [3]) + record(STYLE, [2.0, 1.0, 0.0]) + record(PLOT, [1.0, 1.0, 3])
+    + record(PLOT, [5.0, 3.0, 2]) + record(PLOT, [2.0, 2.0, -12]),
+    "polygon": record(ANPOLYGON, [PTR, PTR, 4], [(0, square_x), (4, square_y)]),
+    "arcs": record(ANCIRCLE, [3.0, 3.0, 1, 2.0, 0.0, 4.0, -2]) + record(ANELLIPSE, [3.0, 3.0, 0.6, 0.3, 3.0, -5]),
+    "texts": record(SETFONT, [PTR, 5], [(0, b"Arial")]) + record(SYMBOL, [1.0, 1.0, 0.5, PTR, 0.0, 5], [(12, b"Hello\0")])
+    + record(SYMBOL, [1.0, 2.0, 0.5, PTR, 30.0, 999], [(12, b"abc\0")]) + record(SYMBOL, [1.0, 3.0, 0.5, PTR, 0.0, -1], [(12, b"\x03")])
+    + record(NUMBER, [2.0, 2.0, 0.4, 3.25, 0.0, 2]) + record(ZELKSTAXIS, [0.3, 0.4, 0.1, 0.2, 1]),
+    "odd_values": record(PLOT, [nan, inf, 2]) + record(FILL, [PTR, PTR, 4], [(0, floats(nan, inf, -inf, 1e38)), (4, square_y)]),
+    # Both items name cell 0: the y cell kept the recorded pointer bits.
+    "regression-fill_two_items_at_x": record(FILL, [PTR, PTR, 5], [(0, floats(1, 2, 3, 4, 5)), (0, floats(1, 2, 3, 4, 5))]),
+    "regression-fill_two_items_at_y": record(FILL, [PTR, PTR, 5], [(4, floats(1, 2, 3, 4, 5)), (4, floats(1, 2, 3, 4, 5))]),
+    # 4 x (2^30 + 5) wrapped to the 20 bytes given in 32 bits.
+    "regression-fill_length_wraps": record(FILL, [PTR, PTR, (1 << 30) + 5], [(0, floats(1, 2, 3, 4, 5)), (4, floats(1, 2, 3, 4, 5))]),
+    "regression-polygon_length_wraps": record(ANPOLYGON, [PTR, PTR, (1 << 30) + 5], [(0, floats(1, 2, 3, 4, 5)), (4, floats(1, 2, 3, 4, 5))]),
+    # The fill pattern -style overflowed.
+    "regression-ancircle_style_int32_min": record(ANCIRCLE, [3.0, 3.0, 1, 2.0, 0.0, 6.0, -(1 << 31)]),
+    "regression-anellipse_style_int32_min": record(ANELLIPSE, [3.0, 3.0, 0.5, 0.0, 4.0, -(1 << 31)]),
+}
+
+reply = {
+    # First byte: 0 reals, 1 integers, 2 formats; second: the count.
+    "reals": b"\x00\x03" + b" 1.5, 2e3  -0.25D-2",
+    "reals_repeat": b"\x00\x04" + b"3*1.0+2 /",
+    "integers": b"\x01\x02" + b"12 -7",
+    "integers_null": b"\x01\x02" + b"1,,2",
+    "formats": b"\x02\x00" + struct.pack("<f", 3.14159) + bytes([15, 8]),
+    "formats_narrow": b"\x02\x00" + struct.pack("<f", -0.0004) + bytes([4, 3]),
+    # An integer with leading zeros that fits 32 bits was refused.
+    "regression-integer_leading_zeros": b"\x01\x01" + b"00706170289",
+}
+
+menu = {
+    "flat": b"Open,Save,Quit",
+    "nested": b"File(Open,Recent(One,Two),Quit),Edit(Copy),Help",
+    "deep": b"a(" * 40 + b"x" + b")" * 40,
+    "unbalanced": b"a(b,c,(d)),,)(,e(",
+}
+
+settings = {
+    "fonts": b"[Fonts]\nCourierFont=Liberation Mono\n",
+    "quoted": b"; comment\n[ fonts ]\r\n  courierfont = \"Courier New\"  \r\n[Other]\nCourierFont=No\n",
+    "asked": b"Other\0Key\0[other]\nkey='x'\n[Fonts]\nCourierFont=\n",
+}
+
+for target, seeds in (("player_fuzz", player), ("reply_fuzz", reply),
+                      ("menu_text_fuzz", menu), ("settings_fuzz", settings)):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)

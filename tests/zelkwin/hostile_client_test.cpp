@@ -59,6 +59,15 @@ const Case kCases[] = {
     {"ANCIRCLE style INT32_MIN", [] { ANCIRCLE(5, 5, 1, 2, 0, 6, INT32_MIN); }, Outcome::Recorded},
     {"ANCIRCLE style INT32_MIN + 1", [] { ANCIRCLE(5, 5, 0, 2, 0, 6, INT32_MIN + 1); },
      Outcome::Recorded},
+    {"ANCIRCLE style INT32_MAX", [] { ANCIRCLE(5, 5, 1, 2, 0, 6, INT32_MAX); }, Outcome::Recorded},
+    {"ANELLIPSE style INT32_MAX", [] { ANELLIPSE(5, 5, 0.5f, 0, 4, INT32_MAX); },
+     Outcome::Recorded},
+    {"STYLE width 1e38, then a line",
+     [] {
+       STYLE(kHuge, 1, 0);
+       PLOT(3, 3, 2);
+     },
+     Outcome::Recorded},
     {"ANCIRCLE style -1", [] { ANCIRCLE(5, 5, 0, 2, 0, 6, -1); }, Outcome::Recorded},
     {"ANCIRCLE pie INT32_MIN", [] { ANCIRCLE(5, 5, INT32_MIN, 2, 0, 6, 0); }, Outcome::Recorded},
     {"ANCIRCLE radius NaN", [] { ANCIRCLE(5, 5, 1, kNaN, 0, 6, -3); }, Outcome::Recorded},

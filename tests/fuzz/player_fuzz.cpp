@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
   zelk::shellLink().messageCallback = quiet;
-  static QImage image(160, 120, QImage::Format_RGB32);
+  // Never destroyed: the surface keeps painting on it until the process ends.
+  auto* image = new QImage(160, 120, QImage::Format_RGB32);
   record = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   record->number = 1;
   record->dc =
-      new zelk::surface::PainterSurface(&image, zelk::surface::DeviceInfo{160, 120, 96, 1 << 24});
+      new zelk::surface::PainterSurface(image, zelk::surface::DeviceInfo{160, 120, 96, 1 << 24});
   InitDevice(record);
   record->clientWidth = 160;
   record->clientHeight = 120;

@@ -34,6 +34,37 @@ extern "C" {
 /*  1 */ ZELKGRPH_API int32_t SETAXIS(float numberHeight, float labelHeight, float exponentHeight,
                                       float tickLength, int32_t decimals);
 
+/* The 3-D view. WINDOW3D fits a box of 40 x 40 grid units and the heights
+ * zmin..zmax, seen from the azimuth and elevation (degrees), onto the page
+ * rectangle, and lays the raster of the hidden-line test over it; data x
+ * and y are grid units 1..40 until SCALE3D maps x0, x0 + dx, ... onto units
+ * 1, 2, .... POS3D: mode 0 off (and SCALE3D undone), 1 on with 2-D drawing
+ * projected at the height (1.0E35: the base height), 2 or more on with each
+ * contour line at its own level. A horizon array holds two integers per
+ * raster column (upper, lower) as the surface routines leave them. */
+/*  2 */ ZELKGRPH_API int32_t POS3D(int32_t mode, float height);
+/*  3 */ ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy);
+/* The text angles of AXIS3D: beta turns the text about the axis, gamma tilts
+ * the axis out of the x-y plane (90: a vertical axis). */
+/*  4 */ ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma);
+/*  5 */ ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp);
+/*  6 */ ZELKGRPH_API int32_t WINDOW3D(float xmin, float ymin, float zmin, float xmax, float ymax,
+                                      float zmax, float azimuth, float elevation, float xpmin,
+                                      float ypmin, float xpmax, float ypmax);
+/* A segment hidden where the surface of the horizons lies in front of it. */
+/*  7 */ ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, float z2,
+                                    const int32_t* horizons, int32_t unused);
+/* see: 1 above the surface, -1 below it, 0 hidden, -2 no height or off the
+ * raster; colour: the level pen of z, -1 without a level table, -1000 below
+ * its levels. */
+/*  8 */ ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* horizons,
+                                      int32_t* see, int32_t* colour);
+/* An axis in the 3-D view from (x, y, z), length and tick step in data units
+ * of its direction, value first at the origin and delta per tick. */
+/*  9 */ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_t count,
+                                    float length, float angle, float first, float delta,
+                                    float tickStep);
+
 /* A first value and a step per plot unit that fit the data onto an axis of
  * the given length; a negative increment reverses the axis. */
 /* 10 */ ZELKGRPH_API int32_t SCALE(float* values, float length, int32_t n, int32_t increment);

@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "plotter.h"
+#include "view3d.h"
 
 namespace zelk::graph {
 namespace {
@@ -40,7 +41,14 @@ void resetLibrary() {
   for (auto& record : lib.saved) record.reset();
   lib.surfaceLevelCount = 0;
   lib.firstSurfaceColour = -1;
+  lib.surfaceLevels.fill(0);
+  lib.surfaceLevelPens.fill(0);
   lib.segments = SegmentBuffer{};
+  lib.raster = Raster{};
+  lib.surfaceBaseHeight = kNoHeight;
+  lib.scale3dZ = lib.textBeta = lib.textGamma = 0;
+  setPlainView();
+  lib.projection = projectAtHeight;
   lib.reset();
 }
 

@@ -47,8 +47,31 @@ struct SegmentBuffer {
   Point start, end;
 };
 
-// The 3-D view's projection of (x, y) at a height; none until a view is set.
+// The 3-D view's projection of (x, y) at a height.
 using Projection = Point (*)(float x, float y, float height);
+
+// The parallel projection of the 3-D view (view3d.h): angles, their sines
+// and cosines, the page mapping and the z, x and y normalisations.
+struct View3d {
+  float azimuth = 0, elevation = 0;
+  float cosAz = 0, sinAz = 0, cosEl = 0, q1 = 0, q2 = 0;
+  float originX = 0, divisorX = 0, offsetX = 0;
+  float originY = 0, divisorY = 0, offsetY = 0;
+  float zOffset = 0, zDivisor = 0, zAdd = 0;
+  float xOffset = 0, xFactor = 0, xAdd = 0;
+  float yOffset = 0, yFactor = 0, yAdd = 0;
+};
+
+// The raster of the hidden-line test (horizon.h): cells per plot unit,
+// columns and rows, and whether anything may be drawn through it.
+struct Raster {
+  float cx = 0, cy = 0;
+  int32_t columns = 0, rows = 0;
+  bool enabled = false;
+};
+
+// The level colour table of the surfaces: pen of each level.
+constexpr int32_t kMaxSurfaceLevels = 100;
 
 struct Library {
   GraphState state;
@@ -64,9 +87,19 @@ struct Library {
   // Surface colouring: in use when the level table has an entry or the first
   // surface colour is set. Cleared at load only.
   int32_t surfaceLevelCount = 0;
+  std::array<float, kMaxSurfaceLevels> surfaceLevels{};
+  std::array<int32_t, kMaxSurfaceLevels> surfaceLevelPens{};
   int32_t firstSurfaceColour = -1;
   SegmentBuffer segments;
   Projection projection = nullptr;
+
+  // The 3-D view, library-wide and kept through the resets of the state;
+  // set to the plain view when the library loads.
+  View3d view;
+  Raster raster;
+  float surfaceBaseHeight = kNoHeight;
+  float scale3dZ = 0;
+  float textBeta = 0, textGamma = 0;
 
   // Hook code 0: the state and the shared values to their defaults.
   void reset();

@@ -1,0 +1,173 @@
+// The horizon test of a 3-D line against a surface drawn earlier.
+//
+// A page point (X, Y) falls into raster column int((X - offset x) cx + 0.5)
+// and row int((Y - offset y) cy + 0.5). A segment is walked column by column
+// from its first end's column to its second's; in each column its row is
+// compared with the column's horizons: at or above the upper one it is seen
+// from above, at or below the lower one from below, between them hidden.
+// Where the state changes the line is drawn to, or resumed from, the horizon
+// it passes, so the visible pieces end exactly on the surface's outline.
+// LINE3D only reads the horizons; the surfaces move them as they draw.
+#include "horizon.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "drawing.h"
+#include "view3d.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr float kFar = 1e35f;
+
+// Truncation towards zero, kept inside the integers.
+int32_t cellIndex(float v) {
+  if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
+  if (v > 2e9f) return INT32_MAX;
+  return int32_t(v);
+}
+
+int32_t clampTo(int32_t v, int32_t hi) {
+  return v < 1 ? 1 : (v > hi ? hi : v);
+}
+
+}  // namespace
+
+RasterCell rasterCellOf(Point page) {
+  const Library& lib = library();
+  return {cellIndex((page.x - lib.view.offsetX) * lib.raster.cx + 0.5f),
+          cellIndex((page.y - lib.view.offsetY) * lib.raster.cy + 0.5f)};
+}
+
+RasterCell clampedRasterCell(Point page) {
+  RasterCell c = rasterCellOf(page);
+  return {clampTo(c.column, library().raster.columns), clampTo(c.row, library().raster.rows)};
+}
+
+Point rasterPoint(int32_t column, int32_t row) {
+  const Library& lib = library();
+  return {lib.view.offsetX + float(column) / lib.raster.cx,
+          lib.view.offsetY + float(row) / lib.raster.cy};
+}
+
+int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
+  if (row >= upper) return 1;
+  if (row <= lower) return -1;
+  return 0;
+}
+
+std::optional<int32_t> levelPen(float z) {
+  const Library& lib = library();
+  const int32_t n = lib.surfaceLevelCount;
+  if (n <= 0) return std::nullopt;
+  for (int32_t k = std::min(n, kMaxSurfaceLevels) - 1; k >= 0; --k)
+    if (lib.surfaceLevels[size_t(k)] <= z) return lib.surfaceLevelPens[size_t(k)];
+  return kNothingPending;
+}
+
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+namespace {
+
+void rasterPlot(int32_t column, int32_t row, int32_t pen) {
+  if (!library().raster.enabled) return;
+  const Point p = rasterPoint(column, row);
+  bufferedPlot(p.x, p.y, pen);
+}
+
+}  // namespace
+
+extern "C" {
+
+ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, float z2,
+                            const int32_t* ihor, int32_t) {
+  Library& lib = library();
+  lib.segments.pendingPen = kNothingPending;
+  lib.segments.requestedPen = 0;
+  const int32_t nc = lib.raster.columns;
+  if (z1 >= kFar || z2 >= kFar || !ihor || nc < 1 || lib.raster.rows < 1) return 0;
+  const Horizons hor(const_cast<int32_t*>(ihor), nc);
+  const RasterCell a = clampedRasterCell(project(x1, y1, z1));
+  const RasterCell b = clampedRasterCell(project(x2, y2, z2));
+
+  int32_t s = horizonState(a.row, hor.upper(a.column), hor.lower(a.column));
+  rasterPlot(a.column, a.row, 3);
+  int32_t rPrev = a.row, sPrev = s;
+
+  const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
+  const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);
+  const float rowStep = sigma ? float(b.row - a.row) / float(n) : 0;
+  const float zStep = (z2 - z1) / float(n);
+  float rowAt = float(a.row), z = z1;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t c = sigma ? a.column + k * sigma : a.column;
+    int32_t rho;
+    if (sigma) {
+      rowAt += rowStep;
+      rho = int32_t(rowAt + 0.5f);
+    } else {
+      rho = b.row;
+    }
+    z = k == n ? z2 : z + zStep;
+    if (auto pen = levelPen(z)) lib.segments.requestedPen = *pen;
+
+    const int32_t U = hor.upper(c), L = hor.lower(c);
+    const int32_t left = sigma ? c - sigma : c;
+    const int32_t Up = hor.upper(left), Lp = hor.lower(left);
+    const int32_t state = horizonState(rho, U, L);
+    if (state == 1) {
+      if (sPrev == -1 && rPrev <= L) {
+        rasterPlot(c, L, 2);
+        rasterPlot(c, U, 3);
+      } else if (sPrev != 1) {
+        if (rPrev <= U)
+          rasterPlot(c, U, 3);
+        else if (U != -1)
+          rho >= Up ? rasterPlot(left, Up, 3) : rasterPlot(c, rho, 3);
+      }
+    } else if (state == 0) {
+      if (sPrev == -1 && rPrev <= L)
+        rasterPlot(c, L, 2);
+      else if (sPrev == 1 && rPrev >= U)
+        rasterPlot(c, U, 2);
+    } else {
+      if (sPrev == 1 && rPrev >= U) {
+        rasterPlot(c, U, 2);
+        rasterPlot(c, L, 3);
+      } else if (sPrev != -1) {
+        if (rPrev >= L)
+          rasterPlot(c, L, 3);
+        else
+          Lp >= rho ? rasterPlot(left, Lp, 3) : rasterPlot(c, rho, 3);
+      }
+    }
+    rasterPlot(c, rho, state != 0 ? 2 : 3);
+    rPrev = rho;
+    sPrev = state;
+  }
+  rasterPlot(0, 0, kFlush);
+  return 0;
+}
+
+ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* ihor, int32_t* see,
+                              int32_t* colour) {
+  int32_t s = -2, c = -2;
+  const Raster& r = library().raster;
+  if (z < kFar && ihor) {
+    const RasterCell at = rasterCellOf(project(x, y, z));
+    if (at.column >= 1 && at.column <= r.columns && at.row >= 1 && at.row <= r.rows) {
+      const Horizons hor(const_cast<int32_t*>(ihor), r.columns);
+      s = horizonState(at.row, hor.upper(at.column), hor.lower(at.column));
+      c = levelPen(z).value_or(-1);
+    }
+  }
+  if (see) *see = s;
+  if (colour) *colour = c;
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+// The raster of the hidden-line test and the caller's horizon array: for
+// raster column c (1..columns) element 2c - 1 is the upper horizon (highest
+// row drawn so far) and element 2c the lower one (-1: not yet set).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "state.h"
+
+namespace zelk::graph {
+
+struct RasterCell {
+  int32_t column, row;
+};
+
+// The cell a page point falls into, not clamped.
+RasterCell rasterCellOf(Point page);
+RasterCell clampedRasterCell(Point page);
+// The page point a raster point stands for.
+Point rasterPoint(int32_t column, int32_t row);
+
+class Horizons {
+ public:
+  Horizons(int32_t* h, int32_t columns) : h_(h), columns_(columns) {}
+  int32_t& upper(int32_t c) const { return h_[2 * (c - 1)]; }
+  int32_t& lower(int32_t c) const { return h_[2 * (c - 1) + 1]; }
+  int32_t columns() const { return columns_; }
+
+ private:
+  int32_t* h_;
+  int32_t columns_;
+};
+
+// Above the surface (1), hidden between its horizons (0), below it (-1).
+int32_t horizonState(int32_t row, int32_t upper, int32_t lower);
+
+// The pen of the highest-numbered level at or below z in the surfaces' level
+// colour table; nullopt when the table is empty, -1000 when no level is.
+std::optional<int32_t> levelPen(float z);
+
+}  // namespace zelk::graph

@@ -1,0 +1,192 @@
+// The 3-D view, in single precision.
+//
+// zn = (z - z offset)/z divisor + z add, xn = (x - x offset) x factor + x add,
+// yn likewise; turned by the azimuth and tipped by the elevation:
+//   sx = cos az xn + sin az yn,  sy = -sin el sin az xn + cos el zn + sin el cos az yn;
+// and mapped onto the page: X = (sx - origin x)/divisor x + offset x, Y likewise.
+// At azimuth and elevation 0 the page shows x across and z up; at elevation
+// 90 it shows x across and y up.
+//
+// WINDOW3D puts heights ZMIN..ZMAX on 1..40 like the grid units of x and y,
+// projects the corners of the box 1..40 x 1..40 x ZMIN..ZMAX and scales the
+// two page directions apart so that the box fills the page rectangle.
+// SCALE3D makes data X0 grid unit 1, X0 + DX unit 2 (y likewise) and
+// measures the scales S1, S2, S3 (data units per plot unit) as the page
+// lengths of one step along x, y and z at the current height.
+#include "view3d.h"
+
+#include <cmath>
+
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr float kRadian = 0.017453292f;
+constexpr float kFar = 1e35f;
+constexpr float kTinyStep = 1e-36f;
+constexpr float kTinyLength = 1e-15f;
+
+// A page divisor that cannot be used gives the unit mapping in its direction.
+float usableDivisor(float d) {
+  return (d != 0 && std::isfinite(d)) ? d : 1.0f;
+}
+
+}  // namespace
+
+void setView(const ViewSetting& v) {
+  View3d& w = library().view;
+  w.azimuth = v.azimuth;
+  w.elevation = v.elevation;
+  const float az = v.azimuth * kRadian, el = v.elevation * kRadian;
+  w.cosAz = std::cos(az);
+  w.sinAz = std::sin(az);
+  w.cosEl = std::cos(el);
+  const float sinEl = std::sin(el);
+  w.q1 = -sinEl * w.sinAz;
+  w.q2 = sinEl * w.cosAz;
+  w.originX = v.originX;
+  w.divisorX = v.divisorX;
+  w.offsetX = v.offsetX;
+  w.originY = v.originY;
+  w.divisorY = v.divisorY;
+  w.offsetY = v.offsetY;
+  w.zOffset = v.zOffset;
+  w.zDivisor = v.zDivisor;
+  w.zAdd = v.zAdd;
+}
+
+ViewSetting getView() {
+  const View3d& w = library().view;
+  return {w.azimuth,  w.elevation, w.originX, w.divisorX, w.offsetX, w.originY,
+          w.divisorY, w.offsetY,   w.zOffset, w.zDivisor, w.zAdd};
+}
+
+void setNormalisation(float xOffset, float xFactor, float xAdd, float yOffset, float yFactor,
+                      float yAdd) {
+  View3d& w = library().view;
+  w.xOffset = xOffset;
+  w.xFactor = xFactor;
+  w.xAdd = xAdd;
+  w.yOffset = yOffset;
+  w.yFactor = yFactor;
+  w.yAdd = yAdd;
+}
+
+void setIdentityNormalisation() {
+  setNormalisation(0, 1, 0, 0, 1, 0);
+}
+
+void setPlainView() {
+  setView({0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+  setIdentityNormalisation();
+}
+
+Point project(float x, float y, float z) {
+  const View3d& w = library().view;
+  const float zn = (z - w.zOffset) / w.zDivisor + w.zAdd;
+  const float xn = (x - w.xOffset) * w.xFactor + w.xAdd;
+  const float yn = (y - w.yOffset) * w.yFactor + w.yAdd;
+  const float sx = w.cosAz * xn + w.sinAz * yn;
+  const float sy = w.q1 * xn + w.cosEl * zn + w.q2 * yn;
+  return {(sx - w.originX) / w.divisorX + w.offsetX, (sy - w.originY) / w.divisorY + w.offsetY};
+}
+
+Point projectAtHeight(float x, float y, float height) {
+  return project(x, y, height);
+}
+
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" {
+
+ZELKGRPH_API int32_t POS3D(int32_t mode, float height) {
+  Library& lib = library();
+  if (mode == 0) {
+    lib.state.mode3d = 0;
+    setIdentityNormalisation();
+  } else if (mode == 1) {
+    lib.state.mode3d = 1;
+    if (height >= kFar) {
+      lib.height3d = lib.baseHeight3d;
+    } else {
+      lib.height3d = lib.baseHeight3d = height;
+    }
+  } else if (mode > 1) {
+    lib.state.mode3d = mode;
+  }
+  return 0;
+}
+
+ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) {
+  if (!(std::fabs(dx) >= kTinyStep) || !(std::fabs(dy) >= kTinyStep)) return 0;
+  Library& lib = library();
+  setNormalisation(x0, 1 / dx, 1, y0, 1 / dy, 1);
+  // Without a current height the scales are measured at the foot of the box.
+  const float h = lib.height3d < kFar ? lib.height3d : lib.view.zOffset;
+  const Point p0 = project(x0, y0, h), px = project(x0 + dx, y0, h), py = project(x0, y0 + dy, h),
+              pz = project(x0, y0, h + 1);
+  auto scale = [](float step, Point a, Point b) {
+    const float l = std::hypot(b.x - a.x, b.y - a.y);
+    const float s = step / l;
+    return (l < kTinyLength || !std::isfinite(s)) ? 0.0f : s;
+  };
+  lib.state.scale3dX = scale(std::fabs(dx), p0, px);
+  lib.state.scale3dY = scale(std::fabs(dy), p0, py);
+  lib.scale3dZ = scale(1, p0, pz);
+  return 0;
+}
+
+ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma) {
+  library().textBeta = beta;
+  library().textGamma = gamma;
+  return 0;
+}
+
+ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp) {
+  const Point p = project(x, y, z);
+  if (xp) *xp = p.x;
+  if (yp) *yp = p.y;
+  return 0;
+}
+
+ZELKGRPH_API int32_t WINDOW3D(float, float, float zmin, float, float, float zmax, float az,
+                              float el, float xpmin, float ypmin, float xpmax, float ypmax) {
+  Library& lib = library();
+  const GraphState& s = lib.state;
+  const float q = float(s.meshQuality > 0 ? s.meshQuality : 1);
+  Raster& r = lib.raster;
+  r.cx = s.maskResolutionX / q;
+  r.cy = s.maskResolutionY / q;
+  const float columns = (xpmax - xpmin) * r.cx + 0.5f, rows = (ypmax - ypmin) * r.cy + 0.5f;
+  // A rectangle too large for any raster (or not a number) gives none.
+  auto count = [](float v) { return (v >= 0 && v < 1e7f) ? int32_t(v) : 0; };
+  r.columns = count(columns);
+  r.rows = count(rows);
+  r.enabled = true;
+  setIdentityNormalisation();
+  const float d = (zmax - zmin) / 39;
+  if (zmax != zmin && zmax < kFar && zmin < kFar && d != 0 && std::isfinite(d)) {
+    setView({az, el, 0, 1, 0, 0, 1, 0, zmin, d, 1});
+    float x0 = 1e35f, x1 = -1e35f, y0 = 1e35f, y1 = -1e35f;
+    for (float i : {1.0f, 40.0f})
+      for (float j : {1.0f, 40.0f})
+        for (float z : {zmin, zmax}) {
+          const Point p = project(i, j, z);
+          x0 = std::fmin(x0, p.x);
+          x1 = std::fmax(x1, p.x);
+          y0 = std::fmin(y0, p.y);
+          y1 = std::fmax(y1, p.y);
+        }
+    lib.baseHeight3d = lib.surfaceBaseHeight = zmin;
+    setView({az, el, x0, usableDivisor((x1 - x0) / (xpmax - xpmin)), xpmin, y0,
+             usableDivisor((y1 - y0) / (ypmax - ypmin)), ypmin, zmin, d, 1});
+  } else {
+    setView({az, el, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+  }
+  return 0;
+}
+
+}  // extern "C"

@@ -79,6 +79,24 @@ extern "C" {
  * any other value neither. */
 /* 13 */ ZELKGRPH_API int32_t LOGLINE(const float* x, const float* y, int32_t n, int32_t increment,
                                       int32_t lineType, int32_t symbol, int32_t logType);
+/* Scattered points marked with symbol number isym (negative: none) and
+ * labelled with their values (hgt <= 0: none), data window mapped onto the
+ * page rectangle; values of 9.0E34 or more are skipped. The label format
+ * (up to 12 characters) is a Fortran edit descriptor: "(F8.2)", "(E12.4)",
+ * "(G10.3)", "(I5)"; anything else writes the value in general form. */
+/* 14 */ ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float pxmin,
+                                   float pymin, float pxmax, float pymax, const float* x,
+                                   const float* y, const float* v, int32_t npts, int32_t isym,
+                                   const char* fmt, float hgt);
+/* Equally spaced levels, cint apart, over the valid nodes of a grid (at most
+ * 51; none without a valid node or with cint 0). */
+/* 15 */ ZELKGRPH_API int32_t CLEVELS(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                      int32_t ny, float cint, float* clev, int32_t* nlev);
+/* inside: 1 when (xp, yp) lies inside the polygon, else 0. The crossings of
+ * the vertical line at xp are kept for the next call at the same xp; pass
+ * 999 in inside to announce a new polygon. */
+/* 16 */ ZELKGRPH_API int32_t IOSIDE(float xp, float yp, const float* xpoly, const float* ypoly,
+                                     int32_t npoly, int32_t* inside);
 /* A logarithmic axis from (x, y): first value (a power of ten, normally),
  * decades per plot unit; the sign of count chooses the side of the labels. */
 /* 17 */ ZELKGRPH_API int32_t LGAXS(float x, float y, const char* label, int32_t count,

@@ -47,6 +47,8 @@ void resetLibrary() {
   lib.raster = Raster{};
   lib.surfaceBaseHeight = kNoHeight;
   lib.scale3dZ = lib.textBeta = lib.textGamma = 0;
+  lib.polygonX = std::numeric_limits<float>::quiet_NaN();
+  lib.polygonCrossings.clear();
   setPlainView();
   lib.projection = projectAtHeight;
   lib.reset();

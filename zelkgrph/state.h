@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace zelk::graph {
 
@@ -100,6 +102,10 @@ struct Library {
   float surfaceBaseHeight = kNoHeight;
   float scale3dZ = 0;
   float textBeta = 0, textGamma = 0;
+
+  // IOSIDE's vertical line and its crossings with the polygon; none at load.
+  float polygonX = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> polygonCrossings;
 
   // Hook code 0: the state and the shared values to their defaults.
   void reset();

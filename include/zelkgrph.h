@@ -106,6 +106,26 @@ extern "C" {
 /* 18 */ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, float length,
                                    float angle, float first, float step);
 
+/* Contour lines of a grid z of idim rows (node (i, j) at z[(j-1)*idim + i-1];
+ * values above 9.0E34 are missing), node (1, 1) at (xmin, ymin) and node
+ * (nx, ny) at (xmax, ymax) on the page, for nlev levels clev, each with its
+ * label decimals ndec (-1 whole numbers, -2 or less no labels) and pen code
+ * ipen (pen x 100 + style; negative: dashed). Labels are hgt high; each
+ * segment is drawn as nsmth smoothed pieces (0 or 1: straight). In 3-D mode
+ * the map lies at the current height (mode 2 or more: each line at its
+ * level). Grids, lines and smoothing of any size. */
+/* 28 */ ZELKGRPH_API int32_t CONTOUR(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                      int32_t ny, float xmin, float ymin, float xmax, float ymax,
+                                      const float* clev, const int32_t* ndec, const int32_t* ipen,
+                                      int32_t nlev, float hgt, int32_t nsmth);
+/* As CONTOUR on the grid refined ndiv times (1, 2, 4, 8 or 16) tile by
+ * tile; -1 for any other ndiv. */
+/* 29 */ ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                       int32_t ny, float xmin, float ymin, float xmax, float ymax,
+                                       const float* clev, const int32_t* ndec,
+                                       const int32_t* ipen, int32_t nlev, float hgt, int32_t ndiv,
+                                       int32_t nsmth);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,300 @@
+// Drawing contour lines: smoothing, labels, tiles.
+//
+// Smoothing: a segment P2..P3 of length L and direction th, with the
+// tangents tb and ta of half the turn to the segment before and after
+// (each brought into [-pi/2, pi/2] and clamped to [-pi/4, pi/4]), becomes
+// the cubic w(u) = (u^2 - 1)(B u + A), u in [-1, 1], A = (ta - tb)/4,
+// B = (ta + tb)/4, across the chord: point = Q + L/2 (u cos th - w sin th,
+// w cos th + u sin th), Q the chord's middle. It passes through both ends
+// with slopes tb and ta relative to the chord.
+//
+// Labels: along each line a label distance runs from 100 label-spacing
+// units less 40 % of the line's length; a label goes where the distance
+// has passed the spacing, more than two label lengths W remain to the
+// line's end, the line is nearly straight over the label (chord/arc >=
+// 0.95) and the previous level lies at least 0.9 label heights away
+// (level step over the grid's gradient). The value is written centred on
+// the line in a gap of length W, turned to read upright.
+//
+// CONTOURD cuts the grid into tiles of at most 57 x 57 refined nodes,
+// doubles each one to four times and contours it alone.
+#include "contour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "calls.h"
+#include "drawing.h"
+#include "refine.h"
+#include "view3d.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr float kPi = 3.1415925f, kHalfPi = 1.5707963f, kQuarterPi = 0.7853981f;
+constexpr float kMinSegment = 0.001f;
+constexpr float kSpacing = 100.0f;
+constexpr int32_t kTileNodes = 57;
+// Pieces per segment beyond this cannot be told apart on any page.
+constexpr int32_t kMaxPieces = 1000;
+
+float turnTangent(Point a, Point b, float theta) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  if (std::hypot(dx, dy) < kMinSegment) return 0;
+  float half = (std::atan2(dy, dx) - theta) / 2;
+  if (half > kHalfPi) half -= kPi;
+  if (half < -kHalfPi) half += kPi;
+  half = std::clamp(half, -kQuarterPi, kQuarterPi);
+  return std::tan(half);
+}
+
+struct Drawer final : LineSink {
+  const GridView& g;
+  GridPlacement at;
+  const LevelTable& levels;
+  int32_t level = 0;  // from 0
+  float value = 0, labelHeight = 0, halfHeight = 0, spacing = 0, gap = 0, textHeight = 0;
+  int32_t pen = 0, smoothing = 0;
+  std::vector<float>& arc;
+  std::vector<Point>& curve;
+
+  Drawer(const GridView& grid, GridPlacement place, const LevelTable& table,
+         std::vector<float>& arcs, std::vector<Point>& pieces)
+      : g(grid), at(place), levels(table), arc(arcs), curve(pieces) {}
+
+  void plot(Point p, int32_t up) const { passThroughPlot(p.x, p.y, up, pen); }
+
+  // Room between this level's lines and the previous level's near P.
+  bool roomAt(Point p) const {
+    if (level == 0) return true;
+    const float dc = std::fabs(levels.values[level] - levels.values[level - 1]);
+    auto cell = [](float v, int32_t n) {
+      const float f = v + 1.01f;
+      return f >= 1 && f < float(n) ? std::min(int32_t(f), n - 1) : (f >= float(n) ? n - 1 : 1);
+    };
+    const int32_t i = cell((p.x - at.xmin) / at.dx, g.nx), j = cell((p.y - at.ymin) / at.dy, g.ny);
+    const float z = g.at(i, j), zx = g.at(i + 1, j), zy = g.at(i, j + 1);
+    if (isMissing(z) || isMissing(zx) || isMissing(zy)) return false;
+    const float gx = (zx - z) / at.dx, gy = (zy - z) / at.dy;
+    const float grad = std::sqrt(gx * gx + gy * gy);
+    return grad == 0 || dc / grad >= 0.9f * labelHeight;
+  }
+
+  // The label at P(k) whose gap ends at the chord to P(m).
+  void label(const Point* p, int32_t k, int32_t m) {
+    Point q = p[m];
+    for (int32_t s = 1; s <= 5; ++s) {
+      const Point t{p[m - 1].x + 0.2f * float(s) * (p[m].x - p[m - 1].x),
+                    p[m - 1].y + 0.2f * float(s) * (p[m].y - p[m - 1].y)};
+      if (std::hypot(t.x - p[k].x, t.y - p[k].y) > gap) {
+        q = t;
+        break;
+      }
+    }
+    const float dx = q.x - p[k].x, dy = q.y - p[k].y, r = std::hypot(dx, dy);
+    const Point end{p[k].x + gap * dx / r, p[k].y + gap * dy / r};
+    float angle = std::atan2(dy, dx) / 0.017453292f;
+    if (angle < 0) angle += 360;
+    const float ox = halfHeight * (dx + dy) / r, oy = halfHeight * (dy - dx) / r;
+    Point start;
+    if ((angle >= 270 && angle <= 360) || (angle >= 0 && angle < 90)) {
+      start = {p[k].x + ox, p[k].y + oy};
+    } else {
+      angle -= 180;
+      start = {end.x - ox, end.y - oy};
+    }
+    const int32_t nd = levels.decimals[level];
+    Point page = start;
+    const Library& lib = library();
+    if (lib.state.mode3d) {
+      // On the page the text starts where its anchor is projected and runs
+      // along the projected line.
+      const float a = angle * 0.017453292f;
+      page = project(start.x, start.y, lib.height3d);
+      const Point ahead =
+          project(start.x + gap * std::cos(a), start.y + gap * std::sin(a), lib.height3d);
+      angle = std::atan2(ahead.y - page.y, ahead.x - page.x) / 0.017453292f;
+    }
+    calls::style(1);
+    calls::number(page.x, page.y, textHeight, value, angle, nd >= 0 ? nd : -1);
+    applyPenCode(pen);
+    plot(end, 3);
+    plot(p[m], 2);
+  }
+
+  void line(const TracedLine& l) override {
+    const int32_t n = l.n;
+    if (n <= 2) return;
+    const Point* p = l.p;
+    arc.resize(size_t(n) + 1);
+    arc[2] = 0;
+    for (int32_t k = 3; k <= n; ++k)
+      arc[size_t(k)] = arc[size_t(k - 1)] + std::hypot(p[k].x - p[k - 1].x, p[k].y - p[k - 1].y);
+    const float total = arc[size_t(n)];
+    float d = spacing - 0.4f * total;
+    const bool labels = levels.decimals[level] >= -1;
+    plot(p[2], 3);
+    for (int32_t k = 2; k < n;) {
+      if (labels) {
+        d += arc[size_t(k)] - arc[size_t(std::max(k - 1, 2))];
+        if (d >= spacing && total - arc[size_t(k)] > 2 * gap && roomAt(p[k])) {
+          int32_t m = k + 1;
+          while (m <= n && std::hypot(p[m].x - p[k].x, p[m].y - p[k].y) < gap) ++m;
+          if (m <= n) {
+            const float chord = std::hypot(p[m].x - p[k].x, p[m].y - p[k].y);
+            const float along = arc[size_t(m)] - arc[size_t(k)];
+            if (chord / along >= 0.95f) {
+              d = 0;
+              label(p, k, m);
+              k = m;
+              continue;
+            }
+          }
+        }
+      }
+      smoothSegment(p[k - 1], p[k], p[k + 1], p[k + 2], smoothing + 1, curve);
+      for (size_t q = 1; q < curve.size(); ++q) plot(curve[q], 2);
+      ++k;
+    }
+  }
+};
+
+// The tracer and drawing storage, reused by every call: what a 600-point
+// line and 10 smoothing pieces need is there from the start.
+struct ContourWork {
+  ContourTracer tracer;
+  std::vector<float> arc;
+  std::vector<Point> curve;
+  ContourWork() {
+    arc.reserve(600);
+    curve.reserve(12);
+  }
+};
+ContourWork& work() {
+  static ContourWork w;
+  return w;
+}
+
+}  // namespace
+
+void smoothSegment(Point p1, Point p2, Point p3, Point p4, int32_t m, std::vector<Point>& out) {
+  out.clear();
+  const float dx = p3.x - p2.x, dy = p3.y - p2.y, length = std::hypot(dx, dy);
+  if (m <= 2 || length < kMinSegment) {
+    out.push_back(p2);
+    out.push_back(p3);
+    return;
+  }
+  const float theta = std::atan2(dy, dx);
+  const Point mid{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
+  float before = turnTangent(p1, p2, theta), after = turnTangent(p3, p4, theta);
+  if (std::hypot(p4.x - p3.x, p4.y - p3.y) < kMinSegment) after = -0.5f * before;
+  if (std::hypot(p2.x - p1.x, p2.y - p1.y) < kMinSegment) before = -0.5f * after;
+  const float A = (after - before) / 4, B = (after + before) / 4;
+  const float c = std::cos(theta), s = std::sin(theta), half = length / 2;
+  for (int32_t q = 1; q <= m; ++q) {
+    const float u = -1 + 2 * float(q - 1) / float(m - 1);
+    const float w = (u * u - 1) * (B * u + A);
+    out.push_back({mid.x + half * (u * c - w * s), mid.y + half * (w * c + u * s)});
+  }
+}
+
+void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ymax,
+                 const LevelTable& levels, float height, int32_t smoothing) {
+  if (levels.count <= 0 || g.nx < 2 || g.ny < 2) return;
+  const GridPlacement at{xmin, ymin, (xmax - xmin) / float(g.nx - 1),
+                         (ymax - ymin) / float(g.ny - 1)};
+  if (!std::isfinite(at.dx) || !std::isfinite(at.dy) || !std::isfinite(xmin) ||
+      !std::isfinite(ymin))
+    return;
+  ContourWork& w = work();
+  ContourTracer& t = w.tracer;
+  t.setGrid(g, at);
+  const float range = 1.1f * (t.zmax() - t.zmin());
+  if (!(range > 0) || !std::isfinite(range)) return;
+  const float eps = 0.0002f * range;
+  Library& lib = library();
+  if (lib.state.mode3d >= 1) lib.height3d = lib.baseHeight3d;
+
+  Drawer draw(g, at, levels, w.arc, w.curve);
+  draw.smoothing = std::clamp(smoothing, 0, kMaxPieces);
+  for (int32_t l = 0; l < levels.count; ++l) {
+    const float c = levels.values[l];
+    if (!(t.zmin() < c && c < t.zmax())) continue;
+    draw.level = l;
+    draw.value = c;
+    draw.pen = levels.pens[l];
+    applyPenCode(draw.pen);
+    if (lib.state.mode3d >= 2) lib.height3d = c;
+    const bool flat = lib.state.mode3d == 0;
+    const float f = lib.state.scale3dY;
+    draw.labelHeight = flat ? height : height * f;
+    draw.spacing = flat ? kSpacing : kSpacing * f;
+    draw.halfHeight = draw.labelHeight / 2;
+    draw.textHeight = height;
+    std::string text = calls::numberText(c, levels.decimals[l]);
+    text += '*';
+    draw.gap = 1.3f * calls::textWidth(draw.labelHeight, text.data(), int32_t(text.size()));
+    t.traceLevel(c, eps, draw);
+  }
+  lib.height3d = lib.baseHeight3d;
+}
+
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" {
+
+ZELKGRPH_API int32_t CONTOUR(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
+                             float xmin, float ymin, float xmax, float ymax, const float* clev,
+                             const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
+                             int32_t nsmth) {
+  if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
+  contourGrid({z, idim, nx, ny}, xmin, ymin, xmax, ymax, {clev, ndec, ipen, nlev}, hgt, nsmth);
+  return 0;
+}
+
+ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
+                              float xmin, float ymin, float xmax, float ymax, const float* clev,
+                              const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
+                              int32_t ndiv, int32_t nsmth) {
+  if (ndiv != 1 && ndiv != 2 && ndiv != 4 && ndiv != 8 && ndiv != 16) return -1;
+  if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
+  const GridView grid{z, idim, nx, ny};
+  const float dx = nx > 1 ? (xmax - xmin) / float(nx - 1) : 0;
+  const float dy = ny > 1 ? (ymax - ymin) / float(ny - 1) : 0;
+  const int32_t ts = (kTileNodes - 1) / ndiv - 2;  // 54, 26, 12, 5, 1 cells
+  static float work[kTileNodes * kTileNodes];
+  const WorkGrid tile{work, kTileNodes, kTileNodes, kTileNodes};
+  const LevelTable levels{clev, ndec, ipen, nlev};
+  auto span = [ts](int32_t from, int32_t n) {
+    int32_t to = std::min(from + ts, n);
+    if (0 < n - to && n - to < ts) to = (n + from + 1) / 2;
+    return to;
+  };
+  int32_t i0 = 1, i1 = 1;
+  do {
+    i1 = span(i0, nx);
+    const int32_t ia = std::max(i0 - 1, 1), ib = std::min(i1 + 1, nx);
+    int32_t j0 = 1, j1 = 1;
+    do {
+      j1 = span(j0, ny);
+      const int32_t ja = std::max(j0 - 1, 1), jb = std::min(j1 + 1, ny);
+      for (int32_t j = ja; j <= jb; ++j)
+        for (int32_t i = ia; i <= ib; ++i) tile.at(i - ia + 1, j - ja + 1) = grid.at(i, j);
+      for (int32_t m = 1; m < ndiv; m *= 2) doubleGrid(tile, (ib - ia) * m + 1, (jb - ja) * m + 1);
+      const GridView refined{&tile.at((i0 - ia) * ndiv + 1, (j0 - ja) * ndiv + 1), kTileNodes,
+                             (i1 - i0) * ndiv + 1, (j1 - j0) * ndiv + 1};
+      contourGrid(refined, xmin + float(i0 - 1) * dx, ymin + float(j0 - 1) * dy,
+                  xmin + float(i1 - 1) * dx, ymin + float(j1 - 1) * dy, levels, hgt, nsmth);
+      j0 = j1;
+    } while (j1 < ny);
+    i0 = i1;
+  } while (i1 < nx);
+  return 0;
+}
+
+}  // extern "C"

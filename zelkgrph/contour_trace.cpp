@@ -1,0 +1,235 @@
+// Tracing contour lines through a grid.
+//
+// A node is above the level c when its value v > c, at or below otherwise;
+// a value within eps of c is first moved to c + eps (v >= c) or c - eps, so
+// a node on the level counts as above and no crossing falls on a node. The
+// level crosses the edge between an above and a below node at
+//   P = Pa + t (Pb - Pa),  t = (c - va)/(vb - va).
+// The grid is cut into about 10 x 10 blocks that share their borders; a
+// level visits only the blocks whose range holds it. In each block the cells
+// are scanned for an edge (bottom, then left) that the level crosses and no
+// line has crossed yet; from there the line is followed cell by cell: it
+// leaves each cell by the edge that the level crosses next, turning left
+// first (edges named from the entry edge on: a entry, b, c, d). In a saddle
+// cell (crossings on all four edges) it leaves by b when
+//   (c - vb)/(vc - c) < (c - va)/(vd - c)
+// (the corners b and c lie closer together in value), unless b is taken.
+// A line that reaches a missing node ends on the cell's diagonal, at the
+// level's crossing of it; one that reaches the grid's edge ends there. The
+// first end reached turns the line round: its points are reversed and the
+// other half is followed from the start. A line that comes back to an edge
+// it has crossed is closed.
+#include "contour_trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelk::graph {
+namespace {
+
+constexpr int32_t kOutside = 10;
+constexpr int32_t kFlagX = 1, kFlagY = 2;
+// The fixed stores of a 130 x 130 grid and a 600-point line are ready at
+// load, so that a grid within them never allocates.
+constexpr size_t kReadyNodes = 132 * 132, kReadyPoints = 600;
+// Corner k of a cell: offsets of nodes 1 = (i, j), 2 = (i + 1, j),
+// 3 = (i + 1, j + 1), 4 = (i, j + 1); edge k joins corners k and k mod 4 + 1.
+constexpr int32_t kDi[5] = {0, 0, 1, 1, 0}, kDj[5] = {0, 0, 0, 1, 1};
+
+constexpr int32_t next(int32_t k) {
+  return k % 4 + 1;
+}
+
+}  // namespace
+
+ContourTracer::ContourTracer() {
+  marks_.reserve(kReadyNodes);
+  window_.reserve(kReadyNodes);
+  points_.reserve(kReadyPoints);
+  blockMin_.reserve(121);
+  blockMax_.reserve(121);
+}
+
+void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
+  g_ = g;
+  at_ = at;
+  bx_ = std::max(g.nx / 10 + 1, 5);
+  by_ = std::max(g.ny / 10 + 1, 5);
+  blocksX_ = (g.nx - 1) / bx_ + 1;
+  blocksY_ = (g.ny - 1) / by_ + 1;
+  blockMin_.assign(size_t(blocksX_) * size_t(blocksY_), 1.0e35f);
+  blockMax_.assign(size_t(blocksX_) * size_t(blocksY_), -1.0e35f);
+  zmin_ = 1.0e35f;
+  zmax_ = -1.0e35f;
+  for (int32_t p = 0; p < blocksX_; ++p)
+    for (int32_t q = 0; q < blocksY_; ++q) {
+      float lo = 1.0e35f, hi = -1.0e35f;
+      const int32_t i1 = std::min(g.nx, 1 + (p + 1) * bx_), j1 = std::min(g.ny, 1 + (q + 1) * by_);
+      for (int32_t i = 1 + p * bx_; i <= i1; ++i)
+        for (int32_t j = 1 + q * by_; j <= j1; ++j) {
+          const float v = g.at(i, j);
+          if (isMissing(v)) continue;
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
+      blockMin_[size_t(p * blocksY_ + q)] = lo;
+      blockMax_[size_t(p * blocksY_ + q)] = hi;
+      zmin_ = std::min(zmin_, lo);
+      zmax_ = std::max(zmax_, hi);
+    }
+  marks_.resize(size_t(g.nx) * size_t(g.ny));
+}
+
+float ContourTracer::nudged(float v) const {
+  if (std::fabs(v - c_) <= eps_) return v >= c_ ? c_ + eps_ : c_ - eps_;
+  return v;
+}
+
+int32_t ContourTracer::signAt(int32_t i, int32_t j) const {
+  if (!g_.inside(i, j)) return kOutside;
+  const float v = g_.at(i, j);
+  if (isMissing(v)) return kOutside;
+  return nudged(v) > c_ ? 1 : -1;
+}
+
+// Edge 1 is flag x of corner 1, edge 2 flag y of corner 2, edge 3 flag x of
+// corner 4, edge 4 flag y of corner 1.
+bool ContourTracer::marked(int32_t i, int32_t j, int32_t edge) const {
+  const int32_t corner = edge == 4 ? 1 : (edge == 3 ? 4 : edge);
+  const int32_t ni = i + kDi[corner], nj = j + kDj[corner];
+  if (!g_.inside(ni, nj)) return false;
+  const uint8_t flag = (edge == 1 || edge == 3) ? kFlagX : kFlagY;
+  return marks_[size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1)] & flag;
+}
+
+void ContourTracer::mark(int32_t i, int32_t j, int32_t edge) {
+  const int32_t corner = edge == 4 ? 1 : (edge == 3 ? 4 : edge);
+  const int32_t ni = i + kDi[corner], nj = j + kDj[corner];
+  if (!g_.inside(ni, nj)) return;
+  const uint8_t flag = (edge == 1 || edge == 3) ? kFlagX : kFlagY;
+  marks_[size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1)] |= flag;
+}
+
+void ContourTracer::readCell(int32_t i, int32_t j, Corner (&k)[5]) const {
+  for (int32_t n = 1; n <= 4; ++n) {
+    const int32_t ni = i + kDi[n], nj = j + kDj[n];
+    Corner& c = k[n];
+    c.x = at_.xmin + float(ni - 1) * at_.dx;
+    c.y = at_.ymin + float(nj - 1) * at_.dy;
+    c.s = kOutside;
+    c.v = 0;
+    if (g_.inside(ni, nj)) {
+      const float v = g_.at(ni, nj);
+      if (!isMissing(v)) {
+        c.v = nudged(v);
+        c.s = c.v > c_ ? 1 : -1;
+      }
+    }
+  }
+}
+
+void ContourTracer::store(const Point& p) {
+  ++n_;
+  if (size_t(n_) + 2 > points_.size())
+    points_.resize(std::max<size_t>(kReadyPoints, 2 * points_.size()));
+  points_[size_t(n_)] = p;
+}
+
+void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& sink) {
+  auto crossing = [this](const Corner& a, const Corner& b) {
+    const float t = (c_ - a.v) / (b.v - a.v);
+    return Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+  };
+  n_ = 1;
+  int32_t pass = 1, i = i0, j = j0, entry = startEdge;
+  bool resumed = false;  // the first cell of the second half: its entry is stored
+  Corner k[5];
+  for (;;) {
+    readCell(i, j, k);
+    const int32_t a = entry, b = next(a), c = next(b), d = next(c);
+    if (!resumed) {
+      store(crossing(k[a], k[b]));
+      mark(i, j, a);
+    }
+    resumed = false;
+    int32_t exit = 0;
+    if (k[a].s + k[d].s == 0) {
+      exit = d;
+      if (k[b].s + k[c].s == 0) {
+        const float r1 = (c_ - k[a].v) / (k[d].v - c_), r2 = (c_ - k[b].v) / (k[c].v - c_);
+        if (!marked(i, j, b) && (r2 < r1 || marked(i, j, d))) exit = b;
+      }
+    } else if (k[b].s + k[c].s == 0) {
+      exit = b;
+    } else if (k[c].s + k[d].s == 0) {
+      exit = c;
+    } else {
+      if (k[c].s + k[d].s <= 15) store(k[c].s > 5 ? crossing(k[d], k[b]) : crossing(k[a], k[c]));
+      if (pass == 2) break;
+      pass = 2;
+      std::reverse(points_.begin() + 2, points_.begin() + n_ + 1);
+      i = i0, j = j0, exit = startEdge;
+      resumed = true;
+    }
+    if (!resumed && marked(i, j, exit)) {
+      // Back at the start: the joint's neighbours close the ring.
+      const Point joint = points_[2];
+      store(joint);
+      const int32_t n = n_;
+      points_[1] = points_[size_t(n - 1)];
+      points_[size_t(n) + 1] = points_[3];
+      sink.line({points_.data(), n, true});
+      return;
+    }
+    switch (exit) {
+      case 1:
+        --j;
+        break;
+      case 2:
+        ++i;
+        break;
+      case 3:
+        ++j;
+        break;
+      default:
+        --i;
+        break;
+    }
+    entry = (exit + 1) % 4 + 1;
+  }
+  const int32_t n = n_;
+  points_[1] = points_[2];
+  points_[size_t(n) + 1] = points_[size_t(n)];
+  if (n > 2) sink.line({points_.data(), n, false});
+}
+
+void ContourTracer::traceLevel(float c, float eps, LineSink& sink) {
+  c_ = c;
+  eps_ = eps;
+  std::fill(marks_.begin(), marks_.end(), uint8_t(0));
+  const int32_t nx = g_.nx, ny = g_.ny;
+  for (int32_t p = 0; p < blocksX_; ++p)
+    for (int32_t q = 0; q < blocksY_; ++q) {
+      const size_t block = size_t(p * blocksY_ + q);
+      if (!(blockMin_[block] <= c && c <= blockMax_[block])) continue;
+      const int32_t ib = 1 + p * bx_, jb = 1 + q * by_;
+      const int32_t ie = std::min(nx + 1, ib + bx_), je = std::min(ny + 1, jb + by_);
+      const int32_t w = ie - ib + 1;
+      window_.resize(size_t(w) * size_t(je - jb + 1));
+      for (int32_t j = jb; j <= je; ++j)
+        for (int32_t i = ib; i <= ie; ++i)
+          window_[size_t((j - jb) * w + (i - ib))] = int8_t(signAt(i, j));
+      auto sign = [&](int32_t i, int32_t j) { return window_[size_t((j - jb) * w + (i - ib))]; };
+      for (int32_t i = ib; i < ie; ++i)
+        for (int32_t j = jb; j < je; ++j) {
+          const int32_t s1 = sign(i, j);
+          if (s1 == kOutside) continue;
+          if (s1 + sign(i + 1, j) == 0 && !marked(i, j, 1))
+            trace(i, j, 1, sink);
+          else if (s1 + sign(i, j + 1) == 0 && !marked(i, j, 4))
+            trace(i, j, 4, sink);
+        }
+    }
+}
+
+}  // namespace zelk::graph

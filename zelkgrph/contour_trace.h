@@ -1,0 +1,70 @@
+// Contour lines of one level of a grid, as polylines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "grid.h"
+#include "state.h"
+
+namespace zelk::graph {
+
+// Node (i, j) lies on the page at (xmin + (i - 1) dx, ymin + (j - 1) dy).
+struct GridPlacement {
+  float xmin, ymin, dx, dy;
+};
+
+// A finished line: points p[1..n] (p[1] and p[n + 1] are the neighbours
+// the smoothing sees beyond the ends: for a closed line the points on the
+// other side of its joint, for an open one copies of its ends).
+struct TracedLine {
+  const Point* p;
+  int32_t n;
+  bool closed;
+};
+
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void line(const TracedLine& l) = 0;
+};
+
+// The tracer's storage grows to the largest grid and line it has seen and
+// is reused; the blocks' extremes are found once per grid.
+class ContourTracer {
+ public:
+  ContourTracer();
+  // Takes the grid (at least 2 x 2 nodes) and finds its extremes.
+  void setGrid(const GridView& g, const GridPlacement& at);
+  float zmin() const { return zmin_; }
+  float zmax() const { return zmax_; }
+  // Every line of level c, values within eps of it nudged off it, in the
+  // order the blocks and cells are scanned.
+  void traceLevel(float c, float eps, LineSink& sink);
+
+ private:
+  struct Corner {
+    float v, x, y;
+    int32_t s;
+  };
+  float nudged(float v) const;
+  int32_t signAt(int32_t i, int32_t j) const;
+  bool marked(int32_t i, int32_t j, int32_t edge) const;
+  void mark(int32_t i, int32_t j, int32_t edge);
+  void readCell(int32_t i, int32_t j, Corner (&k)[5]) const;
+  void store(const Point& p);
+  void trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& sink);
+
+  GridView g_{nullptr, 0, 0, 0};
+  GridPlacement at_{0, 0, 1, 1};
+  int32_t bx_ = 5, by_ = 5, blocksX_ = 0, blocksY_ = 0;
+  std::vector<float> blockMin_, blockMax_;
+  float zmin_ = 0, zmax_ = 0;
+  float c_ = 0, eps_ = 0;
+  std::vector<uint8_t> marks_;  // bit 1: edge to (i + 1, j), bit 2: edge to (i, j + 1)
+  std::vector<int8_t> window_;  // signs of one block's nodes
+  std::vector<Point> points_;
+  int32_t n_ = 0;
+};
+
+}  // namespace zelk::graph

@@ -1,0 +1,22 @@
+/* A Zelk client drawing a contour map with the graph library: see
+ * contour_page.c. Build it against the client headers:
+ *
+ *   cc -I include contour_plot.c contour_page.c -L build/zelkgrph \
+ *      -L build/zelkmenu -L build/zelkwin -lZelkGrph -lZelkMenu -lZelkWin \
+ *      -lm -o contour_plot
+ *
+ * Close the frame to end the program. */
+#include "contour_page.h"
+#include "zelkmenu.h"
+#include "zelkwin.h"
+
+int main(void) {
+  STARTZELK("Contour map example", -1);
+  PLOTS(1, "Contours", 8, 0, 0, 1, 1);
+  drawContourPage();
+  WENDPLOT(1);
+  WVIEWWHOLEPAGE(1);
+  WAITTOQUIT();
+  WCLOSE(1);
+  return 0;
+}

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   binutils poppler-utils emf2svg
   clang libclang-rt-dev
+  python3-contourpy
 )
 
 missing=()

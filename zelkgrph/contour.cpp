@@ -134,7 +134,8 @@ struct Drawer final : LineSink {
       arc[size_t(k)] = arc[size_t(k - 1)] + std::hypot(p[k].x - p[k - 1].x, p[k].y - p[k - 1].y);
     const float total = arc[size_t(n)];
     float d = spacing - 0.4f * total;
-    const bool labels = levels.decimals[level] >= -1;
+    // Without a label length there is no gap to write a label in.
+    const bool labels = levels.decimals[level] >= -1 && gap > 0 && std::isfinite(gap);
     plot(p[2], 3);
     for (int32_t k = 2; k < n;) {
       if (labels) {

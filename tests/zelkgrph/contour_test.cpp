@@ -262,6 +262,23 @@ TEST_F(ContourTest, LabelsReadUprightInTheirGap) {
   EXPECT_TRUE(fake.of("number").empty());
 }
 
+TEST_F(ContourTest, NoLabelsWithoutALabelLength) {
+  // A height of 0, or a 3-D view without a y scale, leaves no gap for a
+  // label: the lines are drawn whole and every point is on the page.
+  for (bool threeD : {false, true}) {
+    fake.calls.clear();
+    float height = 0.4f;
+    if (threeD)
+      state().mode3d = 1, state().scale3dY = 0;
+    else
+      height = 0;
+    contour(Field(41, 3, [](float, float y) { return y; }), {0.5f}, {1}, height);
+    EXPECT_TRUE(fake.of("number").empty()) << threeD;
+    EXPECT_EQ(strokes().size(), 1u) << threeD;
+    for (const Call& c : fake.of("plot")) EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+  }
+}
+
 TEST_F(ContourTest, RefinedContoursGoTileByTile) {
   const Field f(120, 3, [](float, float y) { return y; });
   EXPECT_EQ(contour(f, {0.5f}, {-2}, 0.3f, 0, 3), -1);

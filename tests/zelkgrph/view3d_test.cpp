@@ -200,6 +200,25 @@ TEST_F(HorizonTest, ALineBehindARidgeEndsOnItsOutline) {
   EXPECT_EQ(plots[1].pen, 2);
 }
 
+TEST_F(HorizonTest, LevelPensColourTheLineByItsHeight) {
+  // Below 2 nothing is drawn, from 2 pen 3, from 6 pen 6: a line rising
+  // from 0 to 10 over 10 columns.
+  library().surfaceLevelCount = 2;
+  library().surfaceLevels[0] = 2, library().surfaceLevelPens[0] = 3;
+  library().surfaceLevels[1] = 6, library().surfaceLevelPens[1] = 6;
+  LINE3D(at(1), at(20), 0, at(11), at(20), 10, hor.data(), 0);
+  std::vector<Call> pens = fake.of("newpen");
+  ASSERT_EQ(pens.size(), 2u);
+  EXPECT_EQ(pens[0].pen, 3);
+  EXPECT_EQ(pens[1].pen, 6);
+  std::vector<Call> plots = fake.of("plot");
+  ASSERT_EQ(plots.size(), 4u);
+  // Each step's pen draws the piece that ends at it: z = 2 at column 3, 6
+  // at column 7.
+  const float xs[] = {at(2), at(6), at(6), at(11)};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(plots[i].x, xs[i], 1e-6f) << i;
+}
+
 TEST_F(HorizonTest, NothingIsDrawnWithoutAHeightOrARaster) {
   LINE3D(at(1), at(20), 1e35f, at(12), at(20), 0, hor.data(), 0);
   library().raster.columns = 0;

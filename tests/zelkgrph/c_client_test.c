@@ -43,6 +43,29 @@ int main(void) {
   expect(LOGLINE(period, depth, 3, 1, 1, 1, -1) == 0, "LOGLINE returns 0");
   expectPen((float)log10(4500.0), 9.8f, "LOGLINE ends at the last point");
   expect(LINE(depth, depth, 3, 1, 0, 0) == 0, "LINE returns 0");
+
+  /* The 3-D view, levels and a contour map through the shared library. */
+  {
+    float xp = 0, yp = 0, clev[51];
+    float z[9] = {0, 1, 2, 1, 2, 3, 2, 3, 4};
+    int32_t nlev = 0, ndec[51], ipen[51], in = 999, see = 0, colour = 0;
+    const float sx[] = {0, 1, 1, 0}, sy[] = {0, 0, 1, 1};
+    int32_t hor[2 * 260] = {0};
+    expect(WINDOW3D(0, 0, 0, 0, 0, 39, 0, 0, 2, 2, 12, 12) == 0, "WINDOW3D returns 0");
+    PROJECT3D(40, 7, 39, &xp, &yp);
+    expect(fabsf(xp - 12) < 1e-4f && fabsf(yp - 12) < 1e-4f, "PROJECT3D reaches the far corner");
+    CANSEE3D(1, 1, 1e35f, hor, &see, &colour);
+    expect(see == -2 && colour == -2, "CANSEE3D without a height");
+    expect(CLEVELS(z, 3, 3, 3, 3, 1, clev, &nlev) == 0 && nlev == 4, "CLEVELS gives 0 to 3");
+    for (int32_t l = 0; l < nlev; ++l) ndec[l] = -1, ipen[l] = 101;
+    POS3D(0, 0);
+    expect(CONTOUR(z, 3, 3, 3, 3, 0, 0, 4, 4, clev, ndec, ipen, nlev, 0.2f, 4) == 0,
+           "CONTOUR returns 0");
+    expect(CONTOURD(z, 3, 3, 3, 3, 0, 0, 4, 4, clev, ndec, ipen, nlev, 0.2f, 3, 0) == -1,
+           "CONTOURD refuses 3");
+    IOSIDE(0.5f, 0.5f, sx, sy, 4, &in);
+    expect(in == 1, "IOSIDE inside the unit square");
+  }
   WENDPLOT(1);
   WCLOSE(1);
   printf("%d failed\n", failures);

@@ -88,8 +88,9 @@ extern "C" {
                                    float pymin, float pxmax, float pymax, const float* x,
                                    const float* y, const float* v, int32_t npts, int32_t isym,
                                    const char* fmt, float hgt);
-/* Equally spaced levels, cint apart, over the valid nodes of a grid (at most
- * 51; none without a valid node or with cint 0). */
+/* Equally spaced levels, cint apart, over the valid nodes of a grid laid out
+ * as for CONTOUR (idim below nx: packed, nx rows); at most 51, none without
+ * a valid node or with cint 0. */
 /* 15 */ ZELKGRPH_API int32_t CLEVELS(const float* z, int32_t idim, int32_t jdim, int32_t nx,
                                       int32_t ny, float cint, float* clev, int32_t* nlev);
 /* inside: 1 when (xp, yp) lies inside the polygon, else 0. The crossings of

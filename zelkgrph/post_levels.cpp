@@ -189,8 +189,11 @@ ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float 
 ZELKGRPH_API int32_t CLEVELS(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
                              float cint, float* clev, int32_t* nlev) {
   if (nlev) *nlev = 0;
-  if (!clev || !nlev || !usableGrid(z, idim, nx, ny)) return 0;
-  const GridView g{z, idim, nx, ny};
+  // The rows the caller declared, as for CONTOUR; a count smaller than nx
+  // reads the grid packed, nx rows.
+  const int32_t rows = idim >= nx ? idim : nx;
+  if (!clev || !nlev || !usableGrid(z, rows, nx, ny)) return 0;
+  const GridView g{z, rows, nx, ny};
   float lo = 0, hi = 0;
   bool any = false;
   for (int32_t i = 1; i <= nx; ++i)

@@ -26,6 +26,15 @@ TEST(LevelsTest, MultiplesOfTheSpacingBelowTheTop) {
     ASSERT_EQ(n, int32_t(k.levels.size()));
     for (size_t i = 0; i < k.levels.size(); ++i) EXPECT_FLOAT_EQ(clev[i], k.levels[i]);
   }
+  // Rows as declared (3, one unused), or packed when fewer than nx are given.
+  const float tall[] = {1, 5, 99, 2, 3, 99};
+  for (int32_t rows : {3, 0}) {
+    float clev[51] = {};
+    int32_t n = 0;
+    const float packed[] = {1, 5, 2, 3};
+    CLEVELS(rows ? tall : packed, rows, 2, 2, 2, 1, clev, &n);
+    EXPECT_EQ(n, 4) << rows;
+  }
   // A negative spacing never reaches the top: the store's 51 levels.
   float grid[] = {0, 1, 2, 3};
   float clev[51] = {};

@@ -95,7 +95,14 @@ struct Drawer final : LineSink {
     }
     const float dx = q.x - p[k].x, dy = q.y - p[k].y, r = std::hypot(dx, dy);
     const Point end{p[k].x + gap * dx / r, p[k].y + gap * dy / r};
+    // The line's direction as it appears: on the page, projected in 3-D.
+    const Library& lib = library();
+    const bool threeD = lib.state.mode3d != 0;
     float angle = std::atan2(dy, dx) / 0.017453292f;
+    if (threeD) {
+      const Point a = project(p[k].x, p[k].y, lib.height3d), b = project(q.x, q.y, lib.height3d);
+      angle = std::atan2(b.y - a.y, b.x - a.x) / 0.017453292f;
+    }
     if (angle < 0) angle += 360;
     const float ox = halfHeight * (dx + dy) / r, oy = halfHeight * (dy - dx) / r;
     Point start;
@@ -106,17 +113,8 @@ struct Drawer final : LineSink {
       start = {end.x - ox, end.y - oy};
     }
     const int32_t nd = levels.decimals[level];
-    Point page = start;
-    const Library& lib = library();
-    if (lib.state.mode3d) {
-      // On the page the text starts where its anchor is projected and runs
-      // along the projected line.
-      const float a = angle * 0.017453292f;
-      page = project(start.x, start.y, lib.height3d);
-      const Point ahead =
-          project(start.x + gap * std::cos(a), start.y + gap * std::sin(a), lib.height3d);
-      angle = std::atan2(ahead.y - page.y, ahead.x - page.x) / 0.017453292f;
-    }
+    // In 3-D the text starts where its anchor is projected.
+    const Point page = threeD ? project(start.x, start.y, lib.height3d) : start;
     calls::style(1);
     calls::number(page.x, page.y, textHeight, value, angle, nd >= 0 ? nd : -1);
     applyPenCode(pen);

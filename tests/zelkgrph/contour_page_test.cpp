@@ -65,6 +65,9 @@ TEST_F(ContourPageTest, FlatAndThreeDMaps) {
   live.copy(int(6.5f * ppc), int(float(r->clientHeight) - 7.5f * ppc), int(4 * ppc), int(4 * ppc))
       .scaled(QSize(int(24 * ppc), int(24 * ppc)))
       .save(ZELK_ARTEFACT_DIR "/contour_page_zoom.png");
+  live.copy(int(16.5f * ppc), int(float(r->clientHeight) - 10 * ppc), int(12 * ppc), int(8 * ppc))
+      .scaled(QSize(int(24 * ppc), int(16 * ppc)))
+      .save(ZELK_ARTEFACT_DIR "/contour_page_3d.png");
   WENDPLOT(1);
 }
 

@@ -344,6 +344,22 @@ TEST_F(ContourTest, InThreeDLabelsSitOnTheirProjectedLines) {
   EXPECT_LT(off, 0.4f);  // within a label height of the line
 }
 
+TEST_F(ContourTest, InThreeDLabelsReadUprightOnThePage) {
+  // Seen from the other side (azimuth 180) a line traced left to right in
+  // the grid runs right to left on the page: the text is turned there.
+  for (float azimuth : {0.0f, 180.0f, 150.0f}) {
+    fake.calls.clear();
+    WINDOW3D(0, 0, 0, 0, 0, 40, azimuth, 60, 1, 1, 11, 9);
+    POS3D(1, 3);
+    contour(Field(41, 3, [](float, float y) { return -y; }), {-0.5f}, {1}, 0.4f);
+    std::vector<Call> numbers = fake.of("number");
+    ASSERT_EQ(numbers.size(), 1u) << azimuth;
+    float a = numbers[0].angle;
+    if (a < 0) a += 360;
+    EXPECT_TRUE(a < 90 || a >= 270) << azimuth << " " << numbers[0].angle;
+  }
+}
+
 TEST(GridDoubling, CubicsAreKeptAndMarkersSpread) {
   // Along x a cubic is reproduced inside, a quadratic at the ends.
   float work[9 * 3] = {};

@@ -107,6 +107,45 @@ extern "C" {
 /* 18 */ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, float length,
                                    float angle, float first, float step);
 
+/* Gridding scattered data (x, y, v) of npts points onto the nodes of a
+ * grid z of idim rows: node (i, j), i = 1..nx, j = 1..ny, at
+ * (xmin + (i-1)(xmax-xmin)/(nx-1), ymin + (j-1)(ymax-ymin)/(ny-1)) in the
+ * data's units. A point belongs to its nearest node. On entry a node of
+ * 9.0E34 or more is left out (unchanged, takes no points); every other
+ * node is computed, whatever it holds (0.0 normally). Points off the grid,
+ * at left-out nodes, or with a coordinate or value that is not finite or
+ * above 9.0E34 are ignored. Nodes that cannot be computed become 1.0E35.
+ *
+ * BSPLINE: a minimum-curvature surface with tension tens (0: a membrane;
+ * larger: stiffer, towards a thin plate) over the nodes within nfill nodes
+ * of a node with data. Needs 2 < nx <= idim and 2 < ny <= jdim, else
+ * does nothing. With no node left to compute (nfill 0, or every node has
+ * data), the nodes with data take the mean of their points. vw and next
+ * are work arrays of npts elements. */
+/* 25 */ ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                      int32_t ny, float xmin, float ymin, float xmax, float ymax,
+                                      const float* x, const float* y, const float* v,
+                                      int32_t npts, float tens, int32_t nfill, float* vw,
+                                      int32_t* next);
+/* IPGRID: each node the inverse-distance mean (weights distance^-power)
+ * of the points attached to the square of 2 nring - 1 nodes centred on it
+ * (nring below 1: the node alone); the mean of the points on the node
+ * where any lie on it (distance^power 1.0E-5 or less). zw (a grid like z),
+ * next and list (npts elements) are work arrays. ierr: 0 done; 42 when
+ * nx > idim, ny > jdim or any of nx, ny, idim, jdim is below 2 (or an
+ * array is missing); 43 when power is not above 0. z is unchanged on
+ * error. */
+/* 26 */ ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                     float xmin, float ymin, float xmax, float ymax,
+                                     const float* x, const float* y, const float* v,
+                                     int32_t npts, float power, int32_t nring, float* zw,
+                                     int32_t* next, int32_t* list, int32_t* ierr);
+/* Smooths a grid in place by npass passes of Laplacian relaxation (each
+ * node a sixteenth of the way along its second differences); missing
+ * nodes (above 9.0E34) stay, and count for no neighbour. */
+/* 27 */ ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                      int32_t ny, int32_t npass);
+
 /* Contour lines of a grid z of idim rows (node (i, j) at z[(j-1)*idim + i-1];
  * values above 9.0E34 are missing), node (1, 1) at (xmin, ymin) and node
  * (nx, ny) at (xmax, ymax) on the page, for nlev levels clev, each with its

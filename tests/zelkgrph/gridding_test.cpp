@@ -1,0 +1,427 @@
+// Gridding scattered data (IPGRID, BSPLINE) and smoothing grids (GSMOOTH),
+// through the C routines on small hand-made grids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "gridding.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph::test {
+namespace {
+
+constexpr float kMiss = 1.0e35f;
+
+// A grid of nx x ny nodes in rows of idim, with its work arrays.
+struct Grid {
+  int32_t idim, jdim, nx, ny;
+  std::vector<float> z, zw;
+  Grid(int32_t nx_, int32_t ny_, int32_t idim_ = 0, int32_t jdim_ = 0, float fill = 0)
+      : idim(idim_ ? idim_ : nx_),
+        jdim(jdim_ ? jdim_ : ny_),
+        nx(nx_),
+        ny(ny_),
+        z(size_t(idim * jdim), fill),
+        zw(z.size()) {}
+  float& at(int32_t i, int32_t j) { return z[size_t((j - 1) * idim + (i - 1))]; }
+};
+
+struct Points {
+  std::vector<float> x, y, v;
+  void add(float px, float py, float pv) { x.push_back(px), y.push_back(py), v.push_back(pv); }
+  int32_t n() const { return int32_t(x.size()); }
+};
+
+// IPGRID over the square [0, nx-1] x [0, ny-1]: node (i, j) at (i-1, j-1).
+int32_t ipgrid(Grid& g, const Points& p, float power, int32_t nring) {
+  std::vector<int32_t> next(size_t(std::max(p.n(), 1))), list(next.size());
+  int32_t ierr = -1;
+  IPGRID(g.z.data(), g.idim, g.jdim, g.nx, g.ny, 0, 0, float(g.nx - 1), float(g.ny - 1), p.x.data(),
+         p.y.data(), p.v.data(), p.n(), power, nring, g.zw.data(), next.data(), list.data(), &ierr);
+  return ierr;
+}
+
+void bspline(Grid& g, const Points& p, float tens, int32_t nfill) {
+  std::vector<float> vw(size_t(std::max(p.n(), 1)));
+  std::vector<int32_t> next(vw.size());
+  BSPLINE(g.z.data(), g.idim, g.jdim, g.nx, g.ny, 0, 0, float(g.nx - 1), float(g.ny - 1),
+          p.x.data(), p.y.data(), p.v.data(), p.n(), tens, nfill, vw.data(), next.data());
+}
+
+TEST(NodePointsTest, NearestNodeAndRunsInIncreasingOrder) {
+  const NodeGeometry geo(0, 0, 4, 2, 5, 3);  // spacing 1
+  NodeOf at{};
+  struct Case {
+    float x, y;
+    bool on;
+    int32_t ci, cj;
+  } cases[] = {
+      {0, 0, true, 1, 1},         {0.49f, 0, true, 1, 1},   {0.5f, 0, true, 2, 1},
+      {-0.5f, 0, true, 1, 1},     {-0.51f, 0, false, 0, 0}, {4.49f, 2.2f, true, 5, 3},
+      {4.5f, 0, false, 0, 0},     {1, 2.5f, false, 0, 0},   {NAN, 1, false, 0, 0},
+      {INFINITY, 1, false, 0, 0}, {1, -3e38f, false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    ASSERT_EQ(nodeOf(geo, k.x, k.y, at), k.on) << k.x << " " << k.y;
+    if (!k.on) continue;
+    EXPECT_EQ(at.ci, k.ci) << k.x;
+    EXPECT_EQ(at.cj, k.cj) << k.y;
+    EXPECT_GE(at.fx, -0.5);
+    EXPECT_LT(at.fx, 0.5);
+  }
+  // Points 0, 2 and 4 on node (2, 1), 1 on (1, 1); 3 left out, 5 off the
+  // grid, 6 without a value.
+  const float x[] = {1, 0, 1.2f, 3, 0.8f, 9, 1}, y[] = {0, 0, 0.1f, 0, 0, 0, 0};
+  const float v[] = {1, 2, 3, 4, 5, 6, NAN};
+  std::vector<float> roles(15, 0.0f);
+  roles[3] = kMiss;  // node (4, 1)
+  int32_t order[7];
+  const NodePoints np = attachPoints(geo, GridView{roles.data(), 5, 5, 3}, x, y, v, 7, order);
+  EXPECT_EQ(np.first.back(), 4);
+  EXPECT_EQ(np.count(geo.index(1, 1)), 1);
+  ASSERT_EQ(np.count(geo.index(2, 1)), 3);
+  const int32_t* run = np.order + np.first[size_t(geo.index(2, 1))];
+  EXPECT_EQ(std::vector<int32_t>(run, run + 3), (std::vector<int32_t>{0, 2, 4}));
+  EXPECT_EQ(np.count(geo.index(4, 1)), 0);
+}
+
+TEST(IpgridTest, ArgumentErrorsLeaveTheGridUnchanged) {
+  Points p;
+  p.add(1, 1, 5);
+  struct Case {
+    int32_t nx, ny, idim, jdim;
+    float power;
+    int32_t status;
+  } cases[] = {
+      {4, 4, 4, 4, 0, 43}, {4, 4, 4, 4, -1, 43}, {4, 4, 4, 4, NAN, 43}, {4, 4, 1, 4, 2, 42},
+      {4, 4, 4, 1, 2, 42}, {5, 4, 4, 4, 2, 42},  {4, 5, 4, 4, 2, 42},   {1, 4, 4, 4, 2, 42},
+      {4, 1, 4, 4, 2, 42}, {2, 2, 1, 4, 0, 42},  // the dimensions are checked first
+      {4, 4, 4, 4, 2, 0},
+  };
+  for (const Case& k : cases) {
+    Grid g(k.nx, k.ny, std::max(k.idim, 5), std::max(k.jdim, 5));
+    g.idim = k.idim, g.jdim = k.jdim;
+    std::fill(g.z.begin(), g.z.end(), 0.0f);
+    EXPECT_EQ(ipgrid(g, p, k.power, 3), k.status) << k.nx << k.ny << k.idim << k.jdim << k.power;
+    if (k.status != 0) {
+      EXPECT_TRUE(std::all_of(g.z.begin(), g.z.end(), [](float v) { return v == 0; }));
+    }
+  }
+}
+
+TEST(IpgridTest, PointsOnANodeSetItToTheirMean) {
+  Grid g(5, 5);
+  Points p;
+  p.add(2, 2, 4);  // two on node (3, 3)
+  p.add(2, 2, 8);
+  p.add(2.4f, 1.9f, 100);  // nearer node (3, 3) but not on it
+  p.add(0, 4, -3);         // alone on node (1, 5)
+  ASSERT_EQ(ipgrid(g, p, 2, 3), 0);
+  EXPECT_FLOAT_EQ(g.at(3, 3), 6);
+  EXPECT_FLOAT_EQ(g.at(1, 5), -3);
+  // A node between points: the inverse-square mean of those in its square.
+  const float d[] = {1, 1, 0.4f * 0.4f + 0.9f * 0.9f};  // squared distances from (3, 2)
+  const float expect = (4 / d[0] + 8 / d[1] + 100 / d[2]) / (2 / d[0] + 1 / d[2]);
+  EXPECT_NEAR(g.at(3, 2), expect, 1e-4f * expect);
+  // Power 1 weighs by the distance itself.
+  Grid h(5, 5);
+  ipgrid(h, p, 1, 3);
+  const float e1 = (12 / 1.0f + 100 / std::sqrt(d[2])) / (2 + 1 / std::sqrt(d[2]));
+  EXPECT_NEAR(h.at(3, 2), e1, 1e-4f * e1);
+}
+
+TEST(IpgridTest, OneRingUsesTheNodesOwnPointsOnly) {
+  Grid g(4, 3);
+  Points p;
+  p.add(1.2f, 1, 7);
+  p.add(0.8f, 1, 9);                  // both on node (2, 2)
+  p.add(3, 0, 2);                     // node (4, 1)
+  for (int32_t nring : {1, 0, -5}) {  // below 1: the node alone as well
+    std::fill(g.z.begin(), g.z.end(), 0.0f);
+    ASSERT_EQ(ipgrid(g, p, 2, nring), 0);
+    for (int32_t j = 1; j <= 3; ++j)
+      for (int32_t i = 1; i <= 4; ++i) {
+        if ((i == 2 && j == 2) || (i == 4 && j == 1)) continue;
+        EXPECT_EQ(g.at(i, j), kMiss) << i << "," << j;
+      }
+    EXPECT_FLOAT_EQ(g.at(2, 2), 8);  // equal distances
+    EXPECT_FLOAT_EQ(g.at(4, 1), 2);
+  }
+  // Two rings reach the neighbours, not the nodes two away.
+  std::fill(g.z.begin(), g.z.end(), 0.0f);
+  ipgrid(g, p, 2, 2);
+  EXPECT_NE(g.at(1, 1), kMiss);
+  EXPECT_EQ(g.at(4, 3), kMiss);
+  // A huge ring count is bounded by the grid: every node finds every point.
+  std::fill(g.z.begin(), g.z.end(), 0.0f);
+  ipgrid(g, p, 2, 2000000000);
+  for (float v : g.z) EXPECT_TRUE(v >= 2 && v <= 9) << v;
+}
+
+TEST(IpgridTest, LeftOutNodesStayAndTakeNoPoints) {
+  Grid g(3, 3, 4, 4, -1);  // the spare row and column are not touched
+  for (int32_t j = 1; j <= 3; ++j)
+    for (int32_t i = 1; i <= 3; ++i) g.at(i, j) = 0;
+  g.at(2, 2) = kMiss;
+  g.at(3, 3) = 1.1e35f;
+  g.at(1, 1) = 5.5f;  // any other value is computed like 0.0
+  Points p;
+  p.add(1, 1, 50);  // on the left-out node: ignored
+  p.add(0, 0, 1);
+  p.add(2, 0, 3);
+  p.add(NAN, 0, 9);  // ignored: not finite
+  p.add(0, 2, INFINITY);
+  p.add(1, 0, kMiss);  // a marker value is no value
+  ASSERT_EQ(ipgrid(g, p, 2, 3), 0);
+  EXPECT_EQ(g.at(2, 2), kMiss);
+  EXPECT_EQ(g.at(3, 3), 1.1e35f);
+  EXPECT_FLOAT_EQ(g.at(1, 1), 1);
+  EXPECT_FLOAT_EQ(g.at(3, 1), 3);
+  EXPECT_FLOAT_EQ(g.at(2, 1), 2);  // halfway between 1 and 3
+  EXPECT_FLOAT_EQ(g.at(1, 3), (1 / 4.0f + 3 / 8.0f) / (1 / 4.0f + 1 / 8.0f));
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(g.z[size_t(4 * k + 3)], -1);  // row 4
+    EXPECT_EQ(g.z[size_t(12 + k)], -1);     // column 4
+  }
+}
+
+TEST(IpgridTest, NoUsablePointOrGridLeavesEveryNodeMissing) {
+  Points p;
+  p.add(1, 1, 2);
+  for (float xmax : {0.0f, NAN, INFINITY}) {  // no spacing, or none to use
+    Grid g(3, 3);
+    std::vector<int32_t> next(1), list(1);
+    int32_t ierr = -1;
+    IPGRID(g.z.data(), 3, 3, 3, 3, 0, 0, xmax, 2, p.x.data(), p.y.data(), p.v.data(), 1, 2, 3,
+           g.zw.data(), next.data(), list.data(), &ierr);
+    EXPECT_EQ(ierr, 0);
+    for (float v : g.z) EXPECT_EQ(v, kMiss) << xmax;
+  }
+  Grid g(3, 3);
+  ASSERT_EQ(ipgrid(g, Points{}, 2, 3), 0);
+  for (float v : g.z) EXPECT_EQ(v, kMiss);
+}
+
+TEST(IpgridTest, WeightsThatOverflowStillGiveTheMean) {
+  // Kilometre coordinates and power 200: every d^power overflows a double.
+  Grid g(3, 2);
+  std::vector<int32_t> next(2), list(2);
+  Points p;
+  p.add(0, 0, 10);
+  p.add(3000, 0, 20);
+  int32_t ierr = -1;
+  IPGRID(g.z.data(), 3, 2, 3, 2, 0, -3000, 3000, 3000, p.x.data(), p.y.data(), p.v.data(), 2, 200,
+         3, g.zw.data(), next.data(), list.data(), &ierr);
+  ASSERT_EQ(ierr, 0);
+  // Node (1, 2) at (0, 3000) lies nearer the first point: its weight wins.
+  EXPECT_FLOAT_EQ(g.at(1, 2), 10);
+  EXPECT_FLOAT_EQ(g.at(3, 2), 20);
+  for (float v : g.z) EXPECT_TRUE(v >= 10 && v <= 20) << v;
+}
+
+// The plane 2 + 0.5 x - 0.25 y at scattered points.
+float plane(float x, float y) {
+  return 2 + 0.5f * x - 0.25f * y;
+}
+
+Points scattered(int32_t n, float w, float h, unsigned seed) {
+  Points p;
+  for (int32_t k = 0; k < n; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const float x = float((seed >> 8) % 10000) / 9999.0f * w;
+    seed = seed * 1103515245u + 12345u;
+    const float y = float((seed >> 8) % 10000) / 9999.0f * h;
+    p.add(x, y, plane(x, y));
+  }
+  return p;
+}
+
+TEST(BsplineTest, AMembraneReproducesAPlaneWithinTheDataRange) {
+  // Data on the rim and at every other node inside: the membrane between
+  // them is the plane.
+  Grid g(9, 9);
+  Points p;
+  for (int32_t j = 0; j < 9; ++j)
+    for (int32_t i = 0; i < 9; ++i)
+      if (i == 0 || j == 0 || i == 8 || j == 8 || (i % 2 == 0 && j % 2 == 0))
+        p.add(float(i), float(j), plane(float(i), float(j)));
+  bspline(g, p, 0, 5);
+  for (int32_t j = 1; j <= 9; ++j)
+    for (int32_t i = 1; i <= 9; ++i)
+      EXPECT_NEAR(g.at(i, j), plane(float(i - 1), float(j - 1)), 1e-3f) << i << "," << j;
+
+  // Scattered points off their nodes, with the corners: the corrections
+  // put the surface through the points, and it stays between the data's
+  // extremes. Near the rim, beyond the outer points, a membrane levels
+  // off (its slope across a free edge tends to 0).
+  Grid s(21, 17);
+  Points q = scattered(150, 20, 16, 7);
+  for (float cx : {0.0f, 20.0f})
+    for (float cy : {0.0f, 16.0f}) q.add(cx, cy, plane(cx, cy));
+  bspline(s, q, 0, 20);
+  const auto [lo, hi] = std::minmax_element(q.v.begin(), q.v.end());
+  double inner = 0, rim = 0;
+  for (int32_t j = 1; j <= 17; ++j)
+    for (int32_t i = 1; i <= 21; ++i) {
+      const float z = s.at(i, j);
+      EXPECT_GE(z, *lo - 1e-3f);
+      EXPECT_LE(z, *hi + 1e-3f);
+      const double e = std::abs(z - plane(float(i - 1), float(j - 1)));
+      double& worst = i > 3 && j > 3 && i < 19 && j < 15 ? inner : rim;
+      worst = std::max(worst, e);
+    }
+  EXPECT_LT(inner, 0.05);  // data range 14
+  EXPECT_LT(rim, 1.0);
+}
+
+TEST(BsplineTest, TensionStiffensTheSurfaceBetweenData) {
+  // One row of data rising then falling: a membrane goes straight between
+  // the data nodes, a stiff surface curves through them; far from the data
+  // both level off.
+  auto row = [](float tens) {
+    Grid g(13, 3);
+    Points p;
+    const float xs[] = {2, 4, 8, 10}, vs[] = {0, 2, 2, 0};
+    for (int k = 0; k < 4; ++k)
+      for (int j = 0; j < 3; ++j) p.add(xs[k], float(j), vs[k]);
+    bspline(g, p, tens, 12);
+    std::vector<float> r;
+    for (int32_t i = 1; i <= 13; ++i) r.push_back(g.at(i, 2));
+    return r;
+  };
+  const std::vector<float> soft = row(0), stiff = row(50);
+  EXPECT_NEAR(soft[6], 2, 1e-3f);  // flat between equal data
+  EXPECT_GT(stiff[6], 2.2f);       // the plate bulges over them
+  EXPECT_NEAR(soft[3], 1, 1e-2f);  // straight up between 0 and 2
+  EXPECT_NEAR(soft[0], 0, 1e-3f);  // membrane: flat beyond the data
+  EXPECT_LT(stiff[0], -0.3f);      // plate: carries on down
+}
+
+TEST(BsplineTest, TheSurfaceReachesNfillNodesFromTheData) {
+  Grid g(12, 5);
+  g.at(1, 1) = kMiss;
+  g.at(3, 1) = 1.1e35f;  // within reach, but left out
+  Points p;
+  p.add(2, 2, 4);   // node (3, 3)
+  p.add(3, 2, 6);   // node (4, 3)
+  p.add(20, 2, 9);  // off the grid
+  bspline(g, p, 0.5f, 2);
+  for (int32_t j = 1; j <= 5; ++j)
+    for (int32_t i = 1; i <= 12; ++i) {
+      const int32_t steps =
+          std::min(std::abs(i - 3) + std::abs(j - 3), std::abs(i - 4) + std::abs(j - 3));
+      if ((i == 1 || i == 3) && j == 1) continue;
+      if (steps <= 2)
+        EXPECT_LT(g.at(i, j), 9e34f) << i << "," << j;
+      else
+        EXPECT_EQ(g.at(i, j), kMiss) << i << "," << j;
+    }
+  EXPECT_EQ(g.at(1, 1), kMiss);
+  EXPECT_EQ(g.at(3, 1), 1.1e35f);  // left out: as it was
+}
+
+TEST(BsplineTest, WithNoFreeNodeTheDataNodesKeepTheirValues) {
+  Points p;
+  p.add(1, 1, 3);
+  p.add(1.2f, 0.9f, 5);
+  p.add(3, 2, -1);
+  for (int32_t nfill : {0, -4}) {
+    Grid g(4, 3);
+    bspline(g, p, 1, nfill);
+    EXPECT_FLOAT_EQ(g.at(2, 2), 4);
+    EXPECT_FLOAT_EQ(g.at(4, 3), -1);
+    EXPECT_EQ(g.at(1, 1), kMiss);
+  }
+}
+
+TEST(BsplineTest, ConstantDataGiveThatConstant) {
+  Grid g(6, 6);
+  Points p;
+  p.add(1.3f, 2.2f, 7.5f);
+  p.add(4, 4, 7.5f);
+  bspline(g, p, 2, 10);
+  for (float v : g.z) EXPECT_FLOAT_EQ(v, 7.5f);
+}
+
+TEST(BsplineTest, WrongArgumentsLeaveTheGridAsItWas) {
+  Points p;
+  p.add(1, 1, 3);
+  p.add(2, 2, 5);
+  struct Case {
+    int32_t nx, ny, idim, jdim;
+  } cases[] = {{2, 5, 5, 5}, {5, 2, 5, 5}, {6, 5, 5, 5}, {5, 6, 5, 5}};
+  for (const Case& k : cases) {
+    Grid g(5, 5);
+    g.nx = k.nx, g.ny = k.ny, g.idim = k.idim, g.jdim = k.jdim;
+    bspline(g, p, 0, 3);
+    EXPECT_TRUE(std::all_of(g.z.begin(), g.z.end(), [](float v) { return v == 0; }));
+  }
+  // A tension below 0, or not a number, is a membrane.
+  Grid membrane(6, 6), negative(6, 6), nan(6, 6);
+  bspline(membrane, p, 0, 3);
+  bspline(negative, p, -0.3f, 3);
+  bspline(nan, p, NAN, 3);
+  EXPECT_EQ(negative.z, membrane.z);
+  EXPECT_EQ(nan.z, membrane.z);
+  for (float v : membrane.z) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(GsmoothTest, MissingNodesAndTheirNeighboursStay) {
+  Grid g(5, 5, 6, 5, kMiss);
+  // An island node with only missing neighbours; a corner; a row of data.
+  g.at(3, 3) = 4;
+  g.at(1, 1) = 9;
+  g.at(1, 5) = 2, g.at(2, 5) = 6, g.at(3, 5) = 2;
+  const std::vector<float> before = g.z;
+  GSMOOTH(g.z.data(), 6, 5, 5, 5, 7);
+  for (size_t k = 0; k < g.z.size(); ++k)
+    if (before[k] == kMiss) {
+      EXPECT_EQ(g.z[k], kMiss) << k;
+    }
+  EXPECT_EQ(g.at(3, 3), 4);
+  EXPECT_EQ(g.at(1, 1), 9);
+  EXPECT_LT(g.at(2, 5), 6);  // smoothed along the row
+  EXPECT_EQ(g.at(1, 5), 2);  // the row's end: no pair either way
+}
+
+TEST(GsmoothTest, ASpikeSpreadsAndSinks) {
+  Grid g(7, 7);
+  g.at(4, 4) = 16;
+  // One pass from (1, 1): the spike drops by a quarter of itself, and the
+  // nodes after it see its new value.
+  GSMOOTH(g.z.data(), 7, 7, 7, 7, 1);
+  EXPECT_FLOAT_EQ(g.at(4, 4), 16 - 0.0625f * 64 + 0.0625f * (1 + 1));
+  EXPECT_FLOAT_EQ(g.at(4, 3), 1);  // visited before the spike
+  // after it, beside (3, 5), which has had a sixteenth of (3, 4)
+  EXPECT_FLOAT_EQ(g.at(4, 5), 0.0625f * (0.0625f + 12.125f));
+  // More passes: lower still, symmetric about the spike, nothing lost to
+  // a direction in particular.
+  GSMOOTH(g.z.data(), 7, 7, 7, 7, 9);
+  EXPECT_LT(g.at(4, 4), 5);
+  EXPECT_NEAR(g.at(3, 4), g.at(5, 4), 0.05f);
+  EXPECT_NEAR(g.at(4, 3), g.at(4, 5), 0.05f);
+}
+
+TEST(GsmoothTest, NothingIsDoneForNoPassesOrInconsistentSizes) {
+  struct Case {
+    int32_t idim, jdim, nx, ny, npass;
+  } cases[] = {
+      {5, 5, 5, 5, 0}, {5, 5, 5, 5, -3}, {4, 5, 5, 5, 2}, {5, 4, 5, 5, 2}, {5, 5, 0, 5, 2}};
+  for (const Case& k : cases) {
+    Grid g(5, 5);
+    g.at(3, 3) = 8;
+    const std::vector<float> before = g.z;
+    GSMOOTH(g.z.data(), k.idim, k.jdim, k.nx, k.ny, k.npass);
+    EXPECT_EQ(g.z, before);
+  }
+  // A flat grid is done after one pass, however many are asked for.
+  Grid flat(3, 3, 3, 3, 2);
+  GSMOOTH(flat.z.data(), 3, 3, 3, 3, 2000000000);
+  for (float v : flat.z) EXPECT_EQ(v, 2);
+}
+
+}  // namespace
+}  // namespace zelk::graph::test

@@ -1,0 +1,142 @@
+// Inverse-distance gridding (IPGRID).
+//
+// Each node that grids takes the weighted mean of the data points found
+// in the square of (2 NRING - 1) x (2 NRING - 1) nodes centred on it,
+//
+//   z = sum(v_p / w_p) / sum(1 / w_p),   w_p = d_p^POWER,
+//
+// with d_p the distance from the node to point p in data units. A point
+// with w_p of 1.0E-5 or less lies on the node: the node is then the plain
+// mean of such points alone. A node without a point in its square is
+// missing (1.0E35). The points of a node are those of the cell of one
+// spacing centred on it (gridding_nodes.cpp), so the square reaches
+// between NRING - 1.5 and NRING - 0.5 spacings from the node.
+//
+// The weights are summed in double. Where every w_p overflows even that
+// (coordinates far from 1 and a large POWER), the weights are taken
+// relative to the nearest point's, which gives the same mean.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "gridding.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr int32_t kComputed = 0, kBadDimensions = 42, kBadPower = 43;
+// A weight at or below this: the point lies on the node.
+constexpr double kOnNode = 1.0e-5;
+
+// d^power from d^2, with the common powers spared a call to pow.
+struct Weight {
+  float power;
+  double operator()(double d2) const {
+    if (power == 2) return d2;
+    if (power == 1) return std::sqrt(d2);
+    if (power == 4) return d2 * d2;
+    return std::pow(d2, 0.5 * double(power));
+  }
+};
+
+// The attached points in node order, their coordinates side by side.
+struct SortedPoints {
+  std::vector<float> x, y, v;
+  SortedPoints(const NodePoints& np, const float* xs, const float* ys, const float* vs) {
+    const size_t m = size_t(np.first.back());
+    x.resize(m), y.resize(m), v.resize(m);
+    for (size_t p = 0; p < m; ++p) {
+      const int32_t k = np.order[p];
+      x[p] = xs[k], y[p] = ys[k], v[p] = vs[k];
+    }
+  }
+};
+
+void gridInverseDistance(const WorkGrid& z, const NodeGeometry& geo, const NodePoints& np,
+                         const SortedPoints& pts, Weight weight, int32_t ring) {
+  for (int32_t j = 1; j <= geo.ny; ++j) {
+    for (int32_t i = 1; i <= geo.nx; ++i) {
+      if (!gridsHere(z.at(i, j))) continue;
+      const double x0 = geo.x(i), y0 = geo.y(j);
+      const int32_t i0 = std::max(1, i - ring), i1 = std::min(geo.nx, i + ring);
+      const int32_t j0 = std::max(1, j - ring), j1 = std::min(geo.ny, j + ring);
+      double sumVw = 0, sumW = 0, sumOn = 0, nearest = INFINITY;
+      int32_t on = 0, found = 0;
+      // The nodes of one row of the square hold one run of the points.
+      auto eachPoint = [&](auto&& f) {
+        for (int32_t jj = j0; jj <= j1; ++jj) {
+          const int64_t row = geo.index(i0, jj);
+          const int32_t b = np.first[size_t(row)], e = np.first[size_t(row + (i1 - i0) + 1)];
+          for (int32_t p = b; p < e; ++p) {
+            const double dx = double(pts.x[size_t(p)]) - x0, dy = double(pts.y[size_t(p)]) - y0;
+            f(dx * dx + dy * dy, double(pts.v[size_t(p)]));
+          }
+        }
+      };
+      eachPoint([&](double d2, double v) {
+        ++found;
+        const double w = weight(d2);
+        if (w > kOnNode) {
+          sumVw += v / w;
+          sumW += 1 / w;
+          nearest = std::min(nearest, d2);
+        } else {
+          sumOn += v;
+          ++on;
+        }
+      });
+      double value = kMissing;
+      if (on > 0) {
+        value = sumOn / on;
+      } else if (found > 0) {
+        value = sumVw / sumW;
+        if (!(sumW > 0) || !std::isfinite(value)) {
+          sumVw = sumW = 0;
+          eachPoint([&](double d2, double v) {
+            const double w = weight(d2 / nearest);
+            sumVw += v / w;
+            sumW += 1 / w;
+          });
+          value = sumVw / sumW;
+        }
+      }
+      z.at(i, j) = float(value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                       float xmin, float ymin, float xmax, float ymax,
+                                       const float* x, const float* y, const float* v, int32_t npts,
+                                       float power, int32_t nring, float* zw, int32_t* next,
+                                       int32_t* list, int32_t* ierr) {
+  (void)zw, (void)next;  // the points are kept sorted by node in list alone
+  int32_t status = kComputed;
+  npts = std::max(npts, 0);
+  if (nx > idim || ny > jdim || nx < 2 || ny < 2 || idim < 2 || jdim < 2 || !z ||
+      (npts > 0 && (!x || !y || !v || !list))) {
+    status = kBadDimensions;
+  } else if (!(power > 0)) {
+    status = kBadPower;
+  } else {
+    try {
+      const NodeGeometry geo(xmin, ymin, xmax, ymax, nx, ny);
+      const WorkGrid grid{z, idim, nx, ny};
+      const NodePoints np = attachPoints(geo, GridView{z, idim, nx, ny}, x, y, v, npts, list);
+      const SortedPoints pts(np, x, y, v);
+      // Rings past the grid's far side add nothing.
+      const int32_t ring = std::clamp(nring - 1, 0, std::max(nx, ny) - 1);
+      gridInverseDistance(grid, geo, np, pts, Weight{power}, ring);
+    } catch (const std::exception&) {
+      status = kBadDimensions;  // no room to work: the grid is as it was
+    }
+  }
+  if (ierr) *ierr = status;
+  return 0;
+}

@@ -1,0 +1,377 @@
+// Gridding by a minimum-curvature spline with tension (BSPLINE).
+//
+// The surface z minimises, over the nodes within NFILL nodes of a data
+// node, the sum of its squared first differences (a stretched membrane)
+// plus TENS times the sum of its squared second differences along x and
+// along y (a thin plate), with the data nodes held fixed. Setting the
+// derivative at a free node to 0 gives, along x with neighbours a = z(i-1),
+// b = z(i+1), aa = z(i-2), bb = z(i+2) and the same along y,
+//
+//   (2 + 6 T) z = a + b + T (4 a + 4 b - aa - bb),
+//
+// summed over both directions: T = 0 is the harmonic (membrane) surface,
+// a large T a surface whose second differences vary smoothly. A term is
+// kept only where its nodes lie on the surface, which gives the free edge
+// its natural conditions.
+//
+// The equations are solved by successive over-relaxation, node by node
+// (i outer, j inner), z <- z + w (S/W - z), starting at w = 1 from a fill
+// in which each unset node takes the value of a known neighbour, one ring
+// of nodes per pass. The factor w is raised at iterations 20, 40 and 60
+// from the observed convergence rate r (the eighth root of the ratio of
+// the rms changes 8 iterations apart), as for a Jacobi radius
+// lambda = (r + w - 1)/w: w' = 2/(1 + sqrt(1 - lambda^2/r)), taken a
+// quarter of the way back towards 2 except at iteration 60. The run stops
+// at a 10th iteration when the largest change over (1 - r), the estimate
+// of the error left, is at most 0.2 % of the data range R and the data
+// nodes' refresh (below) has moved none of them by more than that, or
+// after 130. (Stopping on the first test alone would end the run on the
+// refresh itself, before the surface has followed the data.)
+//
+// Data points do not lie on their nodes: every 10th iteration each point
+// asks its node for the value that puts the local quadratic through the
+// node and its four neighbours onto the point, its correction held within
+// 0.8 times the slope 2 R / L (L the shorter side of the grid) times the
+// point's distance from the node; a node takes the mean of its points'
+// asks.
+//
+// The values are worked on as offsets from the smallest data value, in a
+// copy of the grid laid out along j with a border of two nodes that is
+// off the surface, and the role of each node is kept beside it.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "gridding.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr int32_t kMaxIterations = 130;
+constexpr int32_t kRefreshEvery = 10;
+constexpr int32_t kRateSpan = 8;  // the rms is remembered at iterations ending in 2
+constexpr double kSlowest = 0.9999;
+constexpr double kErrorLeft = 0.002;
+constexpr double kSlopeLimit = 2.0, kCorrectionShare = 0.8;
+// Beyond this the membrane term is below the precision of the values.
+constexpr double kMaxTension = 1.0e6;
+constexpr int32_t kBorder = 2;
+
+enum Role : uint8_t { kOff, kUnset, kFixed, kFree };
+
+inline bool onSurface(uint8_t r) {
+  return r == kFixed || r == kFree;
+}
+
+// Which of a free node's neighbours lie on the surface: a, aa, b, bb
+// along x (i - 1, i - 2, i + 1, i + 2) and c, cc, d, dd along y.
+enum Neighbour : uint8_t {
+  kA = 1,
+  kAA = 2,
+  kB = 4,
+  kBB = 8,
+  kC = 16,
+  kCC = 32,
+  kD = 64,
+  kDD = 128
+};
+constexpr uint8_t kAll = 255;
+
+struct Work {
+  int64_t stride;  // along i; j runs along memory
+  std::vector<float> z;
+  std::vector<uint8_t> role;
+  Work(int32_t nx, int32_t ny)
+      : stride(int64_t(ny) + 2 * kBorder),
+        z(size_t((int64_t(nx) + 2 * kBorder) * stride), 0.0f),
+        role(z.size(), kOff) {}
+  int64_t at(int32_t i, int32_t j) const {
+    return (int64_t(i) - 1 + kBorder) * stride + (j - 1 + kBorder);
+  }
+};
+
+// The points of one data node, as offsets from it and values.
+struct DataNode {
+  int64_t cell;
+  int32_t first, count;
+};
+struct Sample {
+  double fx, fy, v;
+};
+
+struct Problem {
+  Work w;
+  std::vector<DataNode> nodes;
+  std::vector<Sample> samples;
+  std::vector<uint8_t> mask;
+  double tension, range, vmin, limit, dx, dy;
+};
+
+// Step S/W of one node along one direction.
+inline void along(const float* z, int64_t step, uint8_t m, uint8_t a1, uint8_t a2, uint8_t b1,
+                  uint8_t b2, double t, double& w, double& s) {
+  const double a = z[-step], b = z[step];
+  if (m & a1) {
+    w += 1, s += a;
+    if (m & a2) w += t, s -= (double(z[-2 * step]) - 2 * a) * t;
+  }
+  if (m & b1) {
+    w += 1, s += b;
+    if (m & a1) w += 4 * t, s += 2 * t * (a + b);
+    if (m & b2) w += t, s -= (double(z[2 * step]) - 2 * b) * t;
+  }
+}
+
+void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
+  const int64_t order[4] = {-1, -w.stride, 1, w.stride};  // (i, j-1), (i-1, j), (i, j+1), (i+1, j)
+  std::vector<int64_t> candidates, next;
+  std::vector<std::pair<int64_t, float>> filled;
+  for (int32_t i = 1; i <= nx; ++i)
+    for (int32_t j = 1; j <= ny; ++j)
+      if (w.role[size_t(w.at(i, j))] == kUnset) candidates.push_back(w.at(i, j));
+  // Each pass reads the roles as they were before it, so the order in
+  // which the candidates come does not matter.
+  for (int32_t pass = 0; pass < passes && !candidates.empty(); ++pass) {
+    filled.clear();
+    for (int64_t c : candidates) {
+      if (w.role[size_t(c)] != kUnset) continue;
+      for (int64_t o : order) {
+        if (onSurface(w.role[size_t(c + o)])) {
+          filled.emplace_back(c, w.z[size_t(c + o)]);
+          break;
+        }
+      }
+    }
+    next.clear();
+    for (auto [c, v] : filled) {
+      if (w.role[size_t(c)] != kUnset) continue;  // listed twice
+      w.role[size_t(c)] = kFree;
+      w.z[size_t(c)] = v;
+      for (int64_t o : order)
+        if (w.role[size_t(c + o)] == kUnset) next.push_back(c + o);
+    }
+    std::swap(candidates, next);
+  }
+}
+
+// The neighbours of each free node on the surface (0 for any other node).
+int64_t maskFree(Problem& p, int32_t nx, int32_t ny) {
+  const Work& w = p.w;
+  const int64_t s = w.stride;
+  p.mask.assign(w.role.size(), 0);
+  int64_t count = 0;
+  for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t j = 1; j <= ny; ++j) {
+      const int64_t c = w.at(i, j);
+      if (w.role[size_t(c)] != kFree) continue;
+      auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
+      uint8_t m = 0;
+      if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
+      if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
+      if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
+      if (on(1)) m |= kD | (on(2) ? kDD : 0);
+      p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
+      ++count;
+    }
+  }
+  return count;
+}
+
+struct Sweep {
+  double sumSquares = 0, largest = 0;
+};
+
+// One sweep, i outer and j inner, j running along memory. Where all eight
+// neighbours lie on the surface the node's equation is
+//   W z = (1 + 4T)(a + b + c + d) - T (aa + bb + cc + dd),  W = 4 + 12 T,
+// and the node just done (j - 1, c) is added last, from a register, so
+// that one node waits on the one before it for as little as it can.
+Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
+  Sweep out;
+  const int64_t s = p.w.stride;
+  const float t = float(p.tension);
+  const float centre = 1 + 4 * t, inverse = 1 / (4 + 12 * t);
+  const double td = p.tension;
+  float largest = 0;
+  for (int32_t i = 1; i <= nx; ++i) {
+    float* col = p.w.z.data() + p.w.at(i, 1);
+    const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
+    float before = col[-1];
+    for (int32_t j = 0; j < ny; ++j) {
+      const uint8_t m = masks[j];
+      float* c = col + j;
+      const float z = *c;
+      if (m == 0) {
+        before = z;
+        continue;
+      }
+      float target;
+      if (m == kAll) {
+        const float rest =
+            centre * (c[-s] + c[s] + c[1]) - t * (c[-2 * s] + c[2 * s] + c[-2] + c[2]);
+        target = (rest + centre * before) * inverse;
+      } else {
+        double w = 0, sum = 0;
+        along(c, s, m, kA, kAA, kB, kBB, td, w, sum);
+        along(c, 1, m, kC, kCC, kD, kDD, td, w, sum);
+        target = float(sum / w);
+      }
+      const float delta = target - z;
+      const float next = z + omega * delta;
+      *c = next;
+      before = next;
+      out.sumSquares += double(delta) * delta;
+      largest = std::max(largest, std::abs(delta));
+    }
+  }
+  out.largest = largest;
+  return out;
+}
+
+// Each data node is set to the mean of what its points ask, all from the
+// values after the sweep; returns the largest change.
+double refreshData(Problem& p, std::vector<float>& asked) {
+  const Work& w = p.w;
+  const int64_t s = w.stride;
+  asked.resize(p.nodes.size());
+  for (size_t n = 0; n < p.nodes.size(); ++n) {
+    const DataNode& d = p.nodes[n];
+    const double z0 = w.z[size_t(d.cell)];
+    auto side = [&](int64_t lo, int64_t hi, double& left, double& right) {
+      const bool l = onSurface(w.role[size_t(d.cell + lo)]),
+                 r = onSurface(w.role[size_t(d.cell + hi)]);
+      left = l ? w.z[size_t(d.cell + lo)] : r ? 2 * z0 - w.z[size_t(d.cell + hi)] : z0;
+      right = r ? w.z[size_t(d.cell + hi)] : 2 * z0 - left;
+    };
+    double left, right, down, up;
+    side(-s, s, left, right);
+    side(-1, 1, down, up);
+    const double ax = (right - left) / 2, bx = (right + left) / 2 - z0;
+    const double ay = (up - down) / 2, by = (up + down) / 2 - z0;
+    double sum = 0;
+    for (int32_t k = d.first; k < d.first + d.count; ++k) {
+      const Sample& q = p.samples[size_t(k)];
+      const double rise = bx * q.fx * q.fx + by * q.fy * q.fy + ax * q.fx + ay * q.fy;
+      const double c = p.limit * (std::abs(q.fx) * p.dx + std::abs(q.fy) * p.dy);
+      sum += q.v + std::clamp(-rise, -c, c);
+    }
+    asked[n] = float(sum / d.count);
+  }
+  double largest = 0;
+  for (size_t n = 0; n < p.nodes.size(); ++n) {
+    float& z = p.w.z[size_t(p.nodes[n].cell)];
+    largest = std::max(largest, std::abs(double(asked[n]) - z));
+    z = asked[n];
+  }
+  return largest;
+}
+
+void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
+  std::vector<float> asked;
+  const double count = double(freeNodes);
+  double omega = 1, remembered = 0;
+  for (int32_t it = 1; it <= kMaxIterations; ++it) {
+    const Sweep sw = sweep(p, nx, ny, float(omega));
+    const bool tenth = it % kRefreshEvery == 0;
+    const double moved = tenth ? refreshData(p, asked) : 0;
+    const double rms = std::sqrt(sw.sumSquares / count);
+    if (sw.largest == 0 && !tenth) break;  // nothing moves any more
+    if (it % kRefreshEvery == kRefreshEvery - kRateSpan) remembered = rms;
+    if (!tenth || !(remembered > 0)) continue;
+    const double r = std::pow(rms / remembered, 1.0 / kRateSpan);
+    if (!(r < kSlowest)) continue;
+    if (sw.largest / p.range / (1 - r) <= kErrorLeft && moved / p.range <= kErrorLeft) break;
+    if ((it == 20 || it == 40 || it == 60) && omega - 1 < r) {
+      const double lambda = (r + omega - 1) / omega, mu2 = lambda * lambda / r;
+      if (!(mu2 < 1)) continue;
+      double next = 2 / (1 + std::sqrt(1 - mu2));
+      if (it != 60) next -= (2 - next) / 4;
+      omega = std::max(omega, next);
+    }
+  }
+}
+
+void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const float* x,
+                          const float* y, const float* v, int32_t npts, float tens, int32_t nfill,
+                          int32_t* next) {
+  const int32_t nx = geo.nx, ny = geo.ny;
+  double vmin = INFINITY, vmax = -INFINITY;
+  for (int32_t k = 0; k < npts; ++k) {
+    if (!usableValue(v[k])) continue;
+    vmin = std::min(vmin, double(v[k]));
+    vmax = std::max(vmax, double(v[k]));
+  }
+  const NodePoints np = attachPoints(geo, GridView{grid.z, grid.rows, nx, ny}, x, y, v, npts, next);
+  Problem p{Work(nx, ny), {}, {}, {}, 0, 0, 0, 0, std::abs(geo.dx), std::abs(geo.dy)};
+  p.tension = tens >= 0 ? std::min(double(tens), kMaxTension) : 0.0;
+  const double range = np.first.back() > 0 ? vmax - vmin : 0;
+  p.range = range > 0 ? range : 1;  // constant data: any scale for the stop
+  p.vmin = np.first.back() > 0 ? vmin : 0;
+  const double side = std::min(std::abs((nx - 1) * geo.dx), std::abs((ny - 1) * geo.dy));
+  p.limit = side > 0 ? kCorrectionShare * kSlopeLimit * range / side : 0;
+
+  // Roles, and the data nodes at the means of their points.
+  Work& w = p.w;
+  for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t j = 1; j <= ny; ++j) {
+      const int64_t c = w.at(i, j), node = geo.index(i, j);
+      if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
+      const int32_t n = np.count(node);
+      if (n == 0) {
+        w.role[size_t(c)] = kUnset;
+        continue;
+      }
+      const int32_t first = int32_t(p.samples.size());
+      double sum = 0;
+      for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
+        const int32_t k = np.order[q];
+        NodeOf at;
+        nodeOf(geo, x[k], y[k], at);
+        const double value = double(v[k]) - p.vmin;
+        p.samples.push_back({at.fx, at.fy, value});
+        sum += value;
+      }
+      p.nodes.push_back({c, first, n});
+      w.role[size_t(c)] = kFixed;
+      w.z[size_t(c)] = float(sum / n);
+    }
+  }
+  fill(w, nx, ny, nfill);
+  // No free node: the data nodes keep their means.
+  const int64_t freeNodes = maskFree(p, nx, ny);
+  if (freeNodes > 0) relax(p, nx, ny, freeNodes);
+
+  for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t j = 1; j <= ny; ++j) {
+      const uint8_t r = w.role[size_t(w.at(i, j))];
+      if (onSurface(r)) grid.at(i, j) = float(double(w.z[size_t(w.at(i, j))]) + p.vmin);
+      if (r == kUnset) grid.at(i, j) = kMissing;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                        int32_t ny, float xmin, float ymin, float xmax, float ymax,
+                                        const float* x, const float* y, const float* v,
+                                        int32_t npts, float tens, int32_t nfill, float* vw,
+                                        int32_t* next) {
+  (void)vw;  // the points' offsets are kept in the routine's own work
+  npts = std::max(npts, 0);
+  if (!(nx > 2 && nx <= idim && ny > 2 && ny <= jdim) || !z ||
+      (npts > 0 && (!x || !y || !v || !next)))
+    return 0;
+  try {
+    gridMinimumCurvature(WorkGrid{z, idim, nx, ny}, NodeGeometry(xmin, ymin, xmax, ymax, nx, ny), x,
+                         y, v, npts, tens, nfill, next);
+  } catch (const std::exception&) {
+    // No room to work: nothing has been written to the grid.
+  }
+  return 0;
+}

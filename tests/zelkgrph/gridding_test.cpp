@@ -369,6 +369,26 @@ TEST(BsplineTest, WrongArgumentsLeaveTheGridAsItWas) {
   for (float v : membrane.z) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST(BsplineTest, UnusablePointsAndPresetNodesChangeNothing) {
+  const Points good = scattered(40, 10, 8, 3);
+  Grid plain(11, 9);
+  bspline(plain, good, 1, 10);
+  // Points that cannot be used, among the good ones; a preset value where
+  // 0.0 belongs.
+  Points mixed = good;
+  mixed.add(NAN, 2, 1);
+  mixed.add(3, INFINITY, 1);
+  mixed.add(4, 4, NAN);
+  mixed.add(5, 5, -INFINITY);
+  mixed.add(6, 6, 1e35f);
+  mixed.add(-40, 3, 2);
+  Grid other(11, 9);
+  other.at(5, 5) = 123;
+  other.at(2, 7) = -4;
+  bspline(other, mixed, 1, 10);
+  EXPECT_EQ(other.z, plain.z);
+}
+
 TEST(GsmoothTest, MissingNodesAndTheirNeighboursStay) {
   Grid g(5, 5, 6, 5, kMiss);
   // An island node with only missing neighbours; a corner; a row of data.

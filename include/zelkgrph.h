@@ -116,9 +116,9 @@ extern "C" {
  * at left-out nodes, or with a coordinate or value that is not finite or
  * above 9.0E34 are ignored. Nodes that cannot be computed become 1.0E35.
  *
- * BSPLINE: a minimum-curvature surface with tension tens (0: a membrane;
- * larger: stiffer, towards a thin plate) over the nodes within nfill nodes
- * of a node with data. Needs 2 < nx <= idim and 2 < ny <= jdim, else
+ * BSPLINE: a minimum-curvature surface with tension tens (0 or below: a
+ * membrane; larger: stiffer, towards a thin plate) over the nodes within
+ * nfill nodes of a node with data. Needs 2 < nx <= idim and 2 < ny <= jdim, else
  * does nothing. With no node left to compute (nfill 0, or every node has
  * data), the nodes with data take the mean of their points. vw and next
  * are work arrays of npts elements. */
@@ -133,8 +133,8 @@ extern "C" {
  * where any lie on it (distance^power 1.0E-5 or less). zw (a grid like z),
  * next and list (npts elements) are work arrays. ierr: 0 done; 42 when
  * nx > idim, ny > jdim or any of nx, ny, idim, jdim is below 2 (or an
- * array is missing); 43 when power is not above 0. z is unchanged on
- * error. */
+ * array is missing, or there is no memory to work in); 43 when power is
+ * not above 0. z is unchanged on error. */
 /* 26 */ ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
                                      float xmin, float ymin, float xmax, float ymax,
                                      const float* x, const float* y, const float* v,

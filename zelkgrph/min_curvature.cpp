@@ -271,18 +271,19 @@ double refreshData(Problem& p, std::vector<float>& asked) {
 void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
   std::vector<float> asked;
   const double count = double(freeNodes);
-  double omega = 1, remembered = 0;
+  double omega = 1, remembered = 0, moved = INFINITY;  // no refresh yet
   for (int32_t it = 1; it <= kMaxIterations; ++it) {
     const Sweep sw = sweep(p, nx, ny, float(omega));
     const bool tenth = it % kRefreshEvery == 0;
-    const double moved = tenth ? refreshData(p, asked) : 0;
+    if (tenth) moved = refreshData(p, asked);
+    const bool settled = moved / p.range <= kErrorLeft;  // the data nodes, at the last refresh
     const double rms = std::sqrt(sw.sumSquares / count);
-    if (sw.largest == 0 && !tenth) break;  // nothing moves any more
+    if (sw.largest == 0 && !tenth && settled) break;  // nothing moves any more
     if (it % kRefreshEvery == kRefreshEvery - kRateSpan) remembered = rms;
     if (!tenth || !(remembered > 0)) continue;
     const double r = std::pow(rms / remembered, 1.0 / kRateSpan);
     if (!(r < kSlowest)) continue;
-    if (sw.largest / p.range / (1 - r) <= kErrorLeft && moved / p.range <= kErrorLeft) break;
+    if (sw.largest / p.range / (1 - r) <= kErrorLeft && settled) break;
     if ((it == 20 || it == 40 || it == 60) && omega - 1 < r) {
       const double lambda = (r + omega - 1) / omega, mu2 = lambda * lambda / r;
       if (!(mu2 < 1)) continue;

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""The module generator on small headers: a routine added to a header is in
+the module (and compiles), and a declaration it has no rule for stops it
+with the header line and what to do.
+
+    make_module_test.py fortran/make_module.py [gfortran]
+"""
+import importlib.util
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = None
+COMPILER = None
+generator = None  # the script, loaded as a module
+
+# The routines that have a hand-written form must be declared somewhere.
+BASE = """\
+#include <stdint.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* 1 */ ZELK_API void NUM2TEXT(float value, int32_t decimals, char* buffer, int32_t* length);
+ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float pxmin,
+                          float pymin, float pxmax, float pymax, const float* x,
+                          const float* y, const float* v, int32_t npts, int32_t isym,
+                          const char* fmt, float hgt);
+ZELK_API FILE* PlayBegin(WindowRecord* record);
+typedef void (*ZelkAbortCallback)(int32_t force);
+"""
+END = """\
+#ifdef __cplusplus
+}
+#endif
+"""
+
+
+def run(declarations, pointers=None):
+    """(exit status, module text, error text) of the script on a header
+    holding the declarations after BASE, with entries added to its table of
+    non-constant pointers."""
+    with tempfile.TemporaryDirectory() as folder:
+        header = os.path.join(folder, "zelktest.h")
+        with open(header, "w") as f:
+            f.write(BASE + declarations + END)
+        output = os.path.join(folder, "zelk.f90")
+        saved = dict(generator.OUT_POINTERS)
+        generator.OUT_POINTERS.update(pointers or {})
+        sys.argv = [GENERATOR, "-o", output, header]
+        try:
+            status = generator.main()
+        finally:
+            generator.OUT_POINTERS.clear()
+            generator.OUT_POINTERS.update(saved)
+        module = ""
+        if status == 0:
+            with open(output) as f:
+                module = f.read()
+        if module and COMPILER:
+            compiled = subprocess.run([COMPILER, "-std=f2008", "-fsyntax-only", output],
+                                      capture_output=True, text=True, cwd=folder)
+            if compiled.returncode != 0:
+                raise AssertionError("the module does not compile:\n" + compiled.stderr)
+        # Continued lines joined, as the compiler reads them.
+        return status, re.sub(r"&\n\s*", "", module)
+
+
+def line(k=0):
+    """The header line of the k-th line of the declarations."""
+    return f"zelktest.h:{BASE.count(chr(10)) + 1 + k}: "
+
+
+def run_refused(declarations):
+    """(exit status, what the script says) of a run that is to fail."""
+    with tempfile.TemporaryDirectory() as folder:
+        header = os.path.join(folder, "zelktest.h")
+        with open(header, "w") as f:
+            f.write(BASE + declarations + END)
+        done = subprocess.run(
+            [sys.executable, GENERATOR, "-o", os.path.join(folder, "zelk.f90"), header],
+            capture_output=True, text=True, cwd=folder)
+        return done.returncode, done.stderr
+
+
+class NewRoutines(unittest.TestCase):
+    def test_a_routine_added_to_a_header_is_in_the_module(self):
+        status, module = run(
+            "/* 30 */ ZELKGRPH_API int32_t SMOOTHED(float* z, int32_t idim, const float* w,\n"
+            "                                       int32_t n, const char* label, int32_t count,\n"
+            "                                       float* scale);\n"
+            "ZELK_API void CAPTION(const char* text, int32_t textLength, int32_t* width);\n",
+            {"SMOOTHED": {"z": "array", "scale": "out"}, "CAPTION": {"width": "out"}})
+        self.assertEqual(status, 0)
+        self.assertIn("function zelk_c_SMOOTHED(z, idim, w, n, label, count, scale) "
+                      "bind(C, name='SMOOTHED')", module)
+        self.assertIn("  subroutine SMOOTHED(z, idim, w, n, label, count, scale)", module)
+        self.assertIn("real(c_float), intent(inout) :: z(*)", module)
+        self.assertIn("real(c_float), intent(inout) :: scale\n", module)
+        self.assertIn("  subroutine CAPTION(text, width)", module)
+        self.assertIn("call zelk_c_CAPTION(text, len(text, c_int32_t), width)", module)
+        self.assertNotIn("PlayBegin", module)
+
+
+class Refused(unittest.TestCase):
+    def test_declarations_without_a_rule_stop_the_build(self):
+        cases = [
+            ("ZELK_API void GRID(float* z, int32_t n);",
+             line() + "GRID: cannot classify argument 'float* z'", "OUT_POINTERS"),
+            ("ZELK_API void LABEL(const char* text, float x);",
+             line() + "LABEL: cannot classify argument 'const char* text'", "length"),
+            ("ZELK_API void RATE(double r);",
+             "RATE: cannot classify argument 'double r'", "no rule for this type"),
+            ("ZELK_API char* NAME(void);", "NAME: no rule for the return type 'char*'", ""),
+            ("void HIDDEN(float x);", "'void HIDDEN(float x)' has no export macro", ""),
+            ("ZELK_API void NUM2TEXT(float value, char* buffer, int32_t* length);",
+             "NUM2TEXT is also declared", ""),
+            ("ZELK_API void Flood(float x);\nZELK_API void FLOOD(float x);",
+             line(1) + "FLOOD is also declared at", ""),
+        ]
+        for declaration, message, hint in cases:
+            with self.subTest(declaration=declaration):
+                status, error = run_refused(declaration + "\n")
+                self.assertEqual(status, 1)
+                self.assertIn("make_module.py: error: ", error)
+                self.assertIn(message, error)
+                self.assertIn(hint, error)
+
+    def test_a_changed_hand_written_routine_stops_the_build(self):
+        global BASE
+        saved = BASE
+        BASE = BASE.replace("int32_t decimals, ", "")
+        try:
+            status, error = run_refused("")
+        finally:
+            BASE = saved
+        self.assertEqual(status, 1)
+        self.assertIn("zelktest.h:5: NUM2TEXT is now 'void (float, char*, int32_t*)'", error)
+
+
+if __name__ == "__main__":
+    GENERATOR = os.path.abspath(sys.argv[1])
+    COMPILER = sys.argv[2] if len(sys.argv) > 2 else None
+    spec = importlib.util.spec_from_file_location("make_module", GENERATOR)
+    generator = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(generator)
+    unittest.main(argv=sys.argv[:1])

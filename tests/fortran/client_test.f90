@@ -4,6 +4,14 @@
 program client_test
   use zelk
   implicit none
+  interface
+    ! Types the answer into the next input box and clicks OK (answer.cpp).
+    subroutine type_answer(text, length) bind(C, name='zelk_test_type_answer')
+      use, intrinsic :: iso_c_binding, only: c_char, c_int32_t
+      character(kind=c_char), intent(in) :: text(*)
+      integer(c_int32_t), value :: length
+    end subroutine type_answer
+  end interface
   integer :: failures = 0
   real :: depth(5) = [3.0, 50.0, 98.0, 0.0, 0.0]
   real :: x, y, f, wide, part, twice, narrow, broad
@@ -11,6 +19,8 @@ program client_test
   character(len=3) :: cells(3)
   character(len=20) :: face
   character(len=6) :: format
+  character(len=12) :: answer
+  character(len=4) :: answers(2)
   integer :: n
 
   ! An array written back: SCALE stores the first value and the step.
@@ -57,6 +67,17 @@ program client_test
   call TEXTWIDTH(0.5, 'iiii', 4, narrow)
   call TEXTWIDTH(0.5, 'WWWW', 4, broad)
   call expect(narrow < 0.6 * broad, 'SETFONT takes Times New Roman')
+
+  ! Texts written back by the input box: blank-filled in a long variable,
+  ! cut at the end of a short one.
+  answer = 'old answer'
+  call type_answer('Ada', 3)
+  call INPUTBOX('Your name:', 'Fortran', answer)
+  call expect(answer == 'Ada         ', 'INPUTBOX writes Ada, blank-filled')
+  answers = 'zzzz'
+  call type_answer('Lovelace', 8)
+  call INPUTBOX('Your name:', 'Fortran', answers(1))
+  call expect(answers(1) == 'Love' .and. answers(2) == 'zzzz', 'INPUTBOX cut at the end')
 
   ! A format without a count: only its own characters are read (under the
   ! sanitizers a read past the variable stops the test here).

@@ -53,7 +53,7 @@ program first_plot
   call SYMBOL(3.0, 13.0, 0.6, 'A damped wave', 0.0, 13)
   call SYMBOL(14.0, 12.1, 0.4, char(11), 0.0, -1)
   call SYMBOL(14.6, 12.0, 0.35, 'decay rate:', 0.0, 11)
-  call NUMBER(18.4, 12.0, 0.35, 0.12, 0.0, 2)
+  call NUMBER(17.2, 12.0, 0.35, 0.12, 0.0, 2)
 
   ! The drawing has ended: show all of it, then hand control to the user.
   call WENDPLOT(1)

@@ -52,6 +52,9 @@ OUT_POINTERS = {
     "SCALOG": {"values": "array"},
     "CLEVELS": {"clev": "array", "nlev": "out"},
     "IOSIDE": {"inside": "out"},
+    "BSPLINE": {"z": "array", "vw": "array", "next": "array"},
+    "IPGRID": {"z": "array", "zw": "array", "next": "array", "list": "array", "ierr": "out"},
+    "GSMOOTH": {"z": "array"},
 }
 
 # Routines whose Fortran form is written by hand: the C declaration they were

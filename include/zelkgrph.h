@@ -107,6 +107,49 @@ extern "C" {
 /* 18 */ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, float length,
                                    float angle, float first, float step);
 
+/* Hidden-line surfaces of a grid z of idim rows laid out as for CONTOUR
+ * (node (i, j) stands at (i, j, z); 1.1E35 is blanked and bridged, other
+ * values of 1.0E35 or more are missing and break the mesh line).
+ *
+ * The raster of the hidden-line test: with mesh quality q (MSQUAL, default
+ * 1) the page rectangle xpmin..xpmax has
+ *   NC = (int)((xpmax - xpmin) * 26.0 / q + 0.5)
+ * raster columns, and ihor must hold 2 * NC integers (a call that keeps the
+ * view uses the NC of the last fit). corn holds 16 reals: the page points
+ * of the grid's four corners at their heights and at the base height. */
+/* The mesh quality q > 0: q times coarser raster, q times smaller ihor. */
+/* 19 */ ZELKGRPH_API int32_t MSQUAL(int32_t iq);
+/* The level colour table, n = 0..100 pens and levels (0: none); a line piece
+ * takes the pen of the last level at or below its value, none: not drawn. */
+/* 20 */ ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_t n);
+/* The pens of the upper side, under side, base box and skirt; -1 keeps the
+ * current pen. */
+/* 21 */ ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_t ipskrt);
+/* As SURFACE on the grid refined ndiv (2, 4, 8 or 16; above 16 counts as
+ * 16) times, band by band; any other ndiv fits the view and draws nothing. */
+/* 22 */ ZELKGRPH_API int32_t SURFACED(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                       int32_t ny, float az, float el, float xpmin, float ypmin,
+                                       float xpmax, float ypmax, int32_t ndiv, int32_t iskirt,
+                                       int32_t imesh, int32_t ikeep, int32_t ibox, float zbase,
+                                       int32_t itop, int32_t iedge, int32_t* ihor, float* corn);
+/* The grid seen from azimuth az and elevation el, fitted to the page
+ * rectangle (ikeep != 0: the current view kept). imesh: 1 lines along x,
+ * 2 along y, 3 both, 4 both in two passes, 5 along y with cross pieces.
+ * iskirt 1, 2, 3: that family's pass draws the skirt instead. ibox: base box
+ * (iskirt 0 only) at zbase (1.0E35: the grid minimum). itop 1, 2, 3: upper
+ * side only in that family's pass. iedge 1, 2, 3: that pass also draws the
+ * two boundary lines of the other family. */
+/* 23 */ ZELKGRPH_API int32_t SURFACE(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                      int32_t ny, float az, float el, float xpmin, float ypmin,
+                                      float xpmax, float ypmax, int32_t iskirt, int32_t imesh,
+                                      int32_t ikeep, int32_t ibox, float zbase, int32_t itop,
+                                      int32_t iedge, int32_t* ihor, float* corn);
+/* As SURFACE, the level colours taken from c (same layout) instead of z. */
+/* 24 */ ZELKGRPH_API int32_t SURF4(const float* z, const float* c, int32_t idim, int32_t jdim,
+                                    int32_t nx, int32_t ny, float az, float el, float xpmin,
+                                    float ypmin, float xpmax, float ypmax, int32_t iskirt,
+                                    int32_t imesh, int32_t ikeep, int32_t ibox, float zbase,
+                                    int32_t itop, int32_t iedge, int32_t* ihor, float* corn);
 /* Gridding scattered data (x, y, v) of npts points onto the nodes of a
  * grid z of idim rows: node (i, j), i = 1..nx, j = 1..ny, at
  * (xmin + (i-1)(xmax-xmin)/(nx-1), ymin + (j-1)(ymax-ymin)/(ny-1)) in the

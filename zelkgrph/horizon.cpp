@@ -35,6 +35,19 @@ int32_t clampTo(int32_t v, int32_t hi) {
 
 }  // namespace
 
+void fitRaster(float width, float height) {
+  Library& lib = library();
+  const GraphState& s = lib.state;
+  const float q = float(s.meshQuality > 0 ? s.meshQuality : 1);
+  Raster& r = lib.raster;
+  r.cx = s.maskResolutionX / q;
+  r.cy = s.maskResolutionY / q;
+  auto count = [](float v) { return (v >= 0 && v < 1e7f) ? int32_t(v) : 0; };
+  r.columns = count(width * r.cx + 0.5f);
+  r.rows = count(height * r.cy + 0.5f);
+  r.enabled = true;
+}
+
 RasterCell rasterCellOf(Point page) {
   const Library& lib = library();
   return {cellIndex((page.x - lib.view.offsetX) * lib.raster.cx + 0.5f),

@@ -14,6 +14,11 @@ struct RasterCell {
   int32_t column, row;
 };
 
+// Lays the raster over a page rectangle of the given size at the current
+// mesh quality and enables drawing; a rectangle too large for any raster
+// (or not a number) gives none.
+void fitRaster(float width, float height);
+
 // The cell a page point falls into, not clamped.
 RasterCell rasterCellOf(Point page);
 RasterCell clampedRasterCell(Point page);

@@ -40,7 +40,7 @@ Library& library() {
 void resetLibrary() {
   for (auto& record : lib.saved) record.reset();
   lib.surfaceLevelCount = 0;
-  lib.firstSurfaceColour = -1;
+  lib.firstSurfaceColour = lib.underSidePen = lib.boxPen = lib.skirtPen = -1;
   lib.surfaceLevels.fill(0);
   lib.surfaceLevelPens.fill(0);
   lib.segments = SegmentBuffer{};

@@ -91,7 +91,9 @@ struct Library {
   int32_t surfaceLevelCount = 0;
   std::array<float, kMaxSurfaceLevels> surfaceLevels{};
   std::array<int32_t, kMaxSurfaceLevels> surfaceLevelPens{};
-  int32_t firstSurfaceColour = -1;
+  int32_t firstSurfaceColour = -1;  // the upper-side pen of SURFCOL
+  // SURFCOL's other pens; -1: the current pen stays selected.
+  int32_t underSidePen = -1, boxPen = -1, skirtPen = -1;
   SegmentBuffer segments;
   Projection projection = nullptr;
 

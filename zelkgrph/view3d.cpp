@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "horizon.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
@@ -155,17 +156,7 @@ ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp) 
 ZELKGRPH_API int32_t WINDOW3D(float, float, float zmin, float, float, float zmax, float az,
                               float el, float xpmin, float ypmin, float xpmax, float ypmax) {
   Library& lib = library();
-  const GraphState& s = lib.state;
-  const float q = float(s.meshQuality > 0 ? s.meshQuality : 1);
-  Raster& r = lib.raster;
-  r.cx = s.maskResolutionX / q;
-  r.cy = s.maskResolutionY / q;
-  const float columns = (xpmax - xpmin) * r.cx + 0.5f, rows = (ypmax - ypmin) * r.cy + 0.5f;
-  // A rectangle too large for any raster (or not a number) gives none.
-  auto count = [](float v) { return (v >= 0 && v < 1e7f) ? int32_t(v) : 0; };
-  r.columns = count(columns);
-  r.rows = count(rows);
-  r.enabled = true;
+  fitRaster(xpmax - xpmin, ypmax - ypmin);
   setIdentityNormalisation();
   const float d = (zmax - zmin) / 39;
   if (zmax != zmin && zmax < kFar && zmin < kFar && d != 0 && std::isfinite(d)) {

@@ -1,0 +1,448 @@
+// The surface passes.
+//
+// Lines of one family are drawn front to back, in alternating directions,
+// each through the floating horizon; a combined pass draws after each line
+// the cross pieces of the other family to the next line back. A skirt pass
+// draws instead of each line a vertical piece from the base height up to
+// its near end. The horizons start at -1 (both sides can be seen) or at 0
+// (the lower one can never be passed: upper side only).
+//
+// The corner table keeps the page points of the grid's corner nodes at
+// their heights (elements 1-8) and at the base height (9-16): corner 1 and
+// 2 the ends of the nearest line, 4 and 3 those of the farthest. The base
+// box draws the vertical edges and the base edges in front directly and the
+// base edges behind through the horizon, so that the surface hides them.
+#include "surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calls.h"
+#include "drawing.h"
+#include "surface_trace.h"
+#include "view3d.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr float kFar = 1e35f;
+constexpr float kRadian = 0.017453292f;
+// Products of sines and cosines below this count as 0 (the angle is a
+// multiple of 90 degrees up to rounding).
+constexpr float kRightAngle = 1e-6f;
+
+enum class Kind { valid, blanked, missing };
+
+struct Node {
+  Kind kind;
+  float x, y, z, c;
+};
+
+Kind kindOf(float v) {
+  if (!isMissing(v)) return Kind::valid;
+  return v == kBlanked ? Kind::blanked : Kind::missing;
+}
+
+Node nodeOf(const Mesh& m, int32_t family, int32_t line, int32_t k) {
+  const int32_t i = family == 1 ? k : line, j = family == 1 ? line : k;
+  const float z = m.z.at(i, j);
+  const float c = m.c ? m.c[int64_t(j - 1) * m.z.rows + (i - 1)] : z;
+  const Kind kz = kindOf(z), kc = kindOf(c);
+  const Kind kind =
+      (kz == Kind::missing || kc == Kind::missing)
+          ? Kind::missing
+          : (kz == Kind::blanked || kc == Kind::blanked ? Kind::blanked : Kind::valid);
+  return {kind, m.x0 + float(i - 1) * m.dx, m.y0 + float(j - 1) * m.dy, z, c};
+}
+
+bool selects(int32_t code, int32_t family) {
+  return code == family || code == 3;
+}
+
+void selectPen(int32_t pen) {
+  if (pen != -1) calls::newPen(pen);
+}
+
+class Drawer {
+ public:
+  Drawer(const MeshSource& source, const SurfaceCall& call, float zb)
+      : source_(source), call_(call), zb_(zb) {
+    const float az = call.az * kRadian;
+    sinAz_ = std::sin(az);
+    cosAz_ = std::cos(az);
+    if (std::fabs(sinAz_) < kRightAngle) sinAz_ = 0;
+    if (std::fabs(cosAz_) < kRightAngle) cosAz_ = 0;
+  }
+
+  void pass(int32_t family, bool combined) {
+    Library& lib = library();
+    const bool skirt = selects(call_.iskirt, family);
+    std::fill_n(call_.ihor, 2 * int64_t(lib.raster.columns), selects(call_.itop, family) ? 0 : -1);
+    selectPen(skirt ? lib.skirtPen : lib.firstSurfaceColour);
+    pens_ = skirt ? TracePens{lib.surfaceLevelCount > 0, lib.skirtPen, lib.skirtPen}
+                  : TracePens{lib.surfaceLevelCount > 0, lib.firstSurfaceColour, lib.underSidePen};
+    const bool ascending = family == 1 ? cosAz_ >= 0 : sinAz_ < 0;
+    const int32_t other = 3 - family;
+    const bool edges = !skirt && selects(call_.iedge, family);
+    // The nearer boundary of the other family: for pass 1 i = NX when
+    // sin(az) >= 0, for pass 2 j = 1 when cos(az) >= 0.
+    const int32_t high = source_.inputLines(other);
+    const int32_t nearer = family == 1 ? (sinAz_ >= 0 ? high : 1) : (cosAz_ >= 0 ? 1 : high);
+    auto boundary = [&](int32_t k) {
+      source_.boundary(other, k,
+                       [&](const Mesh& m, int32_t line) { line_(m, other, line, true, false); });
+    };
+    if (edges) boundary(nearer);
+    firstLine_ = true;
+    int64_t count = 0;
+    source_.visit(family, ascending, [&](const Mesh& m, int32_t from, int32_t to, bool last) {
+      const int32_t step = ascending ? 1 : -1;
+      for (int32_t t = from;; t += step) {
+        if (skirt)
+          skirtPieces(m, family, t);
+        else
+          line_(m, family, t, count % 2 == 0, true);
+        if (combined && !skirt && !(last && t == to)) crossPieces(m, family, t, step);
+        firstLine_ = false;
+        ++count;
+        if (t == to) break;
+      }
+    });
+    if (edges) boundary(nearer == 1 ? high : 1);
+  }
+
+  void box() {
+    Library& lib = library();
+    float* corn = call_.corn;
+    const int32_t savedUnder = lib.underSidePen, savedCount = lib.surfaceLevelCount;
+    if (lib.boxPen != -1) {
+      calls::newPen(lib.boxPen);
+      lib.underSidePen = lib.boxPen;
+    }
+    lib.surfaceLevelCount = 0;
+    orderCorners();
+    const float sc = sinAz_ * cosAz_;
+    const bool tanPositive = sc > 0, tanNegative = sc < 0;
+    if (sc != 0) {
+      pens_ = {false, lib.firstSurfaceColour, lib.underSidePen};
+      auto piece = [&](std::initializer_list<int32_t> elements) {
+        HorizonTracer t(call_.ihor, pens_);
+        for (int32_t e : elements) {
+          const Point p{corn[e - 1], corn[e]};
+          if (!(p.x < kFar && p.y < kFar)) break;
+          t.point(p, 0);
+        }
+        t.finish();
+      };
+      if (!tanPositive) {
+        piece({11, 13, 5});
+        piece({13, 15});
+      } else {
+        piece({13, 15, 7});
+        piece({15, 9});
+      }
+      selectPen(lib.boxPen);
+    }
+    // The front edges, drawn directly.
+    bool needMove = true;
+    auto to = [&](int32_t element, bool draw) {
+      const float x = corn[element - 1], y = corn[element];
+      if (!(x < kFar && y < kFar)) {
+        needMove = true;
+        return;
+      }
+      calls::plot(x, y, draw && !needMove ? 2 : 3);
+      needMove = false;
+    };
+    auto top = [](int32_t k) { return 2 * k - 1; };
+    auto base = [](int32_t k) { return 2 * k + 7; };
+    int32_t k = tanNegative ? 4 : 1;
+    for (int32_t n = 0; n < (sc == 0 ? 4 : 2); ++n) {
+      const int32_t next = k % 4 + 1;
+      to(top(k), false);
+      to(base(k), true);
+      to(base(next), true);
+      k = next;
+    }
+    if (tanNegative) to(top(2), true);
+    if (tanPositive) to(top(3), true);
+    lib.underSidePen = savedUnder;
+    lib.surfaceLevelCount = savedCount;
+  }
+
+ private:
+  // One line of the pass (corners recorded) or a boundary line.
+  void line_(const Mesh& m, int32_t family, int32_t t, bool increasing, bool corners) {
+    HorizonTracer tracer(call_.ihor, pens_);
+    const int32_t n = m.nodeCount(family);
+    for (int32_t s = 0; s < n; ++s) {
+      const int32_t k = increasing ? s + 1 : n - s;
+      const Node node = nodeOf(m, family, t, k);
+      if (node.kind == Kind::valid) {
+        const Point p = project(node.x, node.y, node.z);
+        if (corners && (k == 1 || k == n)) {
+          const Point b = project(node.x, node.y, zb_);
+          record(k == 1 ? 4 : 3, p, b);
+          if (firstLine_) record(k == 1 ? 1 : 2, p, b);
+        }
+        tracer.point(p, node.c);
+      } else if (node.kind == Kind::missing) {
+        tracer.breakPiece();
+      }
+    }
+    tracer.finish();
+  }
+
+  // From each valid node of line t to the first valid node further back,
+  // over blanked nodes, stopping at a missing one.
+  void crossPieces(const Mesh& m, int32_t family, int32_t t, int32_t step) {
+    const int32_t lines = m.lineCount(family);
+    for (int32_t k = 1; k <= m.nodeCount(family); ++k) {
+      const Node a = nodeOf(m, family, t, k);
+      if (a.kind != Kind::valid) continue;
+      for (int32_t u = t + step; u >= 1 && u <= lines; u += step) {
+        const Node b = nodeOf(m, family, u, k);
+        if (b.kind == Kind::missing) break;
+        if (b.kind == Kind::blanked) continue;
+        HorizonTracer tracer(call_.ihor, pens_);
+        tracer.point(project(a.x, a.y, a.z), a.c);
+        tracer.point(project(b.x, b.y, b.z), b.c);
+        tracer.finish();
+        break;
+      }
+    }
+  }
+
+  // The vertical pieces at the near ends of line t: for family 1 the end
+  // i = NX when sin(az) > 0, i = 1 when it is < 0, both at 0; for family 2
+  // j = 1 when cos(az) > 0, j = NY when it is < 0, both at 0.
+  void skirtPieces(const Mesh& m, int32_t family, int32_t t) {
+    const int32_t n = m.nodeCount(family);
+    const float s = family == 1 ? sinAz_ : -cosAz_;
+    auto piece = [&](int32_t k) {
+      const Node node = nodeOf(m, family, t, k);
+      if (node.kind != Kind::valid) return;
+      HorizonTracer tracer(call_.ihor, pens_);
+      tracer.point(project(node.x, node.y, zb_), m.c ? 0.0f : zb_);
+      tracer.point(project(node.x, node.y, node.z), node.c);
+      tracer.finish();
+    };
+    if (s >= 0) piece(n);
+    if (s <= 0) piece(1);
+  }
+
+  void record(int32_t corner, Point top, Point base) {
+    float* c = call_.corn;
+    c[2 * corner - 2] = top.x;
+    c[2 * corner - 1] = top.y;
+    c[2 * corner + 6] = base.x;
+    c[2 * corner + 7] = base.y;
+  }
+
+  // Corner k takes the entries of corner "from[k - 1]".
+  void permute(const int32_t (&from)[4]) {
+    float old[16];
+    std::copy_n(call_.corn, 16, old);
+    for (int32_t k = 1; k <= 4; ++k) {
+      const int32_t f = from[k - 1];
+      for (int32_t e : {2 * k - 2, 2 * k - 1, 2 * k + 6, 2 * k + 7})
+        call_.corn[e] = old[e + 2 * (f - k)];
+    }
+  }
+
+  // The fixed corner order the box expects, by line family and azimuth.
+  void orderCorners() {
+    int32_t mesh = call_.imesh;
+    if (mesh == 3) {
+      const float a = (call_.az + 45) * kRadian;
+      mesh = std::sin(a) * std::cos(a) < 0 ? 2 : 1;
+    }
+    float az = std::fmod(call_.az, 360.0f);
+    if (az < 0) az += 360;
+    if (mesh == 1) {
+      if (az > 90 && az < 270) permute({2, 1, 4, 3});
+    } else if (mesh == 2 || mesh == 4) {
+      if (az > 180 && az <= 270)
+        permute({3, 2, 1, 4});
+      else if (az > 270 && az < 360)
+        permute({1, 4, 3, 2});
+      else if (az <= 90)
+        permute({4, 1, 2, 3});
+      else
+        permute({2, 3, 4, 1});
+    }
+  }
+
+  const MeshSource& source_;
+  SurfaceCall call_;
+  float zb_;
+  float sinAz_ = 0, cosAz_ = 1;
+  TracePens pens_{false, -1, -1};
+  bool firstLine_ = true;
+};
+
+}  // namespace
+
+bool drawableGrid(const float* z, int32_t idim, int32_t nx, int32_t ny) {
+  return z && nx >= 2 && ny >= 2 && idim >= nx;
+}
+
+std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) {
+  Library& lib = library();
+  float zmin = kFar, zmax = -kFar;
+  for (int32_t j = 1; j <= z.ny; ++j)
+    for (int32_t i = 1; i <= z.nx; ++i) {
+      const float v = z.at(i, j);
+      if (isMissing(v)) continue;
+      zmin = std::min(zmin, v);
+      zmax = std::max(zmax, v);
+    }
+  const bool wantBase = call.ibox != 0 || call.iskirt != 0;
+  float zb = call.zbase < kFar ? call.zbase : zmin;
+  if (call.ikeep == 0) {
+    fitRaster(call.xpmax - call.xpmin, call.ypmax - call.ypmin);
+    setIdentityNormalisation();
+    const float m = float(std::max(z.nx, z.ny));
+    const float d = (zmax - zmin) / (m - 1);
+    if (!(zmax > zmin) || !(d > 0) || !std::isfinite(d)) {
+      setView({call.az, call.el, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+    } else {
+      setView({call.az, call.el, 0, 1, 0, 0, 1, 0, zmin, d, 1});
+      float x0 = kFar, x1 = -kFar, y0 = kFar, y1 = -kFar;
+      auto widen = [&](float x, float y, float h) {
+        const Point p = project(x, y, h);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      };
+      for (int32_t j = 1; j <= z.ny; ++j)
+        for (int32_t i = 1; i <= z.nx; ++i)
+          if (!isMissing(z.at(i, j))) widen(float(i), float(j), z.at(i, j));
+      if (wantBase)
+        for (float x : {1.0f, float(z.nx)})
+          for (float y : {1.0f, float(z.ny)}) widen(x, y, zb);
+      auto divisor = [](float span, float page) {
+        const float s = span / page;
+        return (s != 0 && std::isfinite(s)) ? s : 1.0f;
+      };
+      setView({call.az, call.el, x0, divisor(x1 - x0, call.xpmax - call.xpmin), call.xpmin, y0,
+               divisor(y1 - y0, call.ypmax - call.ypmin), call.ypmin, zmin, d, 1});
+    }
+  } else if (call.zbase >= kFar && lib.surfaceBaseHeight < kFar) {
+    zb = lib.surfaceBaseHeight;
+  }
+  if (!(zb < kFar)) zb = 0;
+  if (wantBase) lib.surfaceBaseHeight = lib.baseHeight3d = zb;
+  const Raster& r = lib.raster;
+  if (!r.enabled || r.columns < 1 || r.rows < 1 || !call.ihor) return std::nullopt;
+  return zb;
+}
+
+void WholeGrid::visit(int32_t family, bool ascending, const Visit& each) const {
+  const int32_t n = m_.lineCount(family);
+  each(m_, ascending ? 1 : n, ascending ? n : 1, true);
+}
+
+void drawSurface(const MeshSource& source, const SurfaceCall& call, float zb) {
+  Library& lib = library();
+  if (call.corn) std::fill_n(call.corn, 16, kFar);
+  float scratch[16];
+  SurfaceCall c = call;
+  if (!c.corn) c.corn = scratch;
+  std::fill_n(c.corn, 16, kFar);
+  Drawer d(source, c, zb);
+  switch (call.imesh) {
+    case 1:
+    case 2:
+      d.pass(call.imesh, false);
+      break;
+    case 3:
+      if (call.iskirt == 0) {
+        const float a = (call.az + 45) * kRadian;
+        d.pass(std::sin(a) * std::cos(a) < 0 ? 2 : 1, true);
+      } else {
+        d.pass(1, false);
+        d.pass(2, false);
+      }
+      break;
+    case 4:
+      d.pass(1, false);
+      d.pass(2, false);
+      break;
+    case 5:
+      d.pass(2, true);
+      break;
+    default:
+      break;
+  }
+  setIdentityNormalisation();
+  if (call.ibox != 0 && call.iskirt == 0 && call.imesh != 0) d.box();
+  lib.raster.enabled = true;
+}
+
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+namespace {
+
+int32_t drawGrid(const float* z, const float* c, int32_t idim, int32_t nx, int32_t ny,
+                 const SurfaceCall& call) {
+  if (!drawableGrid(z, idim, nx, ny)) return 0;
+  const GridView grid{z, idim, nx, ny};
+  const auto zb = prepareSurface(grid, call);
+  if (!zb) return 0;
+  Mesh m{grid, c};
+  drawSurface(WholeGrid(m), call, *zb);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZELKGRPH_API int32_t MSQUAL(int32_t iq) {
+  if (iq > 0) library().state.meshQuality = iq;
+  return 0;
+}
+
+ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_t n) {
+  if (n < 0 || n > kMaxSurfaceLevels || (n > 0 && (!ipens || !levels))) return 0;
+  Library& lib = library();
+  std::copy_n(ipens, n, lib.surfaceLevelPens.begin());
+  std::copy_n(levels, n, lib.surfaceLevels.begin());
+  lib.surfaceLevelCount = n;
+  return 0;
+}
+
+ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_t ipskrt) {
+  Library& lib = library();
+  lib.firstSurfaceColour = iptop;
+  lib.underSidePen = ipbot;
+  lib.boxPen = ipbox;
+  lib.skirtPen = ipskrt;
+  return 0;
+}
+
+ZELKGRPH_API int32_t SURFACE(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
+                             float az, float el, float xpmin, float ypmin, float xpmax, float ypmax,
+                             int32_t iskirt, int32_t imesh, int32_t ikeep, int32_t ibox,
+                             float zbase, int32_t itop, int32_t iedge, int32_t* ihor, float* corn) {
+  return drawGrid(z, nullptr, idim, nx, ny,
+                  {az, el, xpmin, ypmin, xpmax, ypmax, iskirt, imesh, ikeep, ibox, zbase, itop,
+                   iedge, ihor, corn});
+}
+
+ZELKGRPH_API int32_t SURF4(const float* z, const float* c, int32_t idim, int32_t, int32_t nx,
+                           int32_t ny, float az, float el, float xpmin, float ypmin, float xpmax,
+                           float ypmax, int32_t iskirt, int32_t imesh, int32_t ikeep, int32_t ibox,
+                           float zbase, int32_t itop, int32_t iedge, int32_t* ihor, float* corn) {
+  if (!c) return 0;
+  return drawGrid(z, c, idim, nx, ny,
+                  {az, el, xpmin, ypmin, xpmax, ypmax, iskirt, imesh, ikeep, ibox, zbase, itop,
+                   iedge, ihor, corn});
+}
+
+}  // extern "C"

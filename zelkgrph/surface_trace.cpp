@@ -1,0 +1,136 @@
+// The horizon walk of the surfaces.
+//
+// A node that starts a piece is seen from above when its row is at or above
+// the upper horizon U of its column (U becomes the row, and L too while it
+// is -1), from below at or below the lower horizon L (L becomes the row),
+// and is hidden between them. From there to the next node the row advances
+// by (r - r') / |c - c'| per column and is rounded; where the state changes
+// between two columns the line is drawn to, or resumed from, the horizon it
+// passes, so that visible pieces end on the outline drawn so far. Hidden
+// steps move the pen and leave the horizons alone; a step whose level has no
+// pen draws nothing but still moves the horizons.
+#include "surface_trace.h"
+
+#include <cstdlib>
+
+#include "drawing.h"
+
+namespace zelk::graph {
+
+HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
+    : hor_(ihor, library().raster.columns), rows_(library().raster.rows), pens_(pens) {
+  library().segments.requestedPen = 0;
+  library().segments.pendingPen = kNothingPending;
+}
+
+void HorizonTracer::plot(int32_t column, int32_t row, int32_t pen) const {
+  if (!library().raster.enabled) return;
+  const Point p = rasterPoint(column, row);
+  bufferedPlot(p.x, p.y, pen);
+}
+
+int32_t HorizonTracer::penOf(int32_t state, float value) const {
+  const int32_t current = library().segments.requestedPen;
+  if (pens_.levels) return levelPen(value).value_or(current);
+  const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
+  return pen == -1 ? current : pen;
+}
+
+void HorizonTracer::point(Point page, float value) {
+  RasterCell at = clampedRasterCell(page);
+  if (at.column > hor_.columns()) at.column = hor_.columns();
+  if (at.row > rows_) at.row = rows_;
+  if (hor_.columns() < 1 || rows_ < 1) return;
+  if (!inPiece_)
+    startPiece(at, value);
+  else
+    walkTo(at, value);
+  last_ = at;
+  value_ = value;
+  inPiece_ = true;
+}
+
+void HorizonTracer::startPiece(RasterCell at, float value) {
+  int32_t& U = hor_.upper(at.column);
+  int32_t& L = hor_.lower(at.column);
+  state_ = horizonState(at.row, U, L);
+  if (state_ == 1) {
+    U = at.row;
+    if (L == -1) L = at.row;
+  } else if (state_ == -1) {
+    L = at.row;
+  }
+  library().segments.requestedPen = penOf(state_, value);
+  plot(at.column, at.row, 3);
+}
+
+void HorizonTracer::walkTo(RasterCell b, float value) {
+  SegmentBuffer& seg = library().segments;
+  const RasterCell a = last_;
+  const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
+  const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);
+  const float rowStep = float(b.row - a.row) / float(n);
+  const float valueStep = (value - value_) / float(n);
+  int32_t rPrev = a.row, sPrev = state_;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t c = a.column + k * sigma;
+    const int32_t rho = k == n ? b.row : int32_t(float(a.row) + rowStep * float(k) + 0.5f);
+    const float v = k == n ? value : value_ + valueStep * float(k);
+    int32_t& U = hor_.upper(c);
+    int32_t& L = hor_.lower(c);
+    const int32_t left = c - sigma;
+    const int32_t Up = hor_.upper(left), Lp = hor_.lower(left);
+    const int32_t state = horizonState(rho, U, L);
+    if (state == 1) {
+      if (sPrev == -1 && rPrev <= L) {
+        plot(c, L, 2);
+        plot(c, U, 3);
+      } else if (sPrev != 1) {
+        if (rPrev <= U)
+          plot(c, U, 3);
+        else if (U != -1)
+          rho < Up ? plot(c, rho, 3) : plot(left, Up, 3);
+      }
+    } else if (state == 0) {
+      if (sPrev == -1 && rPrev <= L)
+        plot(c, L, 2);
+      else if (sPrev == 1 && rPrev >= U)
+        plot(c, U, 2);
+    } else {
+      if (sPrev == 1 && rPrev >= U) {
+        plot(c, U, 2);
+        plot(c, L, 3);
+      } else if (sPrev != -1) {
+        if (rPrev < L)
+          Lp < rho ? plot(c, rho, 3) : plot(left, Lp, 3);
+        else
+          plot(c, L, 3);
+      }
+    }
+    if (state == 1) {
+      U = rho;
+      if (L == -1) L = rho;
+    } else if (state == -1) {
+      L = rho;
+    }
+    seg.requestedPen = penOf(state, v);
+    plot(c, rho, state != 0 ? 2 : 3);
+    rPrev = rho;
+    sPrev = state;
+  }
+  state_ = sPrev;
+  // The next node's segment runs in another direction: its own stroke.
+  plot(b.column, b.row, kFlush);
+}
+
+void HorizonTracer::breakPiece() {
+  if (inPiece_) plot(last_.column, last_.row, kFlush);
+  inPiece_ = false;
+}
+
+void HorizonTracer::finish() {
+  if (inPiece_) plot(last_.column, last_.row, 3);
+  inPiece_ = false;
+}
+
+}  // namespace zelk::graph

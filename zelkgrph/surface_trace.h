@@ -1,0 +1,44 @@
+// One line of a surface through the floating horizon: the points of a
+// piece are walked raster column by raster column, drawn where they lie
+// above (upper side) or below (under side) everything drawn so far in that
+// column, and the horizons are raised or lowered as they go.
+#pragma once
+
+#include <cstdint>
+
+#include "horizon.h"
+
+namespace zelk::graph {
+
+struct TracePens {
+  bool levels;           // the level colour table chooses the pen of a step
+  int32_t upper, under;  // otherwise these, -1 keeping the requested pen
+};
+
+class HorizonTracer {
+ public:
+  HorizonTracer(int32_t* ihor, TracePens pens);
+  // A point of the line at its page position, with the value its level
+  // colour is chosen by.
+  void point(Point page, float value);
+  // The next point starts a new piece.
+  void breakPiece();
+  // The pending stroke is drawn; the tracer may be used for the next line.
+  void finish();
+
+ private:
+  void startPiece(RasterCell at, float value);
+  void walkTo(RasterCell at, float value);
+  int32_t penOf(int32_t state, float value) const;
+  void plot(int32_t column, int32_t row, int32_t pen) const;
+
+  Horizons hor_;
+  int32_t rows_;
+  TracePens pens_;
+  bool inPiece_ = false;
+  RasterCell last_{0, 0};
+  int32_t state_ = 0;
+  float value_ = 0;
+};
+
+}  // namespace zelk::graph

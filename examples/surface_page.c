@@ -26,11 +26,17 @@ void surfacePanel(int k, float* x0, float* y0, float* x1, float* y1) {
   *y1 = *y0 + 8.5f;
 }
 
+static float corners[4][16];
+
+const float* surfaceCorners(int k) {
+  return corners[k & 3];
+}
+
 void drawSurfacePage(void) {
   static float z[NX * NY], slope[NX * NY], coarse[11 * 11];
   /* 2 * NC integers, NC = (int)((x1 - x0) * 26 / quality + 0.5) = 338. */
   static int32_t ihor[2 * NC_MAX];
-  float corn[16];
+  float* corn;
   const float d = 6.0f / (NX - 1);
   for (int j = 0; j < NY; ++j)
     for (int i = 0; i < NX; ++i) {
@@ -51,6 +57,7 @@ void drawSurfacePage(void) {
   SURFCOL(0, 2, 1, 1);
   SURFLEVEL(0, 0, 0);
   surfacePanel(0, &x0, &y0, &x1, &y1);
+  corn = corners[0];
   SURFACE(z, NX, NY, NX, NY, 30, 30, x0, y0, x1, y1, 0, 3, 0, 1, 1e35f, 0, 0, ihor, corn);
   NEWPEN(0);
   SYMBOL(x0, y1 + 0.4f, 0.35f, "SURFACE, azimuth 30, base box", 0, 999);
@@ -64,6 +71,7 @@ void drawSurfacePage(void) {
   }
   SURFCOL(0, 2, 1, 8);
   surfacePanel(1, &x0, &y0, &x1, &y1);
+  corn = corners[1];
   SURFACE(z, NX, NY, NX, NY, 120, 30, x0, y0, x1, y1, 0, 3, 0, 0, -9, 3, 0, ihor, corn);
   SURFLEVEL(0, 0, 0);
   SURFACE(z, NX, NY, NX, NY, 120, 30, x0, y0, x1, y1, 3, 3, 1, 0, -9, 0, 0, ihor, corn);
@@ -78,6 +86,7 @@ void drawSurfacePage(void) {
   }
   SURFCOL(0, 2, 1, 1);
   surfacePanel(2, &x0, &y0, &x1, &y1);
+  corn = corners[2];
   SURF4(z, slope, NX, NY, NX, NY, 210, 35, x0, y0, x1, y1, 0, 3, 0, 1, 1e35f, 0, 0, ihor, corn);
   SURFLEVEL(0, 0, 0);
   NEWPEN(0);
@@ -86,6 +95,7 @@ void drawSurfacePage(void) {
   /* 4: an 11 x 11 grid refined four times, upper side only. */
   SURFCOL(0, 2, 1, 1);
   surfacePanel(3, &x0, &y0, &x1, &y1);
+  corn = corners[3];
   SURFACED(coarse, 11, 11, 11, 11, 300, 30, x0, y0, x1, y1, 4, 0, 4, 0, 1, 1e35f, 3, 0, ihor, corn);
   NEWPEN(0);
   SYMBOL(x0, y1 + 0.4f, 0.35f, "SURFACED of 11 x 11, 4 lines per cell, azimuth 300", 0, 999);

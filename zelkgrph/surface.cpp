@@ -251,7 +251,9 @@ class Drawer {
     }
   }
 
-  // The fixed corner order the box expects, by line family and azimuth.
+  // The fixed corner order the box expects, by the family of the last pass
+  // and the azimuth; the combined pass of IMESH 5 records its corners as
+  // the pass of family 2 does and is ordered alike.
   void orderCorners() {
     int32_t mesh = call_.imesh;
     if (mesh == 3) {
@@ -262,7 +264,7 @@ class Drawer {
     if (az < 0) az += 360;
     if (mesh == 1) {
       if (az > 90 && az < 270) permute({2, 1, 4, 3});
-    } else if (mesh == 2 || mesh == 4) {
+    } else if (mesh == 2 || mesh == 4 || mesh == 5) {
       if (az > 180 && az <= 270)
         permute({3, 2, 1, 4});
       else if (az > 270 && az < 360)

@@ -68,7 +68,7 @@ class WholeGrid : public MeshSource {
  public:
   explicit WholeGrid(Mesh m) : m_(m) {}
   void visit(int32_t family, bool ascending, const Visit& each) const override;
-  void boundary(int32_t family, int32_t k, const Line& each) const override { each(m_, k); }
+  void boundary(int32_t, int32_t k, const Line& each) const override { each(m_, k); }
   int32_t inputLines(int32_t family) const override { return m_.lineCount(family); }
 
  private:

@@ -20,6 +20,8 @@
 namespace zelk::graph {
 namespace {
 
+constexpr int32_t kMaxNodes = 1 << 26;
+
 class RefinedBands : public MeshSource {
  public:
   RefinedBands(GridView g, int32_t ndiv) : g_(g), ndiv_(ndiv) {}
@@ -120,7 +122,8 @@ ZELKGRPH_API int32_t SURFACED(const float* z, int32_t idim, int32_t, int32_t nx,
                               float ypmax, int32_t ndiv, int32_t iskirt, int32_t imesh,
                               int32_t ikeep, int32_t ibox, float zbase, int32_t itop, int32_t iedge,
                               int32_t* ihor, float* corn) {
-  if (!drawableGrid(z, idim, nx, ny)) return 0;
+  // Refined node counts must stay integers.
+  if (!drawableGrid(z, idim, nx, ny) || nx > kMaxNodes || ny > kMaxNodes) return 0;
   const GridView grid{z, idim, nx, ny};
   const SurfaceCall call{az,    el,   xpmin, ypmin, xpmax, ypmax, iskirt, imesh,
                          ikeep, ibox, zbase, itop,  iedge, ihor,  corn};

@@ -110,6 +110,42 @@ std::vector<float> fallingAway() {
   return z;
 }
 
+TEST_F(SurfaceTest, BoundaryLinesAndSkirtsStandAtTheEdges) {
+  std::vector<float> z(5 * 4);
+  for (size_t k = 0; k < z.size(); ++k) z[k] = float(k % 5) + float(k / 5);
+  // From above, lines along x and first the nearer boundary line along y
+  // (i = 5); the farther one comes last and lies on the horizons already
+  // drawn, so from straight above it is hidden.
+  for (int32_t iedge : {0, 1}) {
+    fake.calls.clear();
+    SURFACE(z.data(), 5, 4, 5, 4, 0, 90, 1, 1, 11, 9, 0, 1, 0, 0, kFar, 0, iedge, ihor.data(),
+            corn);
+    int32_t alongY = 0;
+    for (const Stroke& k : strokes())
+      if (std::fabs(k.a.x - k.b.x) < 1.0f / 26 && std::fabs(k.a.y - k.b.y) > 0.5f) {
+        ++alongY;
+        EXPECT_NEAR(k.a.x, projected(5, 1, 0).x, 1.0f / 26);
+      }
+    EXPECT_EQ(alongY, iedge ? 3 : 0);  // three segments
+  }
+  // A skirt instead of the lines along x: seen from azimuth 30 their near
+  // ends are at i = 5; the front one stands whole from the base to its node.
+  fake.calls.clear();
+  SURFACE(z.data(), 5, 4, 5, 4, 30, 30, 1, 1, 11, 9, 1, 1, 0, 0, -2, 0, 0, ihor.data(), corn);
+  const auto s = strokes();
+  ASSERT_FALSE(s.empty());
+  for (const Stroke& k : s) {
+    EXPECT_NEAR(k.a.x, k.b.x, 1.0f / 26);
+    bool atEnd = false;
+    for (float j = 1; j <= 4; ++j) atEnd |= std::fabs(k.a.x - projected(5, j, 0).x) < 1.0f / 26;
+    EXPECT_TRUE(atEnd) << k.a.x;
+  }
+  const Point base = projected(5, 1, -2), top = projected(5, 1, 4);
+  EXPECT_NEAR(s.front().a.y, base.y, 1.5f / 26);  // row 0 is clamped to 1
+  EXPECT_NEAR(s.front().b.y, top.y, 1.0f / 26);
+  EXPECT_EQ(library().surfaceBaseHeight, -2);
+}
+
 TEST_F(SurfaceTest, TheUnderSideIsHiddenOrDrawnInItsPen) {
   SURFCOL(5, 7, -1, -1);
   surface(fallingAway(), 5, 4, 0, 30, 1, 3);

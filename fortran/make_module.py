@@ -55,6 +55,9 @@ OUT_POINTERS = {
     "BSPLINE": {"z": "array", "vw": "array", "next": "array"},
     "IPGRID": {"z": "array", "zw": "array", "next": "array", "list": "array", "ierr": "out"},
     "GSMOOTH": {"z": "array"},
+    "SURFACED": {"ihor": "array", "corn": "array"},
+    "SURFACE": {"ihor": "array", "corn": "array"},
+    "SURF4": {"ihor": "array", "corn": "array"},
 }
 
 # Routines whose Fortran form is written by hand: the C declaration they were

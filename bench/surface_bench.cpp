@@ -8,6 +8,7 @@
 //             package gmt), "anchor missing" when gmt is not installed
 // Rounds alternate the cases; each case reports min/median/max, and the
 // ratios are of medians.
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -121,17 +122,24 @@ double surface(const std::vector<float>& z) {
   return msSince(t0);
 }
 
+// GMT's files (its history among them) go into a folder of the run's own.
+std::string workFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelk-surface-bench-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 // The grid as a GMT grid file; false when gmt cannot make it.
-bool gmtGrid(const std::vector<float>& z, const std::string& path) {
-  const std::string xyz = "/tmp/zelk_surface_bench.xyz";
+bool gmtGrid(const std::vector<float>& z, const std::string& dir, const std::string& path) {
+  const std::string xyz = dir + "/grid.xyz";
   FILE* f = std::fopen(xyz.c_str(), "w");
   if (!f) return false;
   for (int j = 0; j < kN; ++j)
     for (int i = 0; i < kN; ++i)
       std::fprintf(f, "%d %d %.6g\n", i + 1, j + 1, double(z[size_t(j) * kN + size_t(i)]));
   std::fclose(f);
-  const std::string cmd = "gmt xyz2grd " + xyz + " -R1/" + std::to_string(kN) + "/1/" +
-                          std::to_string(kN) + " -I1 -G" + path + " 2>/dev/null";
+  const std::string cmd = "cd " + dir + " && gmt xyz2grd " + xyz + " -R1/" + std::to_string(kN) +
+                          "/1/" + std::to_string(kN) + " -I1 -G" + path + " 2>/dev/null";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -149,11 +157,13 @@ int main(int argc, char** argv) {
   surface(z);
   zelk::graph::setPlotter(nullptr);
 
-  const std::string grid = "/tmp/zelk_surface_bench.nc";
-  const bool anchor = std::system("command -v gmt >/dev/null 2>&1") == 0 && gmtGrid(z, grid);
-  const std::string gmt = "gmt grdview " + grid +
-                          " -JX15c -JZ5c -p30/30 -Qm -R1/500/1/500 > /tmp/zelk_surface_bench.ps "
-                          "2>/dev/null";
+  const std::string dir = workFolder();
+  const std::string grid = dir + "/grid.nc";
+  const bool anchor =
+      !dir.empty() && std::system("command -v gmt >/dev/null 2>&1") == 0 && gmtGrid(z, dir, grid);
+  const std::string gmt = "cd " + dir + " && gmt grdview " + grid +
+                          " -JX15c -JZ5c -p30/30 -Qm -R1/500/1/500 > " + dir +
+                          "/view.ps 2>/dev/null";
 
   Window w;
   zelk::graph::resetLibrary();
@@ -191,5 +201,6 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  gmt grdview: anchor missing\n");
   }
+  if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
   return within ? 0 : 1;
 }

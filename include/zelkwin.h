@@ -228,7 +228,7 @@ ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int3
  * reference device of width x height pixels at dpi (the screen). On failure
  * it gives null and the reason in error (UTF-8, cut to fit errorSize). */
 ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
-                                           int32_t dpi, char* error, int32_t errorSize);
+                                            int32_t dpi, char* error, int32_t errorSize);
 /* Finishes the metafile and puts the file in place: 1, or 0 with the reason
  * in error. The surface is deleted with DeleteSurface afterwards either way;
  * deleting one that was never closed leaves no file. */

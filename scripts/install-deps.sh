@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, fuzzing (clang with
-# libFuzzer in libclang-rt-dev), Fortran clients (gfortran) and running Zelk
-# need.
+# libFuzzer in libclang-rt-dev), Fortran clients (gfortran), the format check
+# and running Zelk need.
 # Safe to run again: only what is missing is installed (sudo when not root).
 set -euo pipefail
 
@@ -12,7 +12,7 @@ packages=(
   fontconfig fonts-liberation
   xvfb xauth
   binutils poppler-utils emf2svg
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   gfortran
   python3-contourpy
 )

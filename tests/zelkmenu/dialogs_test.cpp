@@ -111,7 +111,7 @@ TEST_F(DialogsTest, InputBoxWritesWithinTheBuffer) {
 
 TEST_F(DialogsTest, NoBufferNoDialog) {
   bool asked = false;
-  answerModal(
+  noModalExpected(
       [&asked](QWidget* dialog) {
         asked = true;
         static_cast<QDialog*>(dialog)->reject();
@@ -122,7 +122,7 @@ TEST_F(DialogsTest, NoBufferNoDialog) {
   EXPECT_EQ(inputBox("T", "P", nullptr, 10), 1);
   EXPECT_EQ(openFile(one, 0, "", ""), 0);
   EXPECT_EQ(openFile(nullptr, 10, "", ""), 0);
-  QTest::qWait(300);  // the answer gives up
+  QTest::qWait(300);  // the watch ends
   EXPECT_FALSE(asked);
   EXPECT_EQ(one[0], 'x');
 }
@@ -225,7 +225,7 @@ TEST_F(DialogsTest, SaveFileAsksInASaveDialogAndAddsTheTypesExtension) {
       EXPECT_EQ(dialog->defaultSuffix(), "dat");
       if (c.type) dialog->selectNameFilter(c.type);
       if (c.type) emit dialog->filterSelected(c.type);  // as choosing it in the list does
-      answerModal(
+      noModalExpected(
           [&](QWidget* question) {
             questioned = true;
             static_cast<QDialog*>(question)->reject();
@@ -238,7 +238,7 @@ TEST_F(DialogsTest, SaveFileAsksInASaveDialogAndAddsTheTypesExtension) {
               0);
     EXPECT_EQ(QString::fromLocal8Bit(buffer.bytes), c.chosen);
     EXPECT_FALSE(questioned);
-    QTest::qWait(350);  // the question's watch gives up
+    QTest::qWait(350);  // the question's watch ends
   }
 }
 

@@ -334,7 +334,7 @@ TEST_F(MetafileTest, TheCommandAsksForANameAndReplacesAnOldFileWithoutAQuestion)
       EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
       chooseFile(dialog, name);
       // Nothing else may ask anything: a box that shows is noted and closed.
-      answerModal(
+      noModalExpected(
           [&](QWidget* other) {
             unexpected << other->objectName();
             other->close();

@@ -439,7 +439,7 @@ TEST_F(PlotWindowTest, AnEndedWindowClosesWithoutAskingAndItsNumberIsLeftAlone) 
   TMyWindow* w = openWithSquare(3, 0, 0, 0.5f, 0.5f);
   WENDPLOT(3);
   bool asked = false;
-  answerModal(
+  noModalExpected(
       [&](QWidget* modal) {
         asked = true;
         modal->close();

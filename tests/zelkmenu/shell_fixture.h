@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "frame.h"
 #include "mdi_client.h"
@@ -29,17 +31,30 @@
 
 namespace zelk::menu::test {
 
-// Polls for the next modal widget and hands it to answer once it shows (gives
-// up after timeoutMs). A modal already showing when the answer is set up
-// (the dialog being answered, one that is closing) is not the one meant.
-inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60000) {
+// Polls for the next modal widget and hands it to answer once it shows. A
+// modal already showing when the answer is set up (the dialog being answered,
+// one that is closing) is not the one meant. When none shows within
+// timeoutMs the test that set it up fails, unless no modal is expected: a
+// watch for an unexpected box (noModalExpected) simply ends.
+enum class Modal { expected, noneExpected };
+
+// The answers still waiting for their modal, so a test's end can tell.
+inline QList<QPointer<QTimer>>& pendingAnswers() {
+  static QList<QPointer<QTimer>> pending;
+  return pending;
+}
+
+inline void watchModal(std::function<void(QWidget*)> answer, int timeoutMs, Modal kind) {
   auto* timer = new QTimer;
+  if (kind == Modal::expected) pendingAnswers() << timer;
   QPointer<QWidget> before = QApplication::activeModalWidget();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string where = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
   // Real time, not ticks: on a loaded machine the ticks come late, and a
   // watcher counting them would outlive the test that set it up.
   auto waited = std::make_shared<QElapsedTimer>();
   waited->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, waited, timeoutMs, before] {
+  QObject::connect(timer, &QTimer::timeout, [=] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != before.data()) {
       timer->stop();
@@ -48,9 +63,34 @@ inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60
     } else if (waited->elapsed() > timeoutMs) {
       timer->stop();
       timer->deleteLater();
+      if (kind == Modal::expected)
+        ADD_FAILURE() << "no modal dialog showed within " << timeoutMs << " ms (answer set up in "
+                      << where << ")";
     }
   });
   timer->start(10);
+}
+
+// At a test's end: an answer whose modal never showed fails the test, and no
+// watch outlives it.
+inline void endModalWatches() {
+  for (QTimer* timer : pendingAnswers()) {
+    if (!timer || !timer->isActive()) continue;
+    ADD_FAILURE() << "a modal dialog the test answers never showed";
+    timer->stop();
+    timer->deleteLater();
+  }
+  pendingAnswers().clear();
+}
+
+inline void answerModal(std::function<void(QWidget*)> answer, int timeoutMs = 60000) {
+  watchModal(std::move(answer), timeoutMs, Modal::expected);
+}
+
+// Hands a modal that should not show to noted for the next timeoutMs; none
+// showing is the expected outcome.
+inline void noModalExpected(std::function<void(QWidget*)> noted, int timeoutMs) {
+  watchModal(std::move(noted), timeoutMs, Modal::noneExpected);
 }
 
 // Chooses a file in an open file dialog and presses OK, as a user would: the
@@ -123,6 +163,7 @@ class ShellTest : public ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
+    endModalWatches();
     // The frame goes as the end of WAITTOQUIT takes it; the plot windows
     // hand their records back on the way.
     delete shellState().frame;

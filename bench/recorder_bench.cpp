@@ -76,15 +76,16 @@ struct BareFile {
 };
 
 std::vector<uint8_t> offsetRecord() {
-  uint8_t b[24] = {34, 0, 0, 0, 16, 0};
+  uint8_t b[24] = {uint8_t(kOffset), 0, 0, 0, 16, 0};
   const float v[4] = {1, 2, 3, 4};
   std::memcpy(b + 6, v, sizeof v);
   return {b, b + sizeof b};
 }
 
 std::vector<uint8_t> faceRecord() {
-  const uint8_t b[27] = {20, 0, 0, 0, 8, 0, 0,   0,   0,   0,   7,   0,   0,  0,
-                         1,  0, 0, 0, 7, 0, 'C', 'o', 'u', 'r', 'i', 'e', 'r'};
+  uint8_t b[27] = {0, 0, 0, 0, 8, 0, 0,   0,   0,   0,   7,   0,   0,  0,
+                   1, 0, 0, 0, 7, 0, 'C', 'o', 'u', 'r', 'i', 'e', 'r'};
+  b[0] = uint8_t(kSetFont);
   return {b, b + sizeof b};
 }
 
@@ -148,7 +149,7 @@ void BM_RecordFill5(benchmark::State& state) {
 
 void BM_BareWriteFill5(benchmark::State& state) {
   BareFile bare;
-  uint8_t head[24] = {41, 0, 0, 0, 12, 0}, itemHead[4] = {0, 0, 20, 0};
+  uint8_t head[24] = {uint8_t(kFill), 0, 0, 0, 12, 0}, itemHead[4] = {0, 0, 20, 0};
   const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
   for (auto _ : state) {
     std::fwrite(head, 1, 20, bare.f);

@@ -29,7 +29,7 @@ extern "C" {
 
 ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare, float tickLength,
                          int32_t decimals) {
-  RecordedCall call(kZelkStAxis, numberHeight, titleHeight, spare, tickLength, decimals);
+  RecordedCall<kZelkStAxis> call(numberHeight, titleHeight, spare, tickLength, decimals);
   WindowRecord* r = call.record();
   if (!r) return;
   r->axisNumberHeight = numberHeight;

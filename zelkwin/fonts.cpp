@@ -89,7 +89,7 @@ extern "C" {
 
 ZELK_API void SETFONT(const char* face, int32_t length) {
   if (!face) length = 0;
-  RecordedCall call(kSetFont, static_cast<const void*>(face), length);
+  RecordedCall<kSetFont> call(static_cast<const void*>(face), length);
   if (WindowRecord* r = call.record()) setFace(*r, clientText(face, length));
 }
 

@@ -109,7 +109,7 @@ using namespace zelk;
 extern "C" {
 
 ZELK_API void FACTOR(float f) {
-  RecordedCall call(kFactor, f);
+  RecordedCall<kFactor> call(f);
   WindowRecord* r = call.record();
   if (!r) return;
   r->factor = f;
@@ -117,7 +117,7 @@ ZELK_API void FACTOR(float f) {
 }
 
 ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor) {
-  RecordedCall call(kOffset, xOffset, xFactor, yOffset, yFactor);
+  RecordedCall<kOffset> call(xOffset, xFactor, yOffset, yFactor);
   WindowRecord* r = call.record();
   if (!r) return;
   r->offsetX = xOffset;
@@ -127,7 +127,7 @@ ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor)
 }
 
 ZELK_API void WINDOW(float x0, float y0, float x1, float y1) {
-  RecordedCall call(kWindow, x0, y0, x1, y1);
+  RecordedCall<kWindow> call(x0, y0, x1, y1);
   WindowRecord* r = call.record();
   if (!r) return;
   r->windowX0 = x0 * r->factor * r->pixelsPerCm;
@@ -139,7 +139,7 @@ ZELK_API void WINDOW(float x0, float y0, float x1, float y1) {
 }
 
 ZELK_API void SETORIG(float x, float y, float unused) {
-  RecordedCall call(kSetOrig, x, y, unused);
+  RecordedCall<kSetOrig> call(x, y, unused);
   WindowRecord* r = call.record();
   if (!r) return;
   r->plotOriginX = x * r->pixelsPerCm;
@@ -148,7 +148,7 @@ ZELK_API void SETORIG(float x, float y, float unused) {
 }
 
 ZELK_API void VIEW3D(float a1, float a2, float a3, float a4, float a5, float a6) {
-  RecordedCall call(kView3d, a1, a2, a3, a4, a5, a6);
+  RecordedCall<kView3d> call(a1, a2, a3, a4, a5, a6);
   WindowRecord* r = call.record();
   if (!r) return;
   const float m[6] = {a1, a2, a3, a4, a5, a6};

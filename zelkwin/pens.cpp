@@ -184,18 +184,18 @@ using namespace zelk;
 extern "C" {
 
 ZELK_API void NEWPEN(int32_t index) {
-  RecordedCall call(kNewPen, index);
+  RecordedCall<kNewPen> call(index);
   if (WindowRecord* r = call.record()) penInColour(*r, colourOfIndex(*r, index));
 }
 
 ZELK_API void COLOR(int32_t red, int32_t green, int32_t blue) {
-  RecordedCall call(kColor, red, green, blue);
+  RecordedCall<kColor> call(red, green, blue);
   if (WindowRecord* r = call.record())
     penInColour(*r, deviceColour(*r, rgb(uint32_t(red), uint32_t(green), uint32_t(blue))));
 }
 
 ZELK_API void STYLE(float width, float style, float unused) {
-  RecordedCall call(kStyle, width, style, unused);
+  RecordedCall<kStyle> call(width, style, unused);
   WindowRecord* r = call.record();
   if (!r) return;
   if (width != 999.0f) r->penWidth = truncToInt(width);
@@ -204,7 +204,7 @@ ZELK_API void STYLE(float width, float style, float unused) {
 }
 
 ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue) {
-  RecordedCall call(kPalette, index, red, green, blue);
+  RecordedCall<kPalette> call(index, red, green, blue);
   if (!call.record()) return;
   int32_t i = index % 256;
   if (i < 0) i += 256;
@@ -212,14 +212,14 @@ ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue) {
 }
 
 ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background) {
-  RecordedCall call(kSetFillPat, pattern, colour, background);
+  RecordedCall<kSetFillPat> call(pattern, colour, background);
   if (WindowRecord* r = call.record()) selectFillPattern(*r, pattern, colour, background);
 }
 
 ZELK_API void FILL(const float* x, const float* y, int32_t n) {
   if (n > 0 && (!x || !y)) return report(text(Msg::FillNoPoints));
   if (n > kMaxRecordedPoints) return report(numbered(text(Msg::FillTooManyPoints), n));
-  RecordedCall call(kFill, static_cast<const void*>(x), static_cast<const void*>(y), n);
+  RecordedCall<kFill> call(static_cast<const void*>(x), static_cast<const void*>(y), n);
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;
   std::vector<surface::Point> points = mapPoints(*r, x, y, n);
@@ -229,7 +229,7 @@ ZELK_API void FILL(const float* x, const float* y, int32_t n) {
 }
 
 ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour) {
-  RecordedCall call(kFlood, x, y, fillColour, borderColour);
+  RecordedCall<kFlood> call(x, y, fillColour, borderColour);
   WindowRecord* r = call.record();
   if (!r) return;
   surface::Point p = mapPoint(*r, x + r->penOriginX, y + r->penOriginY);

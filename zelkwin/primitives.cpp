@@ -143,7 +143,7 @@ using namespace zelk;
 extern "C" {
 
 ZELK_API void PLOT(float x, float y, int32_t code) {
-  RecordedCall call(kPlot, x, y, code);
+  RecordedCall<kPlot> call(x, y, code);
   WindowRecord* r = call.record();
   if (!r) return;
   bool originMoves = false;
@@ -188,14 +188,14 @@ ZELK_API void PLOT(float x, float y, int32_t code) {
 }
 
 ZELK_API void LINEFROMTO(float x, float y, float dx, float dy) {
-  RecordedCall call(kLineFromTo, x, y, dx, dy);
+  RecordedCall<kLineFromTo> call(x, y, dx, dy);
   if (!call.record()) return;
   PLOT(x, y, 3);
   PLOT(x + dx, y + dy, 2);
 }
 
 ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
-  RecordedCall call(kRectangle1, x, y, width, height);
+  RecordedCall<kRectangle1> call(x, y, width, height);
   WindowRecord* r = call.record();
   if (!r) return;
   float savedX = r->penX, savedY = r->penY;
@@ -212,7 +212,7 @@ ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
 ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
   if (n > 0 && (!x || !y)) return report(text(Msg::PolygonNoPoints));
   if (n > kMaxRecordedPoints) return report(numbered(text(Msg::PolygonTooManyPoints), n));
-  RecordedCall call(kAnPolygon, static_cast<const void*>(x), static_cast<const void*>(y), n);
+  RecordedCall<kAnPolygon> call(static_cast<const void*>(x), static_cast<const void*>(y), n);
   WindowRecord* r = call.record();
   if (!r || n <= 0) return;
   std::vector<surface::Point> points = mapPoints(*r, x, y, n);
@@ -221,7 +221,7 @@ ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
 
 ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start, float end,
                        int32_t style) {
-  RecordedCall call(kAnCircle, x, y, pie, radius, start, end, style);
+  RecordedCall<kAnCircle> call(x, y, pie, radius, start, end, style);
   WindowRecord* r = call.record();
   if (!r || !(radius > 0)) return;
   float cx = x + r->penOriginX, cy = y + r->penOriginY;
@@ -248,7 +248,7 @@ ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start,
 
 ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
                         int32_t style) {
-  RecordedCall call(kAnEllipse, x, y, shape, rotation, length, style);
+  RecordedCall<kAnEllipse> call(x, y, shape, rotation, length, style);
   WindowRecord* r = call.record();
   if (!r) return;
   float ra = length / 2, rb = std::tan(shape) * ra;

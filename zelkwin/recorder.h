@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "routines.h"
 #include "windowrecord.h"
@@ -28,19 +29,46 @@ constexpr int32_t kMaxReplayItems = 20;
 // not nested in another recorded routine.
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells);
 
+// The kind letter of an argument's type (routines.h).
+template <class T>
+constexpr char cellKind() {
+  if constexpr (std::is_same_v<T, int32_t>) return 'i';
+  if constexpr (std::is_same_v<T, float>) return 'f';
+  if constexpr (std::is_same_v<T, const void*>) return 'p';
+  return '?';
+}
+
+template <Code code, class... Args>
+constexpr bool argumentsMatchRow() {
+  const char kinds[] = {cellKind<Args>()..., 0};
+  const char* row = routineRow(code).kinds;
+  if (sizeof...(Args) != routineRow(code).cells) return false;
+  for (size_t i = 0; i < sizeof...(Args); ++i)
+    if (kinds[i] != row[i]) return false;
+  return true;
+}
+
 // The first step of every recorded routine: callDepth goes up, the call is
 // written when it is the outermost one, and callDepth comes down on every way
 // out. record() is the current record, or null when there is none (the
-// routine then does nothing).
+// routine then does nothing). The arguments are checked against the
+// routine's row when compiled: as many as it has cells, each of its kind.
+template <Code code>
 class RecordedCall {
  public:
   template <class... Args>
-  explicit RecordedCall(int32_t code, Args... args) : record_(currentRecord()) {
+  explicit RecordedCall(Args... args) : record_(currentRecord()) {
+    static_assert(sizeof...(Args) == routineRow(code).cells,
+                  "a recorded call passes one argument per cell of its routine's row");
+    static_assert(argumentsMatchRow<code, Args...>(),
+                  "each argument of a recorded call has its cell's kind (i int32, f float, "
+                  "p const void*)");
+    constexpr const RoutineInfo* info = &routineRow(code);
     if (!record_) return;
     ++record_->callDepth;
     if (record_->recording && record_->callDepth == 1) {
       const Cell cells[] = {cellOf(args)...};
-      writeRecord(record_, *routineInfo(code), cells);
+      writeRecord(record_, *info, cells);
     }
   }
   ~RecordedCall() {

@@ -3,14 +3,14 @@
 #include <array>
 #include <cstring>
 
-#include "windowrecord.h"
-
 namespace zelk {
 namespace {
 
 uint64_t nonNegative(int32_t v) {
   return v > 0 ? uint64_t(v) : 0;
 }
+
+}  // namespace
 
 // FILL and ANPOLYGON: n reals at each of the x and y addresses (in 64 bits:
 // 4 x n does not fit 32).
@@ -39,100 +39,22 @@ ItemSize symbolText(const Cell* c) {
   return {1, 1};
 }
 
-float* floats(const Cell& c) {
-  return static_cast<float*>(const_cast<void*>(c.p));
-}
-const char* chars(const Cell& c) {
-  return static_cast<const char*>(c.p);
-}
-
-constexpr RoutineInfo kRoutines[] = {
-    {kPalette, "PALETTE", 4, 0, {}, [](const Cell* c) { PALETTE(c[0].i, c[1].i, c[2].i, c[3].i); }},
-    {kSetFillPat,
-     "SETFILLPAT",
-     3,
-     0,
-     {},
-     [](const Cell* c) { SETFILLPAT(c[0].i, c[1].i, c[2].i); }},
-    {kWindow, "WINDOW", 4, 0, {}, [](const Cell* c) { WINDOW(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kSetOrig, "SETORIG", 3, 0, {}, [](const Cell* c) { SETORIG(c[0].f, c[1].f, c[2].f); }},
-    {kSetFont,
-     "SETFONT",
-     2,
-     1,
-     {{0, faceText}},
-     [](const Cell* c) { SETFONT(chars(c[0]), c[1].i); }},
-    {kFactor, "FACTOR", 1, 0, {}, [](const Cell* c) { FACTOR(c[0].f); }},
-    {kOffset, "OFFSET", 4, 0, {}, [](const Cell* c) { OFFSET(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kView3d,
-     "VIEW3D",
-     6,
-     0,
-     {},
-     [](const Cell* c) { VIEW3D(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].f); }},
-    {kNewPen, "NEWPEN", 1, 0, {}, [](const Cell* c) { NEWPEN(c[0].i); }},
-    {kStyle, "STYLE", 3, 0, {}, [](const Cell* c) { STYLE(c[0].f, c[1].f, c[2].f); }},
-    {kColor, "COLOR", 3, 0, {}, [](const Cell* c) { COLOR(c[0].i, c[1].i, c[2].i); }},
-    {kFlood, "Flood", 4, 0, {}, [](const Cell* c) { Flood(c[0].f, c[1].f, c[2].i, c[3].i); }},
-    {kFill,
-     "FILL",
-     3,
-     2,
-     {{0, pointArray}, {1, pointArray}},
-     [](const Cell* c) { FILL(floats(c[0]), floats(c[1]), c[2].i); }},
-    {kAnPolygon,
-     "ANPOLYGON",
-     3,
-     2,
-     {{0, pointArray}, {1, pointArray}},
-     [](const Cell* c) { ANPOLYGON(floats(c[0]), floats(c[1]), c[2].i); }},
-    {kPlot, "PLOT", 3, 0, {}, [](const Cell* c) { PLOT(c[0].f, c[1].f, c[2].i); }},
-    {kLineFromTo,
-     "LINEFROMTO",
-     4,
-     0,
-     {},
-     [](const Cell* c) { LINEFROMTO(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kRectangle1,
-     "RECTANGLE1",
-     4,
-     0,
-     {},
-     [](const Cell* c) { RECTANGLE1(c[0].f, c[1].f, c[2].f, c[3].f); }},
-    {kAnCircle,
-     "ANCIRCLE",
-     7,
-     0,
-     {},
-     [](const Cell* c) { ANCIRCLE(c[0].f, c[1].f, c[2].i, c[3].f, c[4].f, c[5].f, c[6].i); }},
-    {kAnEllipse,
-     "ANELLIPSE",
-     6,
-     0,
-     {},
-     [](const Cell* c) { ANELLIPSE(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
-    {kJustifyCenter, "JUSTIFYCENTER", 1, 0, {}, [](const Cell* c) { JUSTIFYCENTER(c[0].i); }},
-    {kSymbol,
-     "SYMBOL",
-     6,
-     1,
-     {{3, symbolText}},
-     [](const Cell* c) { SYMBOL(c[0].f, c[1].f, c[2].f, chars(c[3]), c[4].f, c[5].i); }},
-    {kNumber,
-     "NUMBER",
-     6,
-     0,
-     {},
-     [](const Cell* c) { NUMBER(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }},
-    {kZelkStAxis,
-     "ZELKSTAXIS",
-     5,
-     0,
-     {},
-     [](const Cell* c) { ZELKSTAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].i); }},
-};
+namespace {
 
 constexpr int32_t kMaxCode = 128;
+
+// Each item belongs to a pointer cell, and each code has one row.
+constexpr bool rowsAreSound() {
+  for (const RoutineInfo& r : kRoutines) {
+    if (r.code < 0 || r.code >= kMaxCode || r.cells > 8) return false;
+    for (int k = 0; k < r.itemCount; ++k)
+      if (r.items[k].cell >= r.cells || r.kinds[r.items[k].cell] != 'p') return false;
+    for (const RoutineInfo& other : kRoutines)
+      if (&other != &r && other.code == r.code) return false;
+  }
+  return true;
+}
+static_assert(rowsAreSound());
 
 constexpr auto kByCode = [] {
   std::array<const RoutineInfo*, kMaxCode> table{};

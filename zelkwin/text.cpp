@@ -109,7 +109,7 @@ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float ang
   if (!text) return report(zelk::text(Msg::SymbolNoText));
   if (count > kMaxRecordedCharacters)
     return report(numbered(zelk::text(Msg::SymbolTooLong), count));
-  RecordedCall call(kSymbol, x, y, height, static_cast<const void*>(text), angle, count);
+  RecordedCall<kSymbol> call(x, y, height, static_cast<const void*>(text), angle, count);
   WindowRecord* r = call.record();
   if (!r) return;
   if (count < 0) {
@@ -120,7 +120,7 @@ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float ang
 }
 
 ZELK_API void NUMBER(float x, float y, float height, float value, float angle, int32_t decimals) {
-  RecordedCall call(kNumber, x, y, height, value, angle, decimals);
+  RecordedCall<kNumber> call(x, y, height, value, angle, decimals);
   if (!call.record()) return;
   char text[kNumberBuffer];
   int32_t length = formatNumber(value, decimals, text);
@@ -153,7 +153,7 @@ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* wi
 // The centring is recorded, so that a replay places every text as it was
 // placed when drawn.
 ZELK_API void JUSTIFYCENTER(int32_t flag) {
-  RecordedCall call(kJustifyCenter, flag);
+  RecordedCall<kJustifyCenter> call(flag);
   if (WindowRecord* r = call.record()) r->centreText = flag;
 }
 

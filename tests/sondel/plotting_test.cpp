@@ -6,11 +6,10 @@
 #include "fixture.h"
 #include "plotting.h"
 #include "recording.h"
+#include "routines.h"
 
 namespace zelk::test {
 namespace {
-
-constexpr int32_t kPlot = 43, kNumber = 52, kSymbol = 50;
 
 struct Move {
   float x, y;

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "recording.h"
+#include "routines.h"
 
 namespace zelk::test {
 namespace {
@@ -26,15 +27,14 @@ class AxisTest : public LinkedTest {
   }
 };
 
-constexpr int32_t kPlot = 43, kNumber = 52, kSymbol = 50, kCentre = 48;
-
 TEST_F(AxisTest, LeftSideAxisOfTenUnits) {
   auto calls = axisCalls(1, 10);
   // Only its parts: lines, numbers, the title and the centring around them.
   for (const auto& c : calls)
-    EXPECT_TRUE(c.code == kPlot || c.code == kNumber || c.code == kSymbol || c.code == kCentre)
+    EXPECT_TRUE(c.code == kPlot || c.code == kNumber || c.code == kSymbol ||
+                c.code == kJustifyCenter)
         << c.code;
-  auto centring = ofCode(calls, kCentre);
+  auto centring = ofCode(calls, kJustifyCenter);
   ASSERT_EQ(centring.size(), 2u);
   EXPECT_EQ(centring[0]->i(0), 1);
   EXPECT_EQ(centring[1]->i(0), 0);
@@ -83,7 +83,7 @@ TEST_F(AxisTest, SettingsLeaveOutTheFirstNumberAndTheTicks) {
   JUSTIFYCENTER(0);
   ZELKAXIS(0, 0, "x", 0, 5.5f, 30, 10, 2);
   auto calls = readRecording(r, recordingPath(r));
-  EXPECT_EQ(calls[0].code, 54);
+  EXPECT_EQ(calls[0].code, kZelkStAxis);
   auto numbers = ofCode(calls, kNumber);
   ASSERT_EQ(numbers.size(), 5u);  // 1 to 5: the start is left out
   EXPECT_FLOAT_EQ(numbers[0]->f(3), 12);

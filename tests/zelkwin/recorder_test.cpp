@@ -195,7 +195,7 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   };
-  std::vector<uint8_t> code{41, 0, 0, 0}, cells(12, 0), three{3, 0, 0, 0};
+  std::vector<uint8_t> code{uint8_t(kFill), 0, 0, 0}, cells(12, 0), three{3, 0, 0, 0};
   const Case cases[] = {
       {"unknown code", join({{99, 0, 0, 0}, le16(0), le16(0)})},
       {"wrong block length", join({code, le16(8), cells, le16(0)})},
@@ -248,7 +248,7 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
 // A FILL record by hand: cells x, y and n, then the items as given.
 std::vector<uint8_t> fillRecord(uint32_t n,
                                 std::vector<std::pair<uint16_t, std::vector<float>>> items) {
-  std::vector<uint8_t> b{41, 0, 0, 0, 12, 0};
+  std::vector<uint8_t> b{uint8_t(kFill), 0, 0, 0, 12, 0};
   auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> 8 * i));
   };

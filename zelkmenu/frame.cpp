@@ -128,33 +128,19 @@ void TMyFrame::showCoordinates(QObject* source, const QString& text) {
   coordinates_->setText(text);  // the pane takes the width its text needs
 }
 
-bool TMyFrame::handles(int32_t command) const {
-  return command == kCmdExit || command == kCmdCascade || command == kCmdTileVertically ||
-         command == kCmdTileHorizontally;
+std::span<const CommandRow<TMyFrame>> TMyFrame::commands() {
+  static const CommandRow<TMyFrame> table[] = {
+      {kCmdExit, [](TMyFrame& f, int32_t) { f.close(); }},
+      {kCmdCascade, [](TMyFrame& f, int32_t) { f.client_->cascadeSubWindows(); }},
+      {kCmdTileVertically, [](TMyFrame& f, int32_t) { tile(f.client_, true); }},
+      {kCmdTileHorizontally, [](TMyFrame& f, int32_t) { tile(f.client_, false); }},
+  };
+  return table;
 }
 
 bool TMyFrame::enabled(int32_t command) const {
   if (command == kCmdExit) return true;
   return !client_->subWindowList().isEmpty();  // the Window commands need a child
-}
-
-void TMyFrame::run(int32_t command) {
-  switch (command) {
-    case kCmdExit:
-      close();
-      break;
-    case kCmdCascade:
-      client_->cascadeSubWindows();
-      break;
-    case kCmdTileVertically:
-      tile(client_, true);
-      break;
-    case kCmdTileHorizontally:
-      tile(client_, false);
-      break;
-    default:
-      break;
-  }
 }
 
 void TMyFrame::closeEvent(QCloseEvent* event) {

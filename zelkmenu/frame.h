@@ -21,7 +21,7 @@ namespace zelk::menu {
 class TMyMDIClient;
 class TMyWindow;
 
-class TMyFrame : public QMainWindow, public CommandTarget {
+class TMyFrame : public QMainWindow, public TableCommandTarget<TMyFrame> {
  public:
   explicit TMyFrame(const QString& title);
   ~TMyFrame() override;
@@ -48,9 +48,8 @@ class TMyFrame : public QMainWindow, public CommandTarget {
   void showCoordinates(QObject* source, const QString& text);
   QObject* coordinateSource() const { return coordinateSource_; }
 
-  bool handles(int32_t command) const override;
   bool enabled(int32_t command) const override;
-  void run(int32_t command) override;
+  static std::span<const CommandRow<TMyFrame>> commands();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

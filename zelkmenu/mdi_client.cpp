@@ -58,36 +58,24 @@ bool TMyMDIClient::closeAllChildren(bool includeMessages) {
   return true;
 }
 
-bool TMyMDIClient::handles(int32_t command) const {
-  return command == kCmdLoadDll || command == kCmdHelp || command == kCmdMessages ||
-         command == kCmdPositionWindow || (command >= kCmdPopupFirst && command <= kCmdPopupLast);
+std::span<const CommandRow<TMyMDIClient>> TMyMDIClient::commands() {
+  static const CommandRow<TMyMDIClient> table[] = {
+      {kCmdLoadDll, [](TMyMDIClient&, int32_t) { loadDll(); }},
+      {kCmdHelp, [](TMyMDIClient&, int32_t) { showShellHelp(); }},
+      {kCmdMessages, [](TMyMDIClient&, int32_t) { toggleMessageWindow(); }},
+      {kCmdPositionWindow, [](TMyMDIClient&, int32_t) { togglePositionWindow(); }},
+      // The client's popup items: the choice goes to the menu selection cell.
+      {kCmdPopupFirst,
+       [](TMyMDIClient&, int32_t command) {
+         shellState().menuSelection = command - (kCmdPopupFirst - 1);
+       },
+       kCmdPopupLast},
+  };
+  return table;
 }
 
 bool TMyMDIClient::enabled(int32_t command) const {
   return command != kCmdLoadDll || loadDllEnabled != 0;
-}
-
-void TMyMDIClient::run(int32_t command) {
-  if (command >= kCmdPopupFirst && command <= kCmdPopupLast) {
-    shellState().menuSelection = command - (kCmdPopupFirst - 1);
-    return;
-  }
-  switch (command) {
-    case kCmdLoadDll:
-      loadDll();
-      break;
-    case kCmdHelp:
-      showShellHelp();
-      break;
-    case kCmdMessages:
-      toggleMessageWindow();
-      break;
-    case kCmdPositionWindow:
-      togglePositionWindow();
-      break;
-    default:
-      break;
-  }
 }
 
 bool TMyMDIClient::event(QEvent* e) {

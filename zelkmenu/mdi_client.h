@@ -11,7 +11,7 @@ namespace zelk::menu {
 
 class TMyWindow;
 
-class TMyMDIClient : public QMdiArea, public CommandTarget {
+class TMyMDIClient : public QMdiArea, public TableCommandTarget<TMyMDIClient> {
  public:
   explicit TMyMDIClient(QWidget* parent = nullptr);
   ~TMyMDIClient() override;
@@ -30,9 +30,8 @@ class TMyMDIClient : public QMdiArea, public CommandTarget {
 
   int loadDllEnabled = 0;
 
-  bool handles(int32_t command) const override;
   bool enabled(int32_t command) const override;
-  void run(int32_t command) override;
+  static std::span<const CommandRow<TMyMDIClient>> commands();
 
  protected:
   bool event(QEvent* e) override;

@@ -15,6 +15,7 @@
 #include "dialogs.h"
 #include "plot_window.h"
 #include "position_window.h"
+#include "replay.h"
 #include "shell_state.h"
 #include "zelkwin.h"
 
@@ -161,21 +162,14 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
 
   if (s.positionWindow) positionWindowBeforeReplay(r->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  WindowRecord* current = GetG();
-  WindowRecord saved;
-  std::memcpy(&saved, r, sizeof saved);
-  if (saved.dc) SaveSurface(saved.dc);
-  r->dc = target->surface();
-  InitCrt(r);
-  SelectObjects(r);
-  PlayBack(r);
-  window->refreshView();
-  DeleteObjects(r);
-  if (saved.dc) RestoreSurface(saved.dc, -1);
-  const bool written = target->finish(reason);
-  target.reset();
-  SetG(current);
-  PutBackSurface(r, &saved);
+  bool written = false;
+  {
+    ReplayScope replay(r);
+    replay.setSurface(target->surface());
+    replay.play(InitCrt, [window] { window->refreshView(); });
+    written = target->finish(reason);
+    target.reset();
+  }
   QApplication::restoreOverrideCursor();
   return written;
 }

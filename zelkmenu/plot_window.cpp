@@ -27,6 +27,7 @@
 #include "metafile.h"
 #include "position_window.h"
 #include "print.h"
+#include "replay.h"
 #include "shell_state.h"
 #include "window_request_event.h"
 #include "zelkwin.h"
@@ -252,33 +253,19 @@ void TMyWindow::repaintDrawing() {
   if (s.positionWindow) positionWindowBeforeReplay(record_->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
-  WindowRecord* current = GetG();
-  WindowRecord saved;
-  std::memcpy(&saved, record_, sizeof saved);
-  ZelkSurface* live = saved.dc;
-  if (live) {
-    SaveSurface(live);
-    PauseSurface(live);
+  {
+    // The live surface is paused while its image is replaced or repainted.
+    ReplayScope replay(record_, ReplayScope::Live::paused);
+    if (image_.size() != deviceSize(view_) && !view_->size().isEmpty()) {
+      image_ = viewImage(view_);
+    } else {
+      image_.fill(Qt::white);
+    }
+    ZelkSurface* paint = CreateSurface(&image_, screenWidth(view_));
+    replay.setSurface(paint);
+    replay.play(InitCrt, [this] { refreshView(); });
+    DeleteSurface(paint);
   }
-  if (image_.size() != deviceSize(view_) && !view_->size().isEmpty()) {
-    image_ = viewImage(view_);
-  } else {
-    image_.fill(Qt::white);
-  }
-  ZelkSurface* paint = CreateSurface(&image_, screenWidth(view_));
-  record_->dc = paint;
-  InitCrt(record_);
-  SelectObjects(record_);
-  PlayBack(record_);
-  refreshView();
-  DeleteObjects(record_);
-  DeleteSurface(paint);
-  if (live) {
-    ResumeSurface(live);
-    RestoreSurface(live, -1);
-  }
-  SetG(current);
-  PutBackSurface(record_, &saved);
 
   QApplication::restoreOverrideCursor();
   view_->update();
@@ -532,54 +519,36 @@ void TMyWindow::setCursorShape(int32_t systemCursor) {
   view_->setCursor(Qt::ArrowCursor);
 }
 
-bool TMyWindow::handles(int32_t command) const {
-  switch (command) {
-    case kCmdWholeDrawing:
-    case kCmdActualSize:
-    case kCmdZoom:
-    case kCmdRepaintOnFocus:
-    case kCmdAutoZoom:
-    case kCmdPrint:
-    case kCmdMetaFile:
-    case kCmdHelp:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void TMyWindow::run(int32_t command) {
-  ShellState& s = shellState();
-  switch (command) {
-    case kCmdWholeDrawing:
-      if (s.linked) fitDrawing();
-      break;
-    case kCmdActualSize:
-      if (s.linked) actualSize();
-      break;
-    case kCmdZoom:
-      if (s.linked) runFactorDialog(this);
-      break;
-    case kCmdRepaintOnFocus:
-      if (s.frame) s.frame->setChecked(command, !s.frame->isChecked(command));
-      break;
-    case kCmdAutoZoom:
-      autoZoom_ = !autoZoom_;
-      if (s.frame) s.frame->setChecked(command, autoZoom_);
-      repaintDrawing();
-      break;
-    case kCmdHelp:
-      showClientHelp(this);
-      break;
-    case kCmdPrint:
-      printWindow(this);
-      break;
-    case kCmdMetaFile:
-      exportMetafile(this);
-      break;
-    default:
-      break;
-  }
+std::span<const CommandRow<TMyWindow>> TMyWindow::commands() {
+  static const CommandRow<TMyWindow> table[] = {
+      {kCmdWholeDrawing,
+       [](TMyWindow& w, int32_t) {
+         if (shellState().linked) w.fitDrawing();
+       }},
+      {kCmdActualSize,
+       [](TMyWindow& w, int32_t) {
+         if (shellState().linked) w.actualSize();
+       }},
+      {kCmdZoom,
+       [](TMyWindow& w, int32_t) {
+         if (shellState().linked) runFactorDialog(&w);
+       }},
+      {kCmdRepaintOnFocus,
+       [](TMyWindow&, int32_t command) {
+         TMyFrame* frame = shellState().frame;
+         if (frame) frame->setChecked(command, !frame->isChecked(command));
+       }},
+      {kCmdAutoZoom,
+       [](TMyWindow& w, int32_t command) {
+         w.autoZoom_ = !w.autoZoom_;
+         if (TMyFrame* frame = shellState().frame) frame->setChecked(command, w.autoZoom_);
+         w.repaintDrawing();
+       }},
+      {kCmdHelp, [](TMyWindow& w, int32_t) { showClientHelp(&w); }},
+      {kCmdPrint, [](TMyWindow& w, int32_t) { printWindow(&w); }},
+      {kCmdMetaFile, [](TMyWindow& w, int32_t) { exportMetafile(&w); }},
+  };
+  return table;
 }
 
 bool TMyWindow::queryClose() {

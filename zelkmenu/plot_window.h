@@ -43,7 +43,7 @@ class PlotView : public QWidget {
   TMyWindow* window_;
 };
 
-class TMyWindow : public QMdiSubWindow, public CommandTarget {
+class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
  public:
   // Builds the window for a request and sets its record up (InitDevice,
   // PlayBegin); request->record holds the record afterwards.
@@ -82,8 +82,7 @@ class TMyWindow : public QMdiSubWindow, public CommandTarget {
   // drawing that has not ended).
   bool queryClose();
 
-  bool handles(int32_t command) const override;
-  void run(int32_t command) override;
+  static std::span<const CommandRow<TMyWindow>> commands();
 
   // The image the view shows: live drawing while the client draws, the last
   // replay after it.

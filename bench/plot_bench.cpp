@@ -16,7 +16,7 @@
 
 #include "library.h"
 #include "ratio_reporter.h"
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "link.h"
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
 

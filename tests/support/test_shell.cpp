@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 #include "textarg.h"
 #include "window_request_event.h"
 #include "zelkwin.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "qt_platform.h"
 #include "window_request_event.h"
 #include "windowrecord.h"
 

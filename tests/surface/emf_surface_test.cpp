@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "emf_file.h"
-#include "surface/emf_records.h"
-#include "surface/emf_surface.h"
-#include "surface/painter_surface.h"
+#include "surface/qt/emf_records.h"
+#include "surface/qt/emf_surface.h"
+#include "surface/qt/painter_surface.h"
 
 namespace zelk::surface {
 namespace {

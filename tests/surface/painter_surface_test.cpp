@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 
 namespace zelk::surface {
 namespace {

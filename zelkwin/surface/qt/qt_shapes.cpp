@@ -1,4 +1,4 @@
-#include "surface/qt_shapes.h"
+#include "surface/qt/qt_shapes.h"
 
 #include <QPolygon>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "surface/qt_shapes.h"
+#include "surface/qt/qt_shapes.h"
 
 namespace zelk::surface {
 namespace {

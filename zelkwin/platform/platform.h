@@ -1,7 +1,8 @@
 // The windowing platform as the plot device library sees it: the window
 // request to the shell, message boxes, the beep, window areas, focus and
-// ending the process. One Qt implementation (platform_qt.cpp); tests put in
-// their own with setPlatform().
+// ending the process. The Qt implementation (qt/platform_qt.cpp) installs
+// itself as the default when it is linked; until then, and where none is,
+// the null platform answers. Tests put in their own with setPlatform().
 #pragma once
 
 #include <cstdint>
@@ -112,9 +113,13 @@ class Platform {
 };
 
 Platform& platform();
-// nullptr puts the Qt platform back.
+// nullptr puts the default platform back.
 void setPlatform(Platform* p);
-// The Qt platform itself, for a platform that changes only part of it.
-Platform& qtPlatform();
+// The platform in force when none is set: the windowing backend installs
+// itself here (nullptr: the null platform).
+void setDefaultPlatform(Platform* p);
+// Shows nothing and sends nothing: no request reaches a shell, a message box
+// answers 0 (it could not be shown), a wait ends at once.
+Platform& nullPlatform();
 
 }  // namespace zelk

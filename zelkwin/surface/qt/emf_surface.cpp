@@ -1,4 +1,4 @@
-#include "surface/emf_surface.h"
+#include "surface/qt/emf_surface.h"
 
 #include <QFontMetrics>
 #include <QRectF>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "surface/qt_shapes.h"
+#include "surface/qt/qt_shapes.h"
 
 namespace zelk::surface {
 namespace {

@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstring>
 
-#include "surface/emf_surface.h"
+#include "surface/qt/emf_surface.h"
 
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 #include "zelkwin.h"
 
 using zelk::surface::EmfSurface;

@@ -1,4 +1,4 @@
-#include "surface/font_book.h"
+#include "surface/qt/font_book.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "surface/qt_shapes.h"
+#include "surface/qt/qt_shapes.h"
 #include "surface/surface.h"
 
 namespace zelk::surface {

@@ -34,7 +34,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "surface/font_book.h"
+#include "surface/qt/font_book.h"
 #include "surface/surface.h"
 
 class QPaintDevice;

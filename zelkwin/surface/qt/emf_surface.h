@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/emf_records.h"
-#include "surface/font_book.h"
+#include "surface/qt/emf_records.h"
+#include "surface/qt/font_book.h"
 #include "surface/surface.h"
 
 namespace zelk::surface {

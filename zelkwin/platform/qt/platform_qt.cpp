@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "qt_platform.h"
 #include "window_request_event.h"
 
 namespace zelk {
@@ -301,16 +302,11 @@ class QtPlatform final : public Platform {
 };
 
 QtPlatform theQtPlatform;
-Platform* current = &theQtPlatform;
+// Linked in, the Qt platform is the default.
+[[maybe_unused]] const bool installed = (setDefaultPlatform(&theQtPlatform), true);
 
 }  // namespace
 
-Platform& platform() {
-  return *current;
-}
-void setPlatform(Platform* p) {
-  current = p ? p : &theQtPlatform;
-}
 Platform& qtPlatform() {
   return theQtPlatform;
 }

@@ -26,7 +26,7 @@
 #include "library.h"
 #include "plotter.h"
 #include "state.h"
-#include "surface/painter_surface.h"
+#include "surface/qt/painter_surface.h"
 #include "windowrecord.h"
 #include "zelkgrph.h"
 #include "zelkwin.h"

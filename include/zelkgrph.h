@@ -49,21 +49,21 @@ extern "C" {
 /*  4 */ ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma);
 /*  5 */ ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp);
 /*  6 */ ZELKGRPH_API int32_t WINDOW3D(float xmin, float ymin, float zmin, float xmax, float ymax,
-                                      float zmax, float azimuth, float elevation, float xpmin,
-                                      float ypmin, float xpmax, float ypmax);
+                                       float zmax, float azimuth, float elevation, float xpmin,
+                                       float ypmin, float xpmax, float ypmax);
 /* A segment hidden where the surface of the horizons lies in front of it. */
 /*  7 */ ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, float z2,
-                                    const int32_t* horizons, int32_t unused);
+                                     const int32_t* horizons, int32_t unused);
 /* see: 1 above the surface, -1 below it, 0 hidden, -2 no height or off the
  * raster; colour: the level pen of z, -1 without a level table, -1000 below
  * its levels. */
 /*  8 */ ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* horizons,
-                                      int32_t* see, int32_t* colour);
+                                       int32_t* see, int32_t* colour);
 /* An axis in the 3-D view from (x, y, z), length and tick step in data units
  * of its direction, value first at the origin and delta per tick. */
 /*  9 */ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_t count,
-                                    float length, float angle, float first, float delta,
-                                    float tickStep);
+                                     float length, float angle, float first, float delta,
+                                     float tickStep);
 
 /* A first value and a step per plot unit that fit the data onto an axis of
  * the given length; a negative increment reverses the axis. */
@@ -165,11 +165,10 @@ extern "C" {
  * does nothing. With no node left to compute (nfill 0, or every node has
  * data), the nodes with data take the mean of their points. vw and next
  * are work arrays of npts elements. */
-/* 25 */ ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, int32_t nx,
-                                      int32_t ny, float xmin, float ymin, float xmax, float ymax,
-                                      const float* x, const float* y, const float* v,
-                                      int32_t npts, float tens, int32_t nfill, float* vw,
-                                      int32_t* next);
+/* 25 */ ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                      float xmin, float ymin, float xmax, float ymax,
+                                      const float* x, const float* y, const float* v, int32_t npts,
+                                      float tens, int32_t nfill, float* vw, int32_t* next);
 /* IPGRID: each node the inverse-distance mean (weights distance^-power)
  * of the points attached to the square of 2 nring - 1 nodes centred on it
  * (nring below 1: the node alone); the mean of the points on the node
@@ -179,15 +178,15 @@ extern "C" {
  * array is missing, or there is no memory to work in); 43 when power is
  * not above 0. z is unchanged on error. */
 /* 26 */ ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
-                                     float xmin, float ymin, float xmax, float ymax,
-                                     const float* x, const float* y, const float* v,
-                                     int32_t npts, float power, int32_t nring, float* zw,
-                                     int32_t* next, int32_t* list, int32_t* ierr);
+                                     float xmin, float ymin, float xmax, float ymax, const float* x,
+                                     const float* y, const float* v, int32_t npts, float power,
+                                     int32_t nring, float* zw, int32_t* next, int32_t* list,
+                                     int32_t* ierr);
 /* Smooths a grid in place by npass passes of Laplacian relaxation (each
  * node a sixteenth of the way along its second differences); missing
  * nodes (above 9.0E34) stay, and count for no neighbour. */
-/* 27 */ ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, int32_t nx,
-                                      int32_t ny, int32_t npass);
+/* 27 */ ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                      int32_t npass);
 
 /* Contour lines of a grid z of idim rows (node (i, j) at z[(j-1)*idim + i-1];
  * values above 9.0E34 are missing), node (1, 1) at (xmin, ymin) and node
@@ -205,9 +204,8 @@ extern "C" {
  * tile; -1 for any other ndiv. */
 /* 29 */ ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t jdim, int32_t nx,
                                        int32_t ny, float xmin, float ymin, float xmax, float ymax,
-                                       const float* clev, const int32_t* ndec,
-                                       const int32_t* ipen, int32_t nlev, float hgt, int32_t ndiv,
-                                       int32_t nsmth);
+                                       const float* clev, const int32_t* ndec, const int32_t* ipen,
+                                       int32_t nlev, float hgt, int32_t ndiv, int32_t nsmth);
 
 #ifdef __cplusplus
 }

@@ -143,7 +143,7 @@ class Refused(unittest.TestCase):
 if __name__ == "__main__":
     GENERATOR = os.path.abspath(sys.argv[1])
     COMPILER = sys.argv[2] if len(sys.argv) > 2 else None
-    spec = importlib.util.spec_from_file_location("make_module", GENERATOR)
-    generator = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(generator)
+    found = importlib.util.spec_from_file_location("make_module", GENERATOR)
+    generator = importlib.util.module_from_spec(found)
+    found.loader.exec_module(generator)
     unittest.main(argv=sys.argv[:1])

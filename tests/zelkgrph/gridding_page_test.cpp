@@ -1,40 +1,13 @@
 // The example's gridding page drawn through the real shell, kept as a
 // picture in the build's artefacts; the replay gives the live pixels.
-#include <QDir>
-
 #include "gridding_page.h"
-#include "shell_fixture.h"
-#include "state.h"
-
-#ifndef ZELK_ARTEFACT_DIR
-#define ZELK_ARTEFACT_DIR "."
-#endif
+#include "page_fixture.h"
 
 namespace zelk::menu::test {
 namespace {
 
-class GriddingPageTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    zelk::graph::attachLibrary();
-    frame()->resize(1400, 1000);
-    QApplication::processEvents();
-  }
-};
+using GriddingPageTest = GraphPageTest;
 
-// Pixels of a colour class inside a rectangle given in plot units.
-int pixelsIn(const QImage& image, const WindowRecord* r, float x0, float y0, float x1, float y1,
-             bool (*wanted)(QRgb)) {
-  const float ppc = r->pixelsPerCm;
-  int n = 0;
-  for (int y = int(float(r->clientHeight) - y1 * ppc); y < int(float(r->clientHeight) - y0 * ppc);
-       ++y)
-    for (int x = int(x0 * ppc); x < int(x1 * ppc); ++x)
-      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && wanted(image.pixel(x, y)))
-        ++n;
-  return n;
-}
 bool reddish(QRgb c) {
   return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) < 120;
 }
@@ -47,11 +20,7 @@ TEST_F(GriddingPageTest, SamplesGriddedTwoWaysBesideTheTrueField) {
   TMyWindow* w = plotWindow(1);
   ASSERT_NE(w, nullptr);
   const GriddingMisfit m = drawGriddingPage();
-  QImage live = w->image().copy();
-  w->repaintDrawing();
-  QImage replayed = w->image().copy();
-  QDir().mkpath(ZELK_ARTEFACT_DIR);
-  live.save(ZELK_ARTEFACT_DIR "/gridding_page.png");
+  const auto [live, replayed] = keepPage(w, "gridding_page");
   EXPECT_TRUE(live == replayed);
   // The field spans about -1.5 to 2: the gridded maps are close to it, the
   // smoothed and the spline closer than the raw inverse distances.
@@ -70,11 +39,7 @@ TEST_F(GriddingPageTest, SamplesGriddedTwoWaysBesideTheTrueField) {
     EXPECT_EQ(pixelsIn(live, r, x0, 6, x0 + 2.6f, 8.0f, bluish), 0) << x0;
   }
   // One map enlarged, to look at the lines and labels.
-  const float ppc = r->pixelsPerCm;
-  live.copy(int(23 * ppc), int(float(r->clientHeight) - 13.3f * ppc), int(7.2f * ppc),
-            int(7.6f * ppc))
-      .scaled(QSize(int(21.6f * ppc), int(22.8f * ppc)))
-      .save(ZELK_ARTEFACT_DIR "/gridding_page_spline.png");
+  keepCrop(live, r, 23, 13.3f, 7.2f, 7.6f, 3, "gridding_page_spline");
   WENDPLOT(1);
 }
 

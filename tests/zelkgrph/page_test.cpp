@@ -2,33 +2,17 @@
 // data, a log-log frame, data lines in solid and software-dashed level
 // pens. The page is kept as a picture in the build's artefacts; the replay
 // gives the live pixels and the dashes keep their rhythm over the vertices.
-#include <QDir>
 #include <cmath>
 
 #include "drawing.h"
-#include "shell_fixture.h"
-#include "state.h"
+#include "page_fixture.h"
 #include "zelkgrph.h"
-
-#ifndef ZELK_ARTEFACT_DIR
-#define ZELK_ARTEFACT_DIR "."
-#endif
 
 namespace zelk::menu::test {
 namespace {
 
 using zelk::graph::applyPenCode;
 using zelk::graph::passThroughPlot;
-
-class GraphPageTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    zelk::graph::attachLibrary();  // what loading the shared library does
-    frame()->resize(1400, 1000);
-    QApplication::processEvents();
-  }
-};
 
 // A polyline in a level pen code, through the library's plotter.
 void levelLine(int32_t code, const std::vector<float>& x, const std::vector<float>& y) {
@@ -127,17 +111,9 @@ TEST_F(GraphPageTest, PageOfLinearAndLogarithmicGraphs) {
   std::vector<float> hx = {0.625f, 2.125f}, hy = {3.875f, 3.875f};
   levelLine(-100, hx, hy);
   FACTOR(1);
-  QImage live = w->image().copy();
-  w->repaintDrawing();
-  QImage replayed = w->image().copy();
-  QDir().mkpath(ZELK_ARTEFACT_DIR);
-  live.save(ZELK_ARTEFACT_DIR "/graph_page.png");
+  const auto [live, replayed] = keepPage(w, "graph_page");
   // The dashed lines enlarged, to look at the dashes over the vertices.
-  WindowRecord* page = w->record();
-  const int top = int(float(page->clientHeight) - 16 * page->pixelsPerCm);
-  live.copy(int(2 * page->pixelsPerCm), top, int(7 * page->pixelsPerCm), int(2 * page->pixelsPerCm))
-      .scaled(QSize(int(21 * page->pixelsPerCm), int(6 * page->pixelsPerCm)))
-      .save(ZELK_ARTEFACT_DIR "/graph_page_dashes.png");
+  keepCrop(live, w->record(), 2, 16, 7, 2, 3, "graph_page_dashes");
   EXPECT_TRUE(live == replayed);
 
   // The straight dashed line: 6 cm of 4 x 0.1112 cm periods, one dash each.

@@ -11,76 +11,16 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
-#include "library.h"
+#include "bench_window.h"
 #include "ratio_reporter.h"
-#include "surface/qt/painter_surface.h"
-#include "windowrecord.h"
-#include "zelkwin.h"
 
 namespace {
 
 using namespace zelk;
 
-constexpr int kWidth = 1280, kHeight = 960;
-constexpr int kSegments = 1000000;
-
-struct Walk {
-  std::vector<QPoint> pixels;  // kSegments + 1 points
-  std::vector<float> x, y;     // the same in plot units
-};
-
-const Walk& walk() {
-  static const Walk w = [] {
-    Walk w;
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> step(-8, 8);
-    const float ppcm = kWidth / 9.5f / 2.54f;
-    int px = kWidth / 2, py = kHeight / 2;
-    for (int i = 0; i <= kSegments; ++i) {
-      w.pixels.emplace_back(px, py);
-      // Plot units whose mapping truncates to exactly this pixel.
-      w.x.push_back((float(px) + 0.5f) / ppcm);
-      w.y.push_back((float(kHeight - py) - 0.5f) / ppcm);
-      px = std::clamp(px + step(random), 0, kWidth - 1);
-      py = std::clamp(py + step(random), 0, kHeight - 1);
-    }
-    return w;
-  }();
-  return w;
-}
-
-// A plot window as the shell sets one up, drawing on an image.
-struct Window {
-  Window() : image(kWidth, kHeight, QImage::Format_RGB32) {
-    image.fill(Qt::white);
-    resetLibraryState();
-    r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
-    r->number = 1;
-    r->clientWidth = kWidth;
-    r->clientHeight = kHeight;
-    r->dc = new surface::PainterSurface(&image);
-    InitDevice(r);
-    PlayBegin(r);
-    InitCrt(r);
-    SelectObjects(r);
-    STYLE(1, 1, 0);
-  }
-  ~Window() {
-    PlayEnd(r);
-    RecordGone(r);
-    std::free(r);
-  }
-  void plotWalk() {
-    const Walk& w = walk();
-    PLOT(w.x[0], w.y[0], 3);
-    for (int i = 1; i <= kSegments; ++i) PLOT(w.x[size_t(i)], w.y[size_t(i)], 2);
-  }
-  QImage image;
-  WindowRecord* r;
-};
+using namespace zelk::bench;
 
 void BM_PlotRecordingOff(benchmark::State& state) {
   Window w;

@@ -1,0 +1,48 @@
+// A plot window as the shell sets one up, drawing on an image, with a
+// 1-pixel pen: the PLOT benchmarks' window without the shell.
+#pragma once
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+
+#include "library.h"
+#include "surface/qt/painter_surface.h"
+#include "walk.h"
+#include "windowrecord.h"
+#include "zelkwin.h"
+
+namespace zelk::bench {
+
+struct Window {
+  Window() : image(kWidth, kHeight, QImage::Format_RGB32) {
+    image.fill(Qt::white);
+    resetLibraryState();
+    r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+    r->number = 1;
+    r->clientWidth = kWidth;
+    r->clientHeight = kHeight;
+    r->dc = new surface::PainterSurface(&image);
+    InitDevice(r);
+    PlayBegin(r);
+    InitCrt(r);
+    SelectObjects(r);
+    STYLE(1, 1, 0);
+  }
+  ~Window() {
+    PlayEnd(r);
+    RecordGone(r);
+    std::free(r);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  void plotWalk() {
+    const Walk& w = walk();
+    PLOT(w.x[0], w.y[0], 3);
+    for (int i = 1; i <= kSegments; ++i) PLOT(w.x[size_t(i)], w.y[size_t(i)], 2);
+  }
+  QImage image;
+  WindowRecord* r;
+};
+
+}  // namespace zelk::bench

@@ -1,0 +1,90 @@
+// A window's repaint: PlayBack of a recording of 10^6 short PLOT segments into
+// a 1280 x 960 image, against the floor of a bare loop that writes exactly the
+// same pixels into the same image (checked once). Usage: repaint_bench [reps]
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_window.h"
+#include "interleaved.h"
+
+namespace {
+
+using namespace zelk;
+using namespace zelk::bench;
+
+// The pixels of the walk by the line rule the surface follows (first pixel
+// drawn, last not, the minor offset rounded), written with no checks at all.
+void writeWalk(QImage& image) {
+  const std::vector<QPoint>& p = walk().pixels;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const QRgb ink = qRgb(0, 0, 0);
+  for (size_t s = 1; s < p.size(); ++s) {
+    const int ax = p[s - 1].x(), ay = p[s - 1].y();
+    const int dx = p[s].x() - ax, dy = p[s].y() - ay;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    int x = ax, y = ay, rem = n;
+    for (int i = 0; i < n; ++i) {
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
+      if (xMajor) {
+        x += sx;
+      } else {
+        y += sy;
+      }
+      rem += 2 * m;
+      if (rem >= 2 * n) {
+        rem -= 2 * n;
+        if (xMajor) {
+          y += sy;
+        } else {
+          x += sx;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  walk();
+
+  Window w;
+  w.plotWalk();  // drawn once live, which records it
+  QImage floorImage(kWidth, kHeight, QImage::Format_RGB32);
+
+  std::vector<Case> cases{
+      {"floor: bare loop, same pixels",
+       [&] { floorImage.fill(Qt::white); },
+       [&] { writeWalk(floorImage); },
+       {}},
+      {"repaint: PlayBack",
+       [&] { w.image.fill(Qt::white); },
+       [&] {
+         InitCrt(w.r);
+         SelectObjects(w.r);
+         PlayBack(w.r);
+         DeleteObjects(w.r);
+       },
+       {}},
+  };
+  runInterleaved(cases, 1);
+  if (floorImage != w.image) {
+    std::fprintf(stderr, "the floor does not write the repaint's pixels\n");
+    return 2;
+  }
+  for (Case& c : cases) c.ms.clear();
+  runInterleaved(cases, reps);
+  const bool within =
+      printFigures(cases, {{"repaint: PlayBack", "floor: bare loop, same pixels", 2.5}});
+  return within ? 0 : 1;
+}

@@ -57,7 +57,7 @@ inline bool printFigures(const std::vector<Case>& cases, const std::vector<Ratio
                 *std::min_element(c.ms.begin(), c.ms.end()), median(c.ms),
                 *std::max_element(c.ms.begin(), c.ms.end()));
   bool within = true;
-  std::printf("\n%-34s %-22s %8s %8s %8s\n", "case", "against", "median", "min", "target");
+  std::printf("\n%-26s %-30s %8s %8s %8s\n", "case", "against", "median", "min", "target");
   for (const Ratio& r : ratios) {
     const Case *m = find(r.measured), *f = find(r.floor);
     if (m == nullptr || f == nullptr) continue;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "commands.h"
 #include "factor_dialog.h"
@@ -37,8 +38,16 @@ namespace {
 
 constexpr float kMinUserScale = 0.05f;
 constexpr float kMaxUserScale = 1 / kMinUserScale;
-constexpr int kMinBand = 10;          // narrower rubber bands do not zoom
-constexpr qint64 kLiveInterval = 40;  // ms between two showings of live drawing
+constexpr int kMinBand = 10;           // narrower rubber bands do not zoom
+constexpr int64_t kLiveInterval = 40;  // ms between two showings of live drawing
+
+// Milliseconds of the monotonic clock at the kernel's tick: read for every
+// live segment, so the cheap clock; a tick is a few ms, well inside the interval.
+int64_t coarseMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 constexpr size_t kPromptSize = 400;
 
 const char kPromptStart[] = "Window ";
@@ -111,6 +120,7 @@ PlotView::PlotView(TMyWindow* window) : window_(window) {
 }
 
 void PlotView::paintEvent(QPaintEvent*) {
+  window_->livePainted();
   QPainter p(this);
   // One image pixel to one device pixel of the screen.
   const QImage& image = window_->image();
@@ -220,7 +230,7 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
   image_ = viewImage(view_);
   record_->dc = CreateSurface(&image_, screenWidth(view_));
   SetSurfaceNotify(record_->dc, liveDrawn, this);
-  liveShown_.start();
+  liveShownAt_ = coarseMs();
   InitDevice(record_);
   autoZoom_ = false;
   record_->scale = 1;
@@ -237,13 +247,17 @@ TMyWindow::~TMyWindow() {
 
 // Live drawing: shown now and then while the client draws, without waiting
 // for the client to let the shell's loop run.
+// One update asked for until the view paints: asking again for every segment
+// changes nothing but costs more than drawing it.
 void TMyWindow::liveDrawn(void* self) {
   auto* w = static_cast<TMyWindow*>(self);
-  if (w->liveShown_.elapsed() < kLiveInterval) {
+  if (!w->livePending_) {
+    w->livePending_ = true;
     w->view_->update();  // shown at the next chance, whatever follows
-    return;
   }
-  w->liveShown_.restart();
+  const int64_t now = coarseMs();
+  if (now - w->liveShownAt_ < kLiveInterval) return;
+  w->liveShownAt_ = now;
   w->view_->repaint();
 }
 

@@ -3,12 +3,12 @@
 // and lets the user scroll, zoom with a rubber band, pan, fit and reset.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
+#include <cstdint>
 
 #include "command_target.h"
 #include "windowrecord.h"
@@ -89,6 +89,8 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   const QImage& image() const { return image_; }
   // The rubber band being dragged, for the view to draw over the image.
   bool banding() const { return leftDragging_; }
+  // The view paints: live drawing after this asks for an update again.
+  void livePainted() { livePending_ = false; }
   QPoint dragStart() const { return dragStart_; }
   QPoint dragEnd() const { return dragEnd_; }
 
@@ -120,7 +122,8 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   bool leftDragging_ = false;
   bool rightDragging_ = false;
   QPoint dragStart_, dragEnd_;
-  QElapsedTimer liveShown_;
+  int64_t liveShownAt_ = 0;   // ms (coarseMs) when live drawing was last shown
+  bool livePending_ = false;  // an update of the view is asked for and not yet painted
   bool refreshing_ = false;
   bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
   Edge drawnLeft_, drawnTop_;

@@ -30,9 +30,16 @@ class TZoomWin : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  static void drawn(void* self) { static_cast<TZoomWin*>(self)->update(); }
+  // One update asked for until the window paints, not one per mark.
+  static void drawn(void* self) {
+    auto* w = static_cast<TZoomWin*>(self);
+    if (w->pending_) return;
+    w->pending_ = true;
+    w->update();
+  }
 
-  QImage image_;  // the surface paints on it for the window's life: never replaced
+  QImage image_;          // the surface paints on it for the window's life: never replaced
+  bool pending_ = false;  // an update is asked for and not yet painted
 };
 
 namespace {
@@ -91,6 +98,7 @@ void TZoomWin::drawFrame(const QRect& r) {
 }
 
 void TZoomWin::paintEvent(QPaintEvent*) {
+  pending_ = false;
   QPainter p(this);
   p.drawImage(0, 0, image_);
 }

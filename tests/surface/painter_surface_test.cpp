@@ -668,6 +668,48 @@ TEST_F(PainterSurfaceTest, DeviceCapsComeFromTheDevice) {
   EXPECT_EQ(screen.deviceCaps(kCapLogPixelsX), 144);
 }
 
+// A line that starts off the device is walked from where it comes on: what
+// shows is the corner of the same line drawn on a device that holds it all,
+// dash pattern included, and the same through a rectangular clip.
+TEST_F(PainterSurfaceTest, LineFromOffTheDeviceShowsItsVisiblePart) {
+  struct Case {
+    Point a, b;
+    int32_t style;
+  };
+  const Case cases[] = {
+      {{2900, 150}, {10, 3}, kPenSolid},      // x major, walking left
+      {{150, 2900}, {40, 10}, kPenDashDot},   // y major, walking up
+      {{2999, 2999}, {-40, 37}, kPenDot},     // both ends off
+      {{1234, 77}, {-2000, 119}, kPenSolid},  // shallow, end off too
+  };
+  for (bool clipped : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " clipped " << clipped);
+      QImage whole(3000, 3000, QImage::Format_RGB32);
+      whole.fill(Qt::white);
+      {
+        PainterSurface big(&whole);
+        big.select(createPen(c.style, 1, kBlue));
+        big.moveTo(c.a);
+        big.lineTo(c.b);
+      }
+      QImage expected = whole.copy(image_.rect());
+      restart(kWhite);
+      selectPen(c.style, 1, kBlue);
+      if (clipped) {
+        surface_->select(createRectRegion(20, 10, 140, 100));
+        for (int y = 0; y < expected.height(); ++y)
+          for (int x = 0; x < expected.width(); ++x)
+            if (!QRect(20, 10, 120, 90).contains(x, y))
+              expected.setPixel(x, y, qRgb(255, 255, 255));
+      }
+      line(c.a, c.b);
+      EXPECT_GT(countOf(expected, kBlue), 0);
+      EXPECT_TRUE(picture() == expected);
+    }
+  }
+}
+
 // Coordinates anywhere in 32 bits draw what lands on the device.
 TEST_F(PainterSurfaceTest, FarCoordinatesDrawTheVisiblePart) {
   line({INT32_MIN, 10}, {INT32_MAX, 10});

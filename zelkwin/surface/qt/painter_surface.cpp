@@ -161,6 +161,7 @@ void PainterSurface::pause() {
   if (!painter_.isActive()) return;
   strokePath();
   painter_.end();
+  raster_ = Raster{};  // the image may be replaced meanwhile
   paused_ = true;
 }
 
@@ -182,6 +183,7 @@ void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
 // What a freshly opened painter needs to follow this surface's state.
 void PainterSurface::preparePainter() {
   thinPenSet_ = false;
+  raster_ = Raster{};
   if (!painter_.isActive()) return;
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -191,6 +193,7 @@ void PainterSurface::preparePainter() {
   } else {
     painter_.setClipping(false);
   }
+  takeRaster();
 }
 
 void PainterSurface::stateChanged() {
@@ -311,7 +314,6 @@ void PainterSurface::strokeThin(Point a, Point b) {
   const int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const int64_t majorSize = xMajor ? bounds_.width() : bounds_.height();
-  const int64_t minorSize = xMajor ? bounds_.height() : bounds_.width();
 
   const std::span<const int> pattern = dashPattern(state().pen.style);
   const int total = patternLength(pattern);
@@ -325,28 +327,62 @@ void PainterSurface::strokeThin(Point a, Point b) {
   last = std::min<int64_t>(last, n - 1);
   if (first > last) return;
 
-  // Minor offset q(i) = floor((2 i m + n) / 2n), kept with its remainder.
-  __extension__ using Wide = __int128;
-  const Wide start = Wide(2) * first * m + n;
-  int64_t q = int64_t(start / (2 * n));
-  int64_t rem = int64_t(start % (2 * n));
-
-  // The pixels go to the painter in one call, with a one-pixel pen.
-  thinPoints_.clear();
-  for (int64_t i = first; i <= last; ++i) {
-    const int64_t minor = minorStart + minorStep * q;
-    if ((total == 0 || patternOn(pattern, total, phase + i)) && minor >= 0 && minor < minorSize) {
-      const int64_t major = majorStart + majorStep * i;
-      thinPoints_.push_back(xMajor ? QPoint(int(major), int(minor))
-                                   : QPoint(int(minor), int(major)));
-    }
-    rem += 2 * m;
-    if (rem >= 2 * n) {
-      rem -= 2 * n;
-      ++q;
-    }
+  // Minor offset q(i) = floor((2 i m + n) / 2n), kept with its remainder; in
+  // 64 bits while 2 i m cannot overflow them (any segment on a device).
+  int64_t q = 0, rem = n;
+  if (first > 0 && n <= INT32_MAX) {
+    const int64_t start = 2 * first * m + n;
+    q = start / (2 * n);
+    rem = start % (2 * n);
+  } else if (first > 0) {
+    __extension__ using Wide = __int128;
+    const Wide start = Wide(2) * first * m + n;
+    q = int64_t(start / (2 * n));
+    rem = int64_t(start % (2 * n));
   }
-  if (thinPoints_.empty() || writeThinPixels()) return;
+
+  // Walks the steps, handing each drawn pixel (major, minor) to put.
+  auto walk = [&](auto&& put) {
+    int64_t major = majorStart + majorStep * first, minor = minorStart + minorStep * q;
+    for (int64_t i = first; i <= last; ++i) {
+      if (total == 0 || patternOn(pattern, total, phase + i)) put(major, minor);
+      major += majorStep;
+      rem += 2 * m;
+      if (rem >= 2 * n) {
+        rem -= 2 * n;
+        minor += minorStep;
+      }
+    }
+  };
+
+  if (rasterFor(thinImage_)) {
+    // Straight into the image, which the painter, drawing at once, shares.
+    const Colour c = state().pen.colour;
+    const QRgb value = qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
+    uchar* const bits = raster_.bits;
+    const qsizetype stride = raster_.stride;
+    const uint64_t left = uint64_t(raster_.left), top = uint64_t(raster_.top);
+    const uint64_t width = uint64_t(raster_.width), height = uint64_t(raster_.height);
+    auto write = [&](int64_t x, int64_t y) {
+      if (uint64_t(x) - left < width && uint64_t(y) - top < height)
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = value;
+    };
+    if (xMajor) {
+      walk([&](int64_t major, int64_t minor) { write(major, minor); });
+    } else {
+      walk([&](int64_t major, int64_t minor) { write(minor, major); });
+    }
+    return;
+  }
+
+  // Elsewhere the pixels go to the painter in one call, with a one-pixel pen.
+  const int64_t minorSize = xMajor ? bounds_.height() : bounds_.width();
+  thinPoints_.clear();
+  walk([&](int64_t major, int64_t minor) {
+    if (minor < 0 || minor >= minorSize) return;
+    thinPoints_.push_back(xMajor ? QPoint(int(major), int(minor)) : QPoint(int(minor), int(major)));
+  });
+  if (thinPoints_.empty()) return;
   if (!thinPenSet_ || thinPenColour_ != state().pen.colour) {
     QPen pen(qcolour(state().pen.colour), 0);
     pen.setCapStyle(Qt::FlatCap);
@@ -511,25 +547,25 @@ bool PainterSurface::fillRegion(Handle region, Handle brush) {
 }
 
 // Thin lines are most of what is drawn: on a 32-bit image with no transform
-// and at most a rectangular clip, their pixels are written straight into the
-// image, which the painter, drawing at once, shares untouched.
-bool PainterSurface::writeThinPixels() {
+// and at most a rectangular clip their pixels are written straight into the
+// image. What that needs is taken when painting starts or the clip changes.
+void PainterSurface::takeRaster() {
+  raster_ = Raster{};
   QImage* image = thinImage_;
-  if (image == nullptr || painter_.transform().type() != QTransform::TxNone) return false;
+  if (image == nullptr || !painter_.isActive() || painter_.transform().type() != QTransform::TxNone)
+    return;
   QRect area = bounds_;
   if (clipOn_) {
-    if (clip_.rectCount() > 1) return false;
+    if (clip_.rectCount() > 1) return;
     area &= clip_.boundingRect();
   }
-  const Colour c = state().pen.colour;
-  const QRgb value = qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
-  uchar* bits = image->bits();
-  const qsizetype stride = image->bytesPerLine();
-  for (const QPoint& p : thinPoints_) {
-    if (!area.contains(p)) continue;
-    reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = value;
-  }
-  return true;
+  raster_.bits = image->bits();
+  raster_.stride = image->bytesPerLine();
+  raster_.left = area.left();
+  raster_.top = area.top();
+  raster_.width = std::max(0, area.width());
+  raster_.height = std::max(0, area.height());
+  raster_.image = image;
 }
 
 QImage* PainterSurface::imageDevice() const {

@@ -86,7 +86,11 @@ class PainterSurface : public Surface {
   void strokeWide(Point a, Point b);
   void strokeVector(Point a, Point b);
   void strokePath();  // the lines held for a vector device, drawn
-  bool writeThinPixels();
+  void takeRaster();
+  // Whether image is written directly, as taken (its pixels where they were).
+  bool rasterFor(const QImage* image) const {
+    return raster_.image != nullptr && raster_.image == image && image->constBits() == raster_.bits;
+  }
   template <typename Paint>
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
   const CalibratedFont& fontFor(const FontSpec& wanted) { return fonts_.fontFor(wanted); }
@@ -105,7 +109,14 @@ class PainterSurface : public Surface {
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
   QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
-  bool pixels_ = true;           // an image: lines are walked pixel by pixel
+  struct Raster {                // thinImage_ as taken for writing; image null when not
+    const QImage* image = nullptr;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int64_t left = 0, top = 0, width = 0, height = 0;  // the clip within the device
+  };
+  Raster raster_;
+  bool pixels_ = true;  // an image: lines are walked pixel by pixel
   // Lines held for a vector device: one path in one pen, stroked at once.
   uint64_t figures_ = 0;  // figures begun (moveTo, each polyline or polygon)
   uint64_t figure_ = 0;   // the one lineTo adds to

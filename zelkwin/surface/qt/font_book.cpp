@@ -14,22 +14,34 @@ namespace {
 
 constexpr size_t kMaxCachedFonts = 256;
 
-std::string fontKey(const FontSpec& f) {
-  return f.face + '\x1f' + std::to_string(f.height) + ',' + std::to_string(f.width) + ',' +
-         std::to_string(f.weight);
-}
-
 }  // namespace
+
+size_t FontBook::KeyHash::operator()(const Key& k) const {
+  size_t h = std::hash<std::string>{}(k.face);
+  for (int32_t v : {k.height, k.width, k.weight}) h = h * 1000003u ^ std::hash<int32_t>{}(v);
+  return h;
+}
 
 // The QFont whose ascent + descent comes closest to the asked cell height
 // (the smaller size on a tie, so the text fits its box), worked out once per
 // font description. Qt sizes fonts in whole pixels, and a pixel more can add
 // two to the cell, so some heights come out one short.
 const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
-  const std::string key = fontKey(wanted);
+  // Most lookups ask for the font asked for last: no key built then.
+  if (lastFont_ != nullptr && wanted.height == lastKey_.height && wanted.width == lastKey_.width &&
+      wanted.weight == lastKey_.weight && wanted.face == lastKey_.face)
+    return *lastFont_;
+  Key key{wanted.face, wanted.height, wanted.width, wanted.weight};
   auto found = fonts_.find(key);
-  if (found != fonts_.end()) return found->second;
-  if (fonts_.size() >= kMaxCachedFonts) fonts_.clear();
+  if (found != fonts_.end()) {
+    lastKey_ = std::move(key);
+    lastFont_ = &found->second;
+    return found->second;
+  }
+  if (fonts_.size() >= kMaxCachedFonts) {
+    fonts_.clear();
+    measured_ = Measured{};
+  }
 
   QFont base(QString::fromStdString(wanted.face));
   base.setStyleStrategy(QFont::NoAntialias);
@@ -70,15 +82,29 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
   QFontMetrics fm(out.font, metrics_);
   out.ascent = fm.ascent();
   out.descent = fm.descent();
-  return fonts_.emplace(key, std::move(out)).first->second;
+  const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;
+  lastKey_ = std::move(key);
+  lastFont_ = &made;
+  return made;
 }
 
 Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count) {
   const CalibratedFont& f = fontFor(wanted);
   const int32_t cell = f.ascent + f.descent;
   if (text == nullptr || count <= 0) return {0, cell};
-  QFontMetrics fm(f.font, metrics_);
-  return {fm.horizontalAdvance(decodeText(text, std::min(count, kMaxTextBytes))), cell};
+  const int32_t n = std::min(count, kMaxTextBytes);
+  return {advance(f, text, n, decodeText(text, n)), cell};
+}
+
+int FontBook::advance(const CalibratedFont& f, const char* bytes, int32_t count,
+                      const QString& str) {
+  if (measured_.font == &f && measured_.bytes.size() == size_t(count) &&
+      std::equal(measured_.bytes.begin(), measured_.bytes.end(), bytes))
+    return measured_.advance;
+  measured_.font = &f;
+  measured_.bytes.assign(bytes, size_t(count));
+  measured_.advance = QFontMetrics(f.font, metrics_).horizontalAdvance(str);
+  return measured_.advance;
 }
 
 QPoint cellOffset(int32_t align, int width, const CalibratedFont& f) {

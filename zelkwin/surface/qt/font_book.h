@@ -29,10 +29,29 @@ class FontBook {
   // A text's advance and cell height in the font standing for wanted; the
   // text bytes are decoded and limited as the surfaces draw them.
   Size textExtent(const FontSpec& wanted, const char* text, int32_t count);
+  // The advance of str (the decoded text bytes) in f; the last text measured
+  // is not measured again, since a text is measured and then drawn.
+  int advance(const CalibratedFont& f, const char* bytes, int32_t count, const QString& str);
 
  private:
+  struct Key {
+    std::string face;
+    int32_t height, width, weight;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
   const QPaintDevice* metrics_;
-  std::unordered_map<std::string, CalibratedFont> fonts_;
+  std::unordered_map<Key, CalibratedFont, KeyHash> fonts_;
+  // The last font asked for, and the last text measured (in font).
+  const CalibratedFont* lastFont_ = nullptr;
+  Key lastKey_;
+  struct Measured {
+    const CalibratedFont* font = nullptr;
+    std::string bytes;
+    int advance = 0;
+  } measured_;
 };
 
 // Where a text's cell box (width wide, the font's cell high) starts, from

@@ -199,7 +199,8 @@ void PainterSurface::preparePainter() {
 void PainterSurface::stateChanged() {
   const SurfaceState& s = state();
   // The lines still held were drawn under the clip in force until now.
-  if (s.hasClip != clipOn_ || (s.hasClip && !sameRegion(s.clip, clipShape_))) strokePath();
+  const bool clipChanged = s.hasClip != clipOn_ || (s.hasClip && !sameRegion(s.clip, clipShape_));
+  if (clipChanged) strokePath();
   if (s.hasClip) {
     if (!clipOn_ || !sameRegion(s.clip, clipShape_)) {
       clip_ = regionOf(s.clip, regionWindow(bounds_));
@@ -211,7 +212,8 @@ void PainterSurface::stateChanged() {
     clip_ = QRegion();
     clipShape_ = RegionSpec{};
   }
-  preparePainter();
+  // A new pen or font leaves the painter as it is.
+  if (clipChanged) preparePainter();
   fontFor(s.font);
 }
 
@@ -696,8 +698,7 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
   if (painter_.isActive()) {
     const CalibratedFont& f = fontFor(s.font);
     const QString str = decodeText(text, n);
-    const QFontMetrics fm(f.font, fonts_.metrics());
-    const int w = fm.horizontalAdvance(str);
+    const int w = fonts_.advance(f, text, n, str);
     const int h = f.ascent + f.descent;
     const Point ref = (s.textAlign & kAlignUpdateCp) ? s.current : p;
 

@@ -710,15 +710,22 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
                            int64_t(ref.y) >= -reach && int64_t(ref.y) <= bounds_.bottom() + reach;
     if (reachable) {
       strokePath();
-      painter_.save();
-      painter_.translate(ref.x, ref.y);
-      if (s.font.escapement != 0) painter_.rotate(-s.font.escapement / 10.0);
-      if (s.bkMode == kOpaque) painter_.fillRect(QRect(left, top, w, h), qcolour(s.bkColour));
       painter_.setPen(qcolour(s.textColour));
       thinPenSet_ = false;
       painter_.setFont(f.font);
-      painter_.drawText(QPoint(left, top + f.ascent), str);
-      painter_.restore();
+      if (s.font.escapement == 0) {
+        // Upright: placed by its offsets, with no transform to set and undo.
+        const QPoint at(ref.x + left, ref.y + top);
+        if (s.bkMode == kOpaque) painter_.fillRect(QRect(at, QSize(w, h)), qcolour(s.bkColour));
+        painter_.drawText(at + QPoint(0, f.ascent), str);
+      } else {
+        painter_.save();
+        painter_.translate(ref.x, ref.y);
+        painter_.rotate(-s.font.escapement / 10.0);
+        if (s.bkMode == kOpaque) painter_.fillRect(QRect(left, top, w, h), qcolour(s.bkColour));
+        painter_.drawText(QPoint(left, top + f.ascent), str);
+        painter_.restore();
+      }
     }
   }
   drawn();

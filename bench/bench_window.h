@@ -36,6 +36,11 @@ struct Window {
   }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+  // The recording emptied, for a repetition that records again.
+  void rewind() {
+    r->recordEnd = r->recordPos = 0;
+    std::fseek(r->recordFile, 0, SEEK_SET);
+  }
   void plotWalk() {
     const Walk& w = walk();
     PLOT(w.x[0], w.y[0], 3);

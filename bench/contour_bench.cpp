@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
+#include "interleaved.h"
 #include "library.h"
 #include "plotter.h"
 #include "state.h"
@@ -159,51 +161,6 @@ for line in sys.stdin:
   FILE* from_ = nullptr;
 };
 
-struct Stats {
-  std::vector<double> ms;
-  double median() const {
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0 : s[s.size() / 2];
-  }
-  double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-void print(const char* name, const Stats& s) {
-  std::printf("  %-28s min %9.3f  median %9.3f  max %9.3f ms\n", name, s.min(), s.median(),
-              s.max());
-}
-
-// A plot window as the shell sets one up, drawing on an image, recording on.
-struct Window {
-  Window() : image(1280, 960, QImage::Format_RGB32) {
-    image.fill(Qt::white);
-    zelk::resetLibraryState();
-    r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
-    r->number = 1;
-    r->clientWidth = 1280;
-    r->clientHeight = 960;
-    r->dc = new zelk::surface::PainterSurface(&image);
-    InitDevice(r);
-    PlayBegin(r);
-    InitCrt(r);
-    SelectObjects(r);
-    WMARKTOCLEAR(0);
-  }
-  ~Window() {
-    PlayEnd(r);
-    RecordGone(r);
-    std::free(r);
-  }
-  void rewind() {
-    r->recordEnd = r->recordPos = 0;
-    std::fseek(r->recordFile, 0, SEEK_SET);
-  }
-  QImage image;
-  WindowRecord* r;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,7 +178,7 @@ int main(int argc, char** argv) {
   for (int n : {130, 500, 2000}) {
     const Grid g = field(n);
     if (anchor.present()) anchor.load(g);
-    Stats plain, smooth, anchorMs;
+    zelk::bench::Stats plain, smooth, anchorMs;
     for (int r = 0; r < rounds; ++r) {
       zelk::graph::setPlotter(&sink);
       plain.ms.push_back(contour(g, 0, false));
@@ -230,10 +187,10 @@ int main(int argc, char** argv) {
       if (anchor.present()) anchorMs.ms.push_back(anchor.run());
     }
     std::printf("%d x %d nodes\n", n, n);
-    print("CONTOUR NSMTH 0", plain);
-    print("CONTOUR NSMTH 4", smooth);
+    zelk::bench::printStats("CONTOUR NSMTH 0", plain);
+    zelk::bench::printStats("CONTOUR NSMTH 4", smooth);
     if (anchor.present()) {
-      print("contourpy serial", anchorMs);
+      zelk::bench::printStats("contourpy serial", anchorMs);
       const double r0 = plain.median() / anchorMs.median(),
                    r4 = smooth.median() / anchorMs.median();
       std::printf("  ratio NSMTH 0 / contourpy %6.2f, NSMTH 4 / contourpy %6.2f (target <= 1)%s\n",
@@ -247,9 +204,10 @@ int main(int argc, char** argv) {
   // Labels into a real window with its recording on.
   {
     const Grid g = field(130);
-    Window w;
+    zelk::bench::Window w;
+    WMARKTOCLEAR(0);
     zelk::graph::resetLibrary();
-    Stats with, without;
+    zelk::bench::Stats with, without;
     long recorded = 0;
     for (int r = 0; r < rounds; ++r) {
       w.rewind();
@@ -262,8 +220,8 @@ int main(int argc, char** argv) {
         "CONTOUR 130 x 130, NSMTH 4, into a window with recording on (%ld bytes "
         "recorded with labels)\n",
         recorded);
-    print("without labels", without);
-    print("with labels", with);
+    zelk::bench::printStats("without labels", without);
+    zelk::bench::printStats("with labels", with);
     std::printf("  ratio with / without labels %6.2f\n", with.median() / without.median());
   }
   std::printf("(%ld points discarded)\n", sink.plots);

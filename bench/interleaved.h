@@ -44,6 +44,20 @@ inline void runInterleaved(std::vector<Case>& cases, int repetitions) {
   }
 }
 
+// Times of one case gathered by a benchmark's own loop (one that cannot run
+// through runInterleaved, such as one taking turns with another process).
+struct Stats {
+  std::vector<double> ms;
+  double median() const { return ms.empty() ? 0 : bench::median(ms); }
+  double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+inline void printStats(const char* name, const Stats& s) {
+  std::printf("  %-30s min %9.3f  median %9.3f  max %9.3f ms\n", name, s.min(), s.median(),
+              s.max());
+}
+
 // Prints the table; false when a ratio of medians is over its target.
 inline bool printFigures(const std::vector<Case>& cases, const std::vector<Ratio>& ratios) {
   std::printf("%-34s %10s %10s %10s\n", "case (ms)", "min", "median", "max");

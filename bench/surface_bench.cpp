@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
+#include "interleaved.h"
 #include "library.h"
 #include "plotter.h"
 #include "state.h"
@@ -38,22 +40,6 @@ double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-struct Stats {
-  std::vector<double> ms;
-  double median() const {
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0 : s[s.size() / 2];
-  }
-  double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-void print(const char* name, const Stats& s) {
-  std::printf("  %-30s min %9.3f  median %9.3f  max %9.3f ms\n", name, s.min(), s.median(),
-              s.max());
-}
-
 // Records the strokes SURFACE draws, in plot units.
 class Capture final : public zelk::graph::Plotter {
  public:
@@ -70,35 +56,6 @@ class Capture final : public zelk::graph::Plotter {
   void style(float, float, float) override {}
   std::vector<QLineF> lines;
   QPointF at;
-};
-
-// A plot window as the shell sets one up, drawing on an image, recording on.
-struct Window {
-  Window() : image(1280, 960, QImage::Format_RGB32) {
-    image.fill(Qt::white);
-    zelk::resetLibraryState();
-    r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
-    r->number = 1;
-    r->clientWidth = 1280;
-    r->clientHeight = 960;
-    r->dc = new zelk::surface::PainterSurface(&image);
-    InitDevice(r);
-    PlayBegin(r);
-    InitCrt(r);
-    SelectObjects(r);
-    WMARKTOCLEAR(0);
-  }
-  ~Window() {
-    PlayEnd(r);
-    RecordGone(r);
-    std::free(r);
-  }
-  void rewind() {
-    r->recordEnd = r->recordPos = 0;
-    std::fseek(r->recordFile, 0, SEEK_SET);
-  }
-  QImage image;
-  WindowRecord* r;
 };
 
 std::vector<float> field() {
@@ -165,11 +122,12 @@ int main(int argc, char** argv) {
                           " -JX15c -JZ5c -p30/30 -Qm -R1/500/1/500 > " + dir +
                           "/view.ps 2>/dev/null";
 
-  Window w;
+  zelk::bench::Window w;
+  WMARKTOCLEAR(0);
   zelk::graph::resetLibrary();
   QImage floor(1280, 960, QImage::Format_RGB32);
   const double ppc = 1280.0 / 28;
-  Stats ours, painter, gmtMs;
+  zelk::bench::Stats ours, painter, gmtMs;
   for (int r = 0; r < rounds; ++r) {
     w.rewind();
     ours.ms.push_back(surface(z));
@@ -189,12 +147,12 @@ int main(int argc, char** argv) {
   }
   std::printf("SURFACE %d x %d (IMESH 3, box, MSQUAL 1), %zu strokes, %d rounds\n", kN, kN,
               capture.lines.size(), rounds);
-  print("SURFACE into a recording window", ours);
-  print("QPainter drawLine, same strokes", painter);
+  zelk::bench::printStats("SURFACE into a recording window", ours);
+  zelk::bench::printStats("QPainter drawLine, same strokes", painter);
   std::printf("  ratio SURFACE / QPainter %6.2f\n", ours.median() / painter.median());
   bool within = true;
   if (!gmtMs.ms.empty()) {
-    print("gmt grdview -Qm (process)", gmtMs);
+    zelk::bench::printStats("gmt grdview -Qm (process)", gmtMs);
     const double r = ours.median() / gmtMs.median();
     within = r <= 1;
     std::printf("  ratio SURFACE / grdview %6.2f (target <= 1)%s\n", r, within ? "" : "  OVER");

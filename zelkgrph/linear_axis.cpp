@@ -45,16 +45,8 @@ std::optional<ScaleValues> fitLinearScale(const float* values, int32_t n, int32_
                                           float length) {
   if (!values || n < 1 || increment == 0 || !(length > 0) || !std::isfinite(length))
     return std::nullopt;
-  const int64_t k = stride(increment);
-  double ymin = 0, ymax = 0;
-  bool any = false;
-  for (int64_t i = 0; i < n; ++i) {
-    double v = values[i * k];
-    if (!std::isfinite(v)) continue;
-    ymin = any ? std::min(ymin, v) : v;
-    ymax = any ? std::max(ymax, v) : v;
-    any = true;
-  }
+  const DataRange range = dataRange(values, n, stride(increment), false);
+  const double ymin = range.min, ymax = range.max;
   const double L = length;
   double d = (ymax - ymin) / L;
   if (!(d > 0)) d = std::fabs(2 * ymin / L) + 1;

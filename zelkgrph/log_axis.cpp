@@ -77,17 +77,9 @@ std::optional<ScaleValues> fitLogScale(const float* values, int32_t n, int32_t i
                                        float length) {
   if (!values || n < 1 || increment == 0 || !(length > 0) || !std::isfinite(length))
     return std::nullopt;
-  const int64_t k = stride(increment);
-  double ymin = 0, ymax = 0;
-  bool any = false;
-  for (int64_t i = 0; i < n; ++i) {
-    double v = values[i * k];
-    if (std::isnan(v)) continue;
-    ymin = any ? std::min(ymin, v) : v;
-    ymax = any ? std::max(ymax, v) : v;
-    any = true;
-  }
-  if (!any || ymin <= 0 || ymax <= 0 || !std::isfinite(ymax)) return std::nullopt;
+  const DataRange range = dataRange(values, n, stride(increment), true);
+  const double ymin = range.min, ymax = range.max;
+  if (!range.any || ymin <= 0 || ymax <= 0 || !std::isfinite(ymax)) return std::nullopt;
   const int lo = lowerDecade(ymin), hi = upperDecade(ymax);
   return ScaleValues{float(powerOfTen(lo)), float(double(hi - lo) / length)};
 }

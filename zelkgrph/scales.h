@@ -2,6 +2,8 @@
 // value and the step per plot unit stored behind a data array.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -23,13 +25,30 @@ std::optional<ScaleValues> fitLinearScale(const float* values, int32_t n, int32_
 std::optional<ScaleValues> fitLogScale(const float* values, int32_t n, int32_t increment,
                                        float length);
 
-// The two elements behind n points taken every k-th (k = |increment|).
-inline int64_t scaleIndex(int32_t n, int32_t increment) {
-  int64_t k = increment < 0 ? -int64_t(increment) : int64_t(increment);
-  return int64_t(n) * k;
-}
 inline int64_t stride(int32_t increment) {
   return increment < 0 ? -int64_t(increment) : int64_t(increment);
+}
+// The two elements behind n points taken every k-th (k = |increment|).
+inline int64_t scaleIndex(int32_t n, int32_t increment) {
+  return int64_t(n) * stride(increment);
+}
+
+// The smallest and largest of n points taken every k-th, leaving out NaN
+// and, unless kept, infinite values; any is false when none is left.
+struct DataRange {
+  double min = 0, max = 0;
+  bool any = false;
+};
+inline DataRange dataRange(const float* values, int32_t n, int64_t k, bool keepInfinite) {
+  DataRange r;
+  for (int64_t i = 0; i < n; ++i) {
+    const double v = values[i * k];
+    if (std::isnan(v) || (!keepInfinite && std::isinf(v))) continue;
+    r.min = r.any ? std::min(r.min, v) : v;
+    r.max = r.any ? std::max(r.max, v) : v;
+    r.any = true;
+  }
+  return r;
 }
 
 }  // namespace zelk::graph

@@ -22,7 +22,7 @@ class SondelPlotTest : public LinkedTest {
     LinkedTest::SetUp();
     r = open(0);
   }
-  std::vector<RecordedCallData> calls() { return readRecording(r, recordingPath(r)); }
+  std::vector<RecordedCallData> calls() { return recordedCalls(r); }
   std::vector<Move> plots() {
     std::vector<Move> out;
     for (const auto& c : calls())

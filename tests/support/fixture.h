@@ -11,6 +11,7 @@
 
 #include "library.h"
 #include "recorder.h"
+#include "recording.h"
 #include "surface/log_surface.h"
 #include "test_shell.h"
 #include "windowrecord.h"
@@ -72,6 +73,11 @@ class LinkedTest : public LibraryTest {
   }
   std::string recordingPath(const WindowRecord* r) const {
     return folder.filePath(r->recordFileName).toStdString();
+  }
+  // The calls in r's recording, the recorder's buffer written first.
+  std::vector<RecordedCallData> recordedCalls(WindowRecord* r) {
+    flushRecording(r);
+    return readRecording(r, recordingPath(r));
   }
   surface::LogSurface* log = nullptr;
 };

@@ -1,5 +1,6 @@
 // Reads a window's recording back as a list of calls, for tests that check
-// what was written.
+// what was written. The recorder buffers records: the file holds them all
+// once the buffer is written (flushRecording, or any replay).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,6 @@ struct RecordedCallData {
 };
 
 inline std::vector<RecordedCallData> readRecording(const WindowRecord* r, const std::string& path) {
-  std::fflush(r->recordFile);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto u16 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8); };

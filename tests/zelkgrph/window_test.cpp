@@ -12,7 +12,7 @@ namespace {
 // The heights of the numbers a window's recording holds.
 std::vector<float> numberHeights(TMyWindow* w) {
   WindowRecord* r = w->record();
-  std::fflush(r->recordFile);
+  w->repaintDrawing();  // a replay writes out what the recorder buffered
   std::string path = "/proc/self/fd/" + std::to_string(fileno(r->recordFile));
   std::vector<float> heights;
   for (const auto& call : zelk::test::readRecording(r, path))

@@ -16,7 +16,7 @@ class AxisTest : public LinkedTest {
     WindowRecord* r = openLogged();
     ZELKAXIS(0, 0, "t", count, length, 0, 0, 1);
     EXPECT_EQ(field(r->callDepth), 0);
-    return readRecording(r, recordingPath(r));
+    return recordedCalls(r);
   }
   static std::vector<const RecordedCallData*> ofCode(const std::vector<RecordedCallData>& calls,
                                                      int32_t code) {
@@ -82,7 +82,7 @@ TEST_F(AxisTest, SettingsLeaveOutTheFirstNumberAndTheTicks) {
   PLOT(4, 4, 3);
   JUSTIFYCENTER(0);
   ZELKAXIS(0, 0, "x", 0, 5.5f, 30, 10, 2);
-  auto calls = readRecording(r, recordingPath(r));
+  auto calls = recordedCalls(r);
   EXPECT_EQ(calls[0].code, kZelkStAxis);
   auto numbers = ofCode(calls, kNumber);
   ASSERT_EQ(numbers.size(), 5u);  // 1 to 5: the start is left out
@@ -101,7 +101,7 @@ TEST_F(AxisTest, HugeLengthsStopCounting) {
   WindowRecord* r = open(1);
   WENDPLOT(1);  // drawn on no surface, so only the counting costs
   ZELKAXIS(0, 0, "t", 1, 1e30f, 0, 0, 1);
-  auto numbers = ofCode(readRecording(r, recordingPath(r)), kNumber);
+  auto numbers = ofCode(recordedCalls(r), kNumber);
   EXPECT_EQ(numbers.size(), 100000u);
   EXPECT_EQ(field(r->callDepth), 0);
 }

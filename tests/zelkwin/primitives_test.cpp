@@ -159,7 +159,7 @@ TEST_F(PrimitivesTest, LinesAndRectanglesKeepThePenWhereItWas) {
   EXPECT_FLOAT_EQ(x, 3);  // LINEFROMTO moved the pen; RECTANGLE1 did not
   EXPECT_FLOAT_EQ(y, 1);
   EXPECT_FLOAT_EQ(field(r->lastX), 1 * r->pixelsPerCm);  // on the rectangle's corner
-  auto calls = readRecording(r, recordingPath(r));
+  auto calls = recordedCalls(r);
   ASSERT_EQ(calls.size(), 3u);  // PLOT, LINEFROMTO, RECTANGLE1: nothing nested
   EXPECT_EQ(calls[1].code, 44);
 }

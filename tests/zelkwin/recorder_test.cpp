@@ -1,9 +1,12 @@
 // Recording and replay: the file layout, marks, clearing, WREDRAW, replay
 // against live drawing, and a player that survives a damaged recording.
+#include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "fixture.h"
@@ -14,8 +17,8 @@ namespace {
 
 class RecorderTest : public LinkedTest {
  protected:
-  std::vector<uint8_t> recordingBytes(const WindowRecord* r) {
-    std::fflush(r->recordFile);
+  std::vector<uint8_t> recordingBytes(WindowRecord* r) {
+    flushRecording(r);
     std::ifstream in(folder.filePath(r->recordFileName).toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
@@ -183,6 +186,49 @@ TEST_F(RecorderTest, LongPointArraysSurviveTheTwoByteLength) {
   EXPECT_EQ(at(image, r, 13, 2), kRed);
 }
 
+// Drawing longer than the recorder's buffer reaches the file whole and in
+// order; a clear back to a mark drops what came after, whether the mark lies
+// in what the buffer holds or in what was written out already.
+TEST_F(RecorderTest, DrawingLongerThanTheBufferIsRecordedWholeAndClearsBack) {
+  WindowRecord* r = open(1);
+  square(1, 1, 2, 1);
+  WMARKTOCLEAR(0);
+  const int32_t afterA = r->recordEnd;
+  constexpr int kPlots = 20000;  // 20 bytes each: 400 kB
+  for (int i = 0; i < kPlots; ++i) PLOT(float(i), 5, 3);
+  ASSERT_EQ(field(r->recordEnd), afterA + 20 * kPlots);
+  std::vector<uint8_t> b = recordingBytes(r);
+  ASSERT_EQ(b.size(), size_t(field(r->recordEnd)));
+  int wrong = 0;
+  for (int i = 0; i < kPlots; ++i) {
+    const size_t at = size_t(afterA) + 20u * size_t(i);
+    float x;
+    std::memcpy(&x, &b[at + 6], 4);
+    wrong += u32(b, at) != uint32_t(kPlot) || x != float(i);
+  }
+  EXPECT_EQ(wrong, 0);
+
+  square(13, 1, 2, 4);
+  WMARKTOCLEAR(1);
+  for (int i = 0; i < 1000; ++i) square(9, 1, 2, 2);  // 80 kB, green, in the buffer
+  WCLEAR(1);
+  square(17, 1, 2, 1);
+  QImage image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 14, 2), kBlue);
+  EXPECT_EQ(at(image, r, 10, 2), kWhite);
+  EXPECT_EQ(at(image, r, 18, 2), kRed);
+
+  for (int i = 0; i < 1000; ++i) square(9, 1, 2, 2);
+  WCLEAR(0);  // back into what was written out
+  square(5, 1, 2, 4);
+  EXPECT_EQ(field(r->recordEnd), 2 * afterA);
+  image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 2, 2), kRed);
+  EXPECT_EQ(at(image, r, 6, 2), kBlue);
+  EXPECT_EQ(at(image, r, 10, 2), kWhite);
+  EXPECT_EQ(at(image, r, 14, 2), kWhite);
+}
+
 // Damage after one good record: the player draws the good one and stops.
 TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
   struct Case {
@@ -233,6 +279,7 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
     shell.window(n)->image.fill(Qt::white);
     square(1, 1, 2, 1);
     int32_t good = r->recordEnd;
+    ASSERT_TRUE(flushRecording(r));  // the damage goes after the good records
     std::fwrite(c.bytes.data(), 1, c.bytes.size(), r->recordFile);
     // Claim more than is there, as a damaged length would.
     r->recordEnd = good + int32_t(c.bytes.size()) + 64;
@@ -287,6 +334,7 @@ TEST_F(RecorderTest, PlayerRefusesItemsThatDoNotFitTheirPointerCells) {
     WindowRecord* r = open(n);
     shell.window(n)->image.fill(Qt::white);
     square(1, 1, 2, 1);
+    ASSERT_TRUE(flushRecording(r));
     std::fwrite(c.bytes.data(), 1, c.bytes.size(), r->recordFile);
     std::fwrite(after.data(), 1, after.size(), r->recordFile);
     r->recordEnd += int32_t(c.bytes.size() + after.size());
@@ -317,34 +365,115 @@ TEST_F(RecorderTest, ARecordingThatCannotBeCreatedIsReportedAndDrawingGoesOn) {
 // A stream whose writes fail once a given number of bytes went through.
 struct FailingSink {
   size_t room;
+  off64_t at = 0;
 };
 ssize_t failingWrite(void* cookie, const char*, size_t size) {
   auto* sink = static_cast<FailingSink*>(cookie);
   if (size > sink->room) return -1;
   sink->room -= size;
+  sink->at += off64_t(size);
   return ssize_t(size);
 }
+int failingSeek(void* cookie, off64_t* offset, int whence) {
+  auto* sink = static_cast<FailingSink*>(cookie);
+  if (whence == SEEK_CUR) *offset += sink->at;
+  if (whence == SEEK_END) return -1;
+  sink->at = *offset;
+  return 0;
+}
 
+// However a failed write comes to light (the recorder's buffer written when
+// asked or when a replay needs it, or a record longer than the buffer going
+// straight out), the recording keeps what reached the file, a mark beyond it
+// comes back to it, later drawing records again, and the failure is reported
+// once.
 TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
-  WindowRecord* r = open(3);
-  FailingSink sink{20 + 20};  // room for the first FACTOR record and a bit
-  cookie_io_functions_t io{nullptr, failingWrite, nullptr, nullptr};
-  FILE* failing = fopencookie(&sink, "w", io);
-  ASSERT_NE(failing, nullptr);
-  setvbuf(failing, nullptr, _IONBF, 0);
-  FILE* real = r->recordFile;
-  r->recordFile = failing;
-  FACTOR(2);  // 12 bytes, fits
-  EXPECT_EQ(field(r->recordEnd), 12);
+  constexpr int kLong = 40000;  // a FILL of 320 kB
+  std::vector<float> xs(kLong, 1), ys(kLong, 2);
   const float x[] = {1, 2, 3}, y[] = {1, 2, 1};
-  FILL(x, y, 3);  // fails half-way
-  FILL(x, y, 3);
-  EXPECT_EQ(field(r->recordEnd), 12);
-  EXPECT_EQ(messages(), (std::vector<std::string>{
-                            "The recording of window 3 could not be written: later drawing "
-                            "cannot be repainted"}));
-  r->recordFile = real;
-  std::fclose(failing);
+  struct Case {
+    const char* name;
+    std::function<void(WindowRecord*)> fail;
+    int32_t kept;
+  };
+  const Case cases[] = {
+      {"asked",
+       [&](WindowRecord* r) {
+         FILL(x, y, 3);
+         EXPECT_FALSE(flushRecording(r));
+       },
+       12},
+      {"replay",
+       [&](WindowRecord* r) {
+         FILL(x, y, 3);
+         EXPECT_EQ(PlayBack(r), 12);
+       },
+       12},
+      {"long record", [&](WindowRecord*) { FILL(xs.data(), ys.data(), kLong); }, 64},
+  };
+  int32_t n = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages().clear();
+    WindowRecord* r = open(n);
+    // Room for the FACTOR record, one FILL of 3 points and a bit.
+    FailingSink sink{12 + 52 + 28};
+    cookie_io_functions_t io{nullptr, failingWrite, failingSeek, nullptr};
+    FILE* failing = fopencookie(&sink, "w", io);
+    ASSERT_NE(failing, nullptr);
+    setvbuf(failing, nullptr, _IONBF, 0);
+    FILE* real = r->recordFile;
+    r->recordFile = failing;
+    FACTOR(2);  // 12 bytes
+    EXPECT_TRUE(flushRecording(r));
+    FILL(x, y, 3);  // 52 bytes
+    WMARKTOCLEAR(1);
+    c.fail(r);
+    EXPECT_EQ(field(r->recordEnd), c.kept);
+    EXPECT_EQ(field(r->recordPos), c.kept);
+    EXPECT_EQ(field(r->clearMarks[1]), c.kept);
+    sink.room = 0;
+    FILL(x, y, 3);
+    EXPECT_EQ(field(r->recordEnd), c.kept + 52);
+    EXPECT_FALSE(flushRecording(r));
+    EXPECT_EQ(field(r->recordEnd), c.kept);
+    sink.room = 52;
+    FILL(x, y, 3);
+    EXPECT_TRUE(flushRecording(r));
+    EXPECT_EQ(field(r->recordEnd), c.kept + 52);
+    EXPECT_EQ(sink.at, c.kept + 52);
+    EXPECT_EQ(
+        messages(),
+        (std::vector<std::string>{"The recording of window " + std::to_string(n) +
+                                  " could not be written: later drawing cannot be repainted"}));
+    r->recordFile = real;
+    std::fclose(failing);
+    ++n;
+  }
+}
+
+// A file that stops growing (a full disk; here a file size limit): the
+// buffered drawing is lost, and drawing once there is room again goes after
+// what the file holds, so replays show it.
+TEST_F(RecorderTest, DrawingAfterAFullDiskIsRecordedAndReplays) {
+  WindowRecord* r = open(1);
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit limit{}, small{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  small = {100000, limit.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  for (int i = 0; i < 4000; ++i) square(9, 1, 2, 2);  // 320 kB
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_EQ(messages().size(), 1u);
+  square(5, 1, 2, 4);
+  QImage image = shell.replay(1);
+  EXPECT_EQ(at(image, r, 6, 2), kBlue);
+  EXPECT_EQ(at(image, r, 10, 2), kGreen);  // the squares recorded after the failure
+  EXPECT_EQ(messages().size(), 1u);
 }
 
 }  // namespace

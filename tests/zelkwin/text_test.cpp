@@ -123,7 +123,7 @@ TEST_F(TextTest, NumbersUseTheirTextAndThePenPositionFor999) {
   EXPECT_EQ(std::stoi(texts[0].substr(8)), int(3 * p + 2 * float(int(0.5f * p) / 2) / 2))
       << texts[0];
   EXPECT_EQ(texts[1].substr(texts[1].rfind(' ') + 1), "3.8");
-  auto calls = readRecording(r, recordingPath(r));
+  auto calls = recordedCalls(r);
   ASSERT_EQ(calls.size(), 3u);  // PLOT and two NUMBERs: the SYMBOL inside is not written
   EXPECT_EQ(calls[1].code, 52);
   EXPECT_EQ(calls[2].code, 52);
@@ -134,7 +134,7 @@ TEST_F(TextTest, SymbolRecordsCarryTheirText) {
   SYMBOL(1, 1, 0.5f, "abcdef", 0, 3);
   SYMBOL(1, 1, 0.5f, "whole", 0, 999);
   SYMBOL(1, 1, 0.5f, "\x05zz", 0, -1);
-  auto calls = readRecording(r, recordingPath(r));
+  auto calls = recordedCalls(r);
   ASSERT_EQ(calls.size(), 3u);  // the special symbol's PLOT is not written
   EXPECT_EQ(calls[0].items.at(0), std::string("abc\0", 4));
   EXPECT_EQ(calls[1].items.at(0), std::string("whole\0", 6));
@@ -160,7 +160,7 @@ TEST_F(TextTest, WidthsAreMeasuredInPlotUnits) {
   EXPECT_FLOAT_EQ(width, 4 * float(int(0.5f * k) / 2) / k);
   TEXTWIDTH(0.5f, "abcd", 0, &width);
   EXPECT_EQ(width, 0);
-  EXPECT_TRUE(readRecording(r, recordingPath(r)).size() == 1u);  // FACTOR only
+  EXPECT_TRUE(recordedCalls(r).size() == 1u);  // FACTOR only
 }
 
 TEST_F(TextTest, FontCacheSharesFontsWithinItsTolerances) {

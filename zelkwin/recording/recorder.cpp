@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +26,18 @@
 namespace zelk {
 namespace {
 
+constexpr uint32_t kWriteBuffer = 256 * 1024;
+
+// A recording's tail that is not in its file yet, bytes [start, start + used)
+// of the recording. It holds whole records only, so a failed write leaves the
+// file whole up to start.
+struct WriteBuffer {
+  FILE* file = nullptr;  // the stream the bytes are for
+  int32_t start = 0;
+  uint32_t used = 0;
+  std::unique_ptr<uint8_t[]> data{new uint8_t[kWriteBuffer]};
+};
+
 struct RecorderState {
   std::string folder;      // made on first use
   std::string testFolder;  // set by tests
@@ -30,10 +45,13 @@ struct RecorderState {
   bool atExitSet = false;
   // Windows whose recording failure has been reported already.
   std::unordered_set<const WindowRecord*> reported;
+  // Each recording window's buffer, from its first record to PlayEnd; the
+  // last one looked up is kept at hand, as drawing goes to one window at a time.
+  std::unordered_map<const WindowRecord*, std::unique_ptr<WriteBuffer>> buffers;
+  const WindowRecord* lastRecord = nullptr;
+  WriteBuffer* lastBuffer = nullptr;
 };
 RecorderState state;
-
-constexpr size_t kStreamBuffer = 256 * 1024;
 
 void put16(uint8_t*& p, uint32_t v) {
   p[0] = uint8_t(v);
@@ -81,18 +99,113 @@ void removeAtExit() {
   removeRecordingFolder();
 }
 
-// The recording belongs to this thread alone: no stream locking.
-bool put(FILE* f, const void* p, size_t n) {
-#ifdef __GLIBC__
-  // As the C library's own putc_unlocked does: straight into the stream's
-  // buffer while it has room; the stream flushes it as usual.
-  if (f->_IO_write_ptr && size_t(f->_IO_write_end - f->_IO_write_ptr) >= n) {
-    std::memcpy(f->_IO_write_ptr, p, n);
-    f->_IO_write_ptr += n;
-    return true;
+WriteBuffer& bufferOf(const WindowRecord* r) {
+  if (r != state.lastRecord) {
+    std::unique_ptr<WriteBuffer>& b = state.buffers[r];
+    if (!b) b = std::make_unique<WriteBuffer>();
+    state.lastRecord = r;
+    state.lastBuffer = b.get();
   }
-#endif
-  return fwrite_unlocked(p, 1, n, f) == n;
+  return *state.lastBuffer;
+}
+
+WriteBuffer* existingBuffer(const WindowRecord* r) {
+  if (r == state.lastRecord) return state.lastBuffer;
+  auto it = state.buffers.find(r);
+  return it == state.buffers.end() ? nullptr : it->second.get();
+}
+
+void dropBuffer(const WindowRecord* r) {
+  state.buffers.erase(r);
+  if (state.lastRecord == r) {
+    state.lastRecord = nullptr;
+    state.lastBuffer = nullptr;
+  }
+}
+
+// Keeps the recording whole up to the last complete record in its file; marks
+// beyond it come back to it, so no clear cuts into a later record.
+void writeFailed(WindowRecord* r, WriteBuffer& b) {
+  std::clearerr(r->recordFile);
+  b.used = 0;
+  r->recordEnd = r->recordPos = b.start;
+  for (size_t m = 0; m < std::size(r->clearMarks); ++m)
+    if (r->clearMarks[m] > b.start) r->clearMarks[m] = b.start;
+  reportOnce(r, Msg::RecordingNotWritten);
+}
+
+// The buffered bytes into the file at their place, whatever the stream's
+// position was; the stream then stands at the recording's end.
+bool writeOut(WindowRecord* r, WriteBuffer& b) {
+  FILE* f = r->recordFile;
+  if (std::fseek(f, b.start, SEEK_SET) != 0 ||
+      (b.used && fwrite_unlocked(b.data.get(), 1, b.used, f) != b.used) ||
+      fflush_unlocked(f) != 0 || ferror_unlocked(f)) {
+    writeFailed(r, b);
+    return false;
+  }
+  b.start += int32_t(b.used);
+  b.used = 0;
+  return true;
+}
+
+// The buffer follows the record's own account, which a clear (WCLEAR) or a
+// rewind moves back, and its stream: bytes beyond the end are dropped. False
+// if bytes it had to write first could not be written.
+bool follow(WindowRecord* r, WriteBuffer& b) {
+  if (b.file != r->recordFile) {
+    b.file = r->recordFile;
+    b.used = 0;
+    b.start = r->recordEnd;
+  } else if (r->recordEnd < b.start) {
+    b.used = 0;
+    b.start = r->recordEnd;
+  } else if (int64_t(r->recordEnd) <= int64_t(b.start) + b.used) {
+    b.used = uint32_t(r->recordEnd - b.start);
+  } else {
+    // Bytes were added to the file behind the buffer (tests of damaged
+    // recordings do this once the recording is flushed).
+    if (!writeOut(r, b)) return false;
+    b.start = r->recordEnd;
+  }
+  return true;
+}
+
+// The record's bytes in order, handed to put(data, n) piece by piece: the head
+// together with the first item's header, then each item's data from where its
+// pointer points, zero-padded to its length. False if put fails or an item's
+// pointer is null.
+template <class Put>
+bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* sizes, Put&& put) {
+  // code, L, cells, N and an item header: at most 4+2+28+2+8 bytes.
+  uint8_t head[64];
+  uint8_t* p = head;
+  put32(p, uint32_t(info.code));
+  put16(p, 4u * info.cells);
+  // A cell's first 4 bytes: the number, or the low half of a pointer.
+  for (int i = 0; i < info.cells; ++i) std::memcpy(p + 4 * i, &cells[i], 4);
+  p += 4 * info.cells;
+  put16(p, info.itemCount);
+  static const uint8_t zeros[8] = {};
+  for (int k = 0; k < info.itemCount; ++k) {
+    put16(p, 4u * info.items[k].cell);
+    if (sizes[k].total >= kLongItem) {
+      put16(p, kLongItem);
+      put32(p, uint32_t(sizes[k].total));
+    } else {
+      put16(p, uint32_t(sizes[k].total));
+    }
+    if (!put(head, size_t(p - head))) return false;
+    p = head;
+    const void* data = cells[info.items[k].cell].p;
+    if (sizes[k].copy && !(data && put(data, size_t(sizes[k].copy)))) return false;
+    for (uint64_t pad = sizes[k].total - sizes[k].copy; pad;) {
+      size_t n = size_t(std::min<uint64_t>(pad, sizeof zeros));
+      if (!put(zeros, n)) return false;
+      pad -= n;
+    }
+  }
+  return p == head || put(head, size_t(p - head));
 }
 
 // Reads a recording from its start in large blocks, handing out exact
@@ -165,18 +278,8 @@ void resetRecorder() {
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
-  // code, L, cells, N and an item header: at most 4+2+28+2+8 bytes.
-  uint8_t head[64];
-  uint8_t* p = head;
-  put32(p, uint32_t(info.code));
-  put16(p, 4u * info.cells);
-  // A cell's first 4 bytes: the number, or the low half of a pointer.
-  for (int i = 0; i < info.cells; ++i) std::memcpy(p + 4 * i, &cells[i], 4);
-  p += 4 * info.cells;
-  put16(p, info.itemCount);
-
   ItemSize sizes[2];
-  uint64_t bytes = uint64_t(p - head);
+  uint64_t bytes = 8 + 4u * info.cells;
   for (int k = 0; k < info.itemCount; ++k) {
     sizes[k] = info.items[k].size(cells);
     bytes += 4 + (sizes[k].total >= kLongItem ? 4 : 0) + sizes[k].total;
@@ -186,39 +289,41 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
     return;
   }
 
-  // The head goes out together with the first item's header; each item's
-  // data is written from where its pointer points.
-  bool ok = true;
-  static const uint8_t zeros[8] = {};
-  for (int k = 0; k < info.itemCount && ok; ++k) {
-    put16(p, 4u * info.items[k].cell);
-    if (sizes[k].total >= kLongItem) {
-      put16(p, kLongItem);
-      put32(p, uint32_t(sizes[k].total));
-    } else {
-      put16(p, uint32_t(sizes[k].total));
+  WriteBuffer& b = bufferOf(r);
+  if ((b.file != f || int64_t(b.start) + b.used != r->recordEnd) && !follow(r, b)) return;
+  if (bytes > kWriteBuffer - b.used && !writeOut(r, b)) return;
+  if (bytes <= kWriteBuffer) {
+    // Into the buffer, taken only when the whole record is there.
+    uint8_t* to = b.data.get() + b.used;
+    auto copy = [&to](const void* p, size_t n) {
+      std::memcpy(to, p, n);
+      to += n;
+      return true;
+    };
+    if (!emitRecord(info, cells, sizes, copy)) {
+      reportOnce(r, Msg::RecordingNotWritten);
+      return;
     }
-    ok = put(f, head, size_t(p - head));
-    p = head;
-    const void* data = cells[info.items[k].cell].p;
-    if (ok && sizes[k].copy) ok = data && put(f, data, sizes[k].copy);
-    for (uint64_t pad = sizes[k].total - sizes[k].copy; ok && pad;) {
-      size_t n = size_t(std::min<uint64_t>(pad, sizeof zeros));
-      ok = put(f, zeros, n);
-      pad -= n;
+    b.used += uint32_t(bytes);
+  } else {
+    // Larger than the buffer: straight to the file after what it holds.
+    // The recording belongs to this thread alone: no stream locking.
+    auto write = [f](const void* p, size_t n) { return fwrite_unlocked(p, 1, n, f) == n; };
+    if (std::fseek(f, b.start, SEEK_SET) != 0 || !emitRecord(info, cells, sizes, write) ||
+        fflush_unlocked(f) != 0 || ferror_unlocked(f)) {
+      writeFailed(r, b);
+      return;
     }
-  }
-  if (ok && p != head) ok = put(f, head, size_t(p - head));
-  if (!ok || ferror_unlocked(f)) {
-    // Keep the recording whole up to the last complete record.
-    std::clearerr(f);
-    std::fseek(f, r->recordEnd, SEEK_SET);
-    r->recordPos = r->recordEnd;
-    reportOnce(r, Msg::RecordingNotWritten);
-    return;
+    b.start += int32_t(bytes);
   }
   r->recordEnd += int32_t(bytes);
   r->recordPos += int32_t(bytes);
+}
+
+bool flushRecording(WindowRecord* r) {
+  if (!r || !r->recordFile) return true;
+  WriteBuffer* b = existingBuffer(r);
+  return !b || (follow(r, *b) && writeOut(r, *b));
 }
 
 }  // namespace zelk
@@ -238,6 +343,7 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   std::snprintf(name, sizeof name, "Zelk%d.dat", int(r->number));
   copyTruncated(r->recordFileName, sizeof r->recordFileName, name);
   state.reported.erase(r);
+  dropBuffer(r);
   if (r->recordFile) std::fclose(r->recordFile);
   std::string path = recordingPath(r);
   r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");
@@ -246,8 +352,9 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
     reportOnce(r, Msg::RecordingNotCreated);
   } else {
     watchRecording(r, path);
-    // Records are small and many: a large buffer saves most system calls.
-    std::setvbuf(r->recordFile, nullptr, _IOFBF, kStreamBuffer);
+    // Records are small and many: the recorder's own buffer saves most
+    // system calls, and the stream adds no second copy.
+    std::setvbuf(r->recordFile, nullptr, _IONBF, 0);
   }
   return r->recordFile;
 }
@@ -256,6 +363,7 @@ ZELK_API void PlayEnd(WindowRecord* r) {
   if (!r) return;
   r->recording = 0;
   r->callDepth = 0;
+  dropBuffer(r);  // the file goes with the window: nothing to write
   if (r->recordFile) {
     std::fclose(r->recordFile);
     r->recordFile = nullptr;
@@ -268,6 +376,7 @@ ZELK_API void PlayEnd(WindowRecord* r) {
 
 ZELK_API int32_t PlayBack(WindowRecord* r) {
   if (!r || !r->recording) return 0;
+  flushRecording(r);
   FILE* f = r->recordFile;
   if (!f) return 0;
   std::fseek(f, 0, SEEK_SET);

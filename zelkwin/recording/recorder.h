@@ -26,8 +26,15 @@ constexpr uint16_t kLongItem = 0xFFFF;
 constexpr int32_t kMaxReplayItems = 20;
 
 // Writes one record for the call if recording is in force and the call is
-// not nested in another recorded routine.
+// not nested in another recorded routine. Records gather in the recorder's
+// buffer and reach the file when it is full or flushed.
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells);
+
+// Writes what the buffer holds of r's recording: the file then holds the
+// whole recording, and its stream stands at the end. PlayBack does this
+// first. False if the write failed (reported once; the recording is kept
+// whole up to the last record in the file).
+bool flushRecording(WindowRecord* r);
 
 // The kind letter of an argument's type (routines.h).
 template <class T>

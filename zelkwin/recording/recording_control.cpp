@@ -1,7 +1,6 @@
 // What the client does to its own recording: marks, clearing back to a mark,
 // and switching recording off and on.
 #include <algorithm>
-#include <cstdio>
 
 #include "link.h"
 #include "messages.h"
@@ -35,8 +34,7 @@ ZELK_API void WCLEAR(int32_t i) {
   // can cut into the middle of a record.
   r->recordEnd = lesser(greater(r->clearMarks[i], 0), r->recordEnd);
   for (int m = 0; m < kMarkCount; ++m) r->clearMarks[m] = lesser(r->clearMarks[m], r->recordEnd);
-  if (r->recordFile) std::fseek(r->recordFile, r->recordEnd, SEEK_SET);
-  r->recordPos = r->recordEnd;
+  r->recordPos = r->recordEnd;  // the recorder drops what it buffered beyond
   platform().repaintNow(r->hwnd);
 }
 

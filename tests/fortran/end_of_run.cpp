@@ -34,9 +34,16 @@ int inkPixels(const QImage& image) {
   return image.width() * image.height() - most;
 }
 
-void keepPictureAndExit(QMainWindow* frame) {
+// A test that runs several programs with this preloaded names each picture
+// in ZELK_PICTURE.
+QString picturePath() {
+  if (const char* path = std::getenv("ZELK_PICTURE"); path && *path) return path;
   QDir().mkpath(ZELK_ARTEFACT_DIR);
-  const QString path = QString(ZELK_ARTEFACT_DIR) + "/" + ZELK_PICTURE_NAME + ".png";
+  return QString(ZELK_ARTEFACT_DIR) + "/" + ZELK_PICTURE_NAME + ".png";
+}
+
+void keepPictureAndExit(QMainWindow* frame) {
+  const QString path = picturePath();
   if (!frame->grab().save(path)) fail("the picture is not saved");
   auto* window = frame->findChild<QMdiSubWindow*>();
   if (!window || !window->widget()) fail("no plot window");

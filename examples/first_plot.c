@@ -1,8 +1,9 @@
 /* A first Zelk client: one plot window with lines, a filled circle, texts,
- * special symbols and an axis. Build it against the client headers:
+ * special symbols and an axis. Build it against the installed package (see
+ * examples/package/CMakeLists.txt), or with pkg-config:
  *
- *   cc -I include first_plot.c -L build/zelkmenu -L build/zelkwin \
- *      -lZelkMenu -lZelkWin -lm -o first_plot
+ *   cc first_plot.c $(pkg-config --cflags --libs zelkmenu zelkwin) -lm \
+ *      -Wl,-rpath,$(pkg-config --variable=libdir zelkwin) -o first_plot
  *
  * Zoom with a left-button drag, pan with the right button, and try the View
  * menu; close the frame to end the program. */

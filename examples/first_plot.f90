@@ -1,12 +1,10 @@
 ! A first Zelk client in Fortran: a decaying wave scaled by the graph library
 ! on a linear frame, with a title, a special symbol and a number. Build it
-! against the module (after cmake --build build):
+! against the installed package (see examples/package/CMakeLists.txt), or
+! with pkg-config:
 !
-!   gfortran -I build/fortran/include first_plot.f90 build/fortran/libZelkFortran.a \
-!     -L build/zelkgrph -L build/zelkmenu -L build/zelkwin \
-!     -lZelkGrph -lZelkMenu -lZelkWin \
-!     -Wl,-rpath,$PWD/build/zelkgrph:$PWD/build/zelkmenu:$PWD/build/zelkwin \
-!     -o first_plot
+!   gfortran first_plot.f90 $(pkg-config --cflags --libs zelkfortran) \
+!     -Wl,-rpath,$(pkg-config --variable=libdir zelkwin) -o first_plot
 !
 ! Close the frame to end the program.
 program first_plot

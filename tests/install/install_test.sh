@@ -170,9 +170,10 @@ for program in "${programs[@]}"; do
     *) picture=$work/pc/$name.png ;;
   esac
   rm -f "$picture"
-  env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" \
-    LD_PRELOAD="$runtime $keeper" ZELK_PICTURE="$picture" timeout 60 "$program" </dev/null \
-    >"$work/run.log" 2>&1
+  # The preload goes to the program alone, not to timeout.
+  timeout -k 5 60 env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen \
+    XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$runtime $keeper" ZELK_PICTURE="$picture" \
+    "$program" </dev/null >"$work/run.log" 2>&1
   status=$?
   if [[ $status -eq 0 && -s $picture ]] && grep -q "pixels drawn" "$work/run.log"; then
     ok "${program#"$work"/} ended with status 0: $(grep "pixels drawn" "$work/run.log")"
@@ -182,10 +183,42 @@ for program in "${programs[@]}"; do
   fi
 done
 
+# The gallery: each example's page beside its source (docs/gallery.md is a
+# copy of this one, docs/gallery/ of the pictures).
+{
+  cat <<'EOF'
+# Gallery
+
+The page of each example program, as the test suite draws it: the test
+`install_test` (`tests/install/install_test.sh`) installs Zelk into a
+temporary prefix, builds `examples/package` against it and runs each
+program offscreen; when the program hands control to the shell, the frame
+is saved as a picture. To make these pictures again:
+
+    scripts/test.sh      # or: ctest --test-dir build -R install_test
+    cp build/artefacts/gallery/*.png docs/gallery/
+    cp build/artefacts/gallery/gallery.md docs/
+EOF
+  while IFS='|' read -r name language file fence; do
+    [[ -s $gallery/$name.png ]] || continue
+    printf '\n## %s: `%s`\n\n' "$language" "$file"
+    printf '<table><tr><td valign="top"><img src="gallery/%s.png" width="480" alt="%s"></td>\n' \
+      "$name" "The page of $file"
+    printf '<td valign="top">\n\n```%s\n' "$fence"
+    cat "$source/$file"
+    printf '```\n\n</td></tr></table>\n'
+  done <<'EOF'
+first_plot_fortran|Fortran|examples/first_plot.f90|fortran
+first_plot|C|examples/first_plot.c|c
+resonance_plot|C++|examples/resonance_plot.cpp|cpp
+EOF
+} >"$gallery/gallery.md"
+
 # The installed Sondel starts from its own folder (its libraries through
 # its run path) and runs until stopped.
-env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" \
-  LD_PRELOAD="$runtime" timeout 3 "$prefix/$bindir/sondel" </dev/null >"$work/sondel.log" 2>&1
+timeout -k 5 3 env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen \
+  XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$runtime" "$prefix/$bindir/sondel" </dev/null \
+  >"$work/sondel.log" 2>&1
 status=$?
 if [[ $status -eq 124 ]]; then
   ok "the installed sondel runs until stopped"

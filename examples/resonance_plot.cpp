@@ -1,14 +1,14 @@
-// A Zelk client in C++: the response of a driven, damped oscillator for
-// three damping ratios, its amplitude on log-log axes and its phase on a
-// logarithmic frequency axis, drawn by the graph library. Every routine has
-// C linkage, so C++ calls it as it is; std::vector and std::string hand it
-// their arrays and texts. Build it against the installed package (see
-// examples/package/CMakeLists.txt), or with pkg-config:
-//
-//   c++ resonance_plot.cpp $(pkg-config --cflags --libs zelkgrph zelkmenu) \
-//     -Wl,-rpath,$(pkg-config --variable=libdir zelkwin) -o resonance_plot
-//
-// Close the frame to end the program.
+/* A Zelk client in C++: the response of a driven, damped oscillator for
+ * three damping ratios, its amplitude on log-log axes and its phase on a
+ * logarithmic frequency axis, drawn by the graph library. Every routine has
+ * C linkage, so C++ calls it as it is; std::vector and std::string hand it
+ * their arrays and texts. Build it against the installed package (see
+ * examples/package/CMakeLists.txt), or with pkg-config:
+ *
+ *   c++ resonance_plot.cpp $(pkg-config --cflags --libs zelkgrph zelkmenu) \
+ *     -Wl,-rpath,$(pkg-config --variable=libdir zelkwin) -o resonance_plot
+ *
+ * Close the frame to end the program. */
 #include <cmath>
 #include <complex>
 #include <string>

@@ -35,6 +35,15 @@ install(TARGETS ${zelk_installed_targets} EXPORT ZelkTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${zelk_include_dir})
 install(TARGETS sondel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# --strip leaves the archive's debugging information (which names the build
+# folder) out too: CMake strips only programs and shared libraries.
+if(TARGET ZelkFortran)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/libZelkFortran.a\")
+    endif()")
+endif()
 
 file(GLOB zelk_client_headers ${PROJECT_SOURCE_DIR}/include/*.h)
 install(FILES ${zelk_client_headers} DESTINATION ${zelk_include_dir})

@@ -2,7 +2,7 @@
 # The installed package as a user reaches it. The build is installed into a
 # temporary prefix; the files, SONAMEs and run paths there are checked, and
 # that no installed binary, CMake or pkg-config file names the build or
-# source folder. The examples are then built from examples/package with
+# source folder (nor any file at all when installed with --strip). The examples are then built from examples/package with
 # find_package(Zelk) (and a version that is too high must be refused), the
 # C and Fortran ones also with pkg-config alone, and each runs offscreen to
 # its end: the page keeper (end_of_run.cpp, preloaded) saves the frame as a
@@ -80,6 +80,18 @@ if grep -rlF -e "$build" -e "$source" "$prefix/$libdir/cmake" "$prefix/$libdir/p
 else
   ok "CMake and pkg-config files: no build folder"
 fi
+
+# Installed with --strip, no file at all names the build or source folder
+# (without it, the debugging information does, as usual).
+if ! cmake --install "$build" --prefix "$work/stripped" --strip >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install --strip"
+elif grep -rlF -e "$build" -e "$source" "$work/stripped"; then
+  fail "the installed files above name the build folder after --strip"
+else
+  ok "installed with --strip: no file names the build folder"
+fi
+rm -rf "$work/stripped"
 
 # find_package with a version: the installed one and a lower minor are
 # taken, a higher minor or another major is refused for its version.

@@ -82,8 +82,11 @@ else
 fi
 
 # Installed with --strip, no file at all names the build or source folder
-# (without it, the debugging information does, as usual).
-if ! cmake --install "$build" --prefix "$work/stripped" --strip >"$work/install.log" 2>&1; then
+# (without it, the debugging information does, as usual). Sanitized code
+# keeps its source paths for its reports whatever is stripped.
+if [[ -n $sanitize ]]; then
+  echo "skip --strip: sanitized code names its source files for its reports"
+elif ! cmake --install "$build" --prefix "$work/stripped" --strip >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   fail "cmake --install --strip"
 elif grep -rlF -e "$build" -e "$source" "$work/stripped"; then

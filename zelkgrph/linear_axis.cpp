@@ -147,10 +147,13 @@ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, fl
   const float numberAcross = dn * side - h / 2;
   if (st.numberHeight != 0) {
     for (int64_t i = 1; i <= m; ++i) {
-      std::string text = calls::numberText(f, st.decimals);
+      // The summed steps leave a tick at zero a rounding error off it, which
+      // would be written "-0.00".
+      const float v = std::fabs(f) < std::fabs(t) * 1e-4f ? 0.0f : f;
+      std::string text = calls::numberText(v, st.decimals);
       float w = calls::textWidth(h, text.data(), int32_t(text.size()));
       Point p = fr.at(float(i - 1) - w / 2, numberAcross);
-      if (!(i == 1 && st.numberHeight < 0)) calls::number(p.x, p.y, h, f, angle, st.decimals);
+      if (!(i == 1 && st.numberHeight < 0)) calls::number(p.x, p.y, h, v, angle, st.decimals);
       f += t;
     }
   }

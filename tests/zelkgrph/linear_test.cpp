@@ -74,6 +74,17 @@ TEST_F(LinearTest, SmallStepsGetANegativeFactor) {
   EXPECT_FLOAT_EQ(symbols[0].x, 1 - (width("  *10", kH) + width("-1", kExp)) / 2);
 }
 
+TEST_F(LinearTest, TheTickAtZeroIsWrittenZeroWhateverTheStepsSummedTo) {
+  // -3.2 + 4 x 0.8 summed in floats is -1.2e-7.
+  AXIS(0, 0, "", 0, 9, 0, -3.2f, 0.8f);
+  std::vector<Call> numbers = fake.of("number");
+  ASSERT_EQ(numbers.size(), 10u);
+  EXPECT_EQ(numbers[4].value, 0.0f);
+  EXPECT_FALSE(std::signbit(numbers[4].value));
+  EXPECT_FLOAT_EQ(numbers[3].value, -0.8f);
+  EXPECT_FLOAT_EQ(numbers[5].value, 0.8f);
+}
+
 TEST_F(LinearTest, NumberHeightLeavesOutTheFirstNumberOrAllOfThem) {
   SETAXIS(-kH, kH, kExp, kTick, 1);
   AXIS(0, 0, "Time", 4, 3, 0, 0, 1000);

@@ -19,9 +19,10 @@ int main(void) {
   /* Window 1 fills the frame; the title is a Fortran-style text of length 11. */
   PLOTS(1, "Sine waves ", 11, 0, 0, 1, 1);
 
-  /* An axis 16 cm long from (2, 2), numbers every unit from 0 in steps of 0.5. */
+  /* An axis 16 cm long from (2, 2), numbers every unit from 0 in steps of 0.5;
+   * a negative count puts its numbers and title below it. */
   NEWPEN(0);
-  ZELKAXIS(2, 2, "Time (s)", 8, 16, 0, 0, 0.5f);
+  ZELKAXIS(2, 2, "Time (s)", -8, 16, 0, 0, 0.5f);
   ZELKAXIS(2, 2, "Amplitude", 9, 8, 90, -2, 0.5f);
 
   /* Two curves in two pens: pen code 3 moves, 2 draws. */

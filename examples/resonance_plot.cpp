@@ -77,10 +77,10 @@ int main() {
   NEWPEN(0);
   axis(0, 0, "Frequency / natural frequency", 10, 0, ratio.first(), ratio.step(), true);
   axis(0, 0, "Amplitude / static", 9, 90, amplitudeFirst, amplitudeDecades, true);
-  PLOT(15, 0, -3);
+  PLOT(14, 0, -3);
   axis(0, 0, "Frequency / natural frequency", 10, 0, ratio.first(), ratio.step(), true);
   axis(0, 0, "Phase lag (degrees)", 9, 90, phaseFirst, phaseStep, false);
-  PLOT(-15, 0, -3);
+  PLOT(-14, 0, -3);
 
   for (const Damping& d : dampings) {
     Series amplitude, phase;
@@ -97,9 +97,9 @@ int main() {
 
     NEWPEN(d.pen);
     LOGLINE(ratio.data(), amplitude.data(), kPoints, 1, 0, 0, 0);
-    PLOT(15, 0, -3);
+    PLOT(14, 0, -3);
     LOGLINE(ratio.data(), phase.data(), kPoints, 1, 0, 0, -1);  // x logarithmic only
-    PLOT(-15, 0, -3);
+    PLOT(-14, 0, -3);
   }
   PLOT(-2.5f, -3, -3);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "blocks.h"
 #include "link.h"
 #include "mapping.h"
 #include "messages.h"
@@ -121,6 +122,7 @@ void moveTo(WindowRecord& r, float x, float y) {
 
 void drawTo(WindowRecord& r, float x, float y) {
   XY p = toPage(r, x, y);
+  noteSegment(r, {r.lastX, r.lastY}, p);  // a replay learning what its blocks draw
   XY from = pageToSurface(r, {r.lastX, r.lastY});
   addToBounds(r, from);
   markOverview(r, p);

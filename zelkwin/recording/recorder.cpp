@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "blocks.h"
 #include "leftovers.h"
 #include "link.h"
 #include "messages.h"
@@ -208,34 +209,80 @@ bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* size
   return p == head || put(head, size_t(p - head));
 }
 
-// Reads a recording from its start in large blocks, handing out exact
-// lengths; false at a short read.
+// Reads a recording in large blocks: a record's head is parsed where it lies
+// in the buffer, data items are copied out. A file is read at offsets, past
+// the stream's own buffer (the stream has written everything out by then);
+// after a jump the reads start small and grow, so what a replay leaves out is
+// mostly not read at all. A stream that is no file is read through.
 class RecordReader {
  public:
-  explicit RecordReader(FILE* f) : f_(f), buffer_(kBlock) {}
+  explicit RecordReader(FILE* f)
+      : f_(f), fd_(fileno(f)), buffer_(new uint8_t[kBlock + kHead]) {}
+  // The next n bytes (n <= kHead) in one piece, not yet taken; null when the
+  // recording ends sooner.
+  const uint8_t* peek(size_t n) {
+    if (filled_ - next_ >= n) return buffer_.get() + next_;
+    return gather(n);
+  }
+  void take(size_t n) { next_ += n; }
   bool read(void* into, size_t n) {
     auto* out = static_cast<uint8_t*>(into);
     while (n > 0) {
-      if (next_ == filled_ && !refill()) return false;
+      if (next_ == filled_ && !gather(1)) return false;
       size_t take = std::min(n, filled_ - next_);
-      std::memcpy(out, buffer_.data() + next_, take);
+      std::memcpy(out, buffer_.get() + next_, take);
       next_ += take;
       out += take;
       n -= take;
     }
     return true;
   }
+  // Reading goes on at this offset.
+  void moveTo(int64_t offset) {
+    if (offset >= base_ && offset <= base_ + int64_t(filled_)) {
+      next_ = size_t(offset - base_);
+      return;
+    }
+    if (fd_ < 0) std::fseek(f_, long(offset), SEEK_SET);
+    base_ = offset;
+    next_ = filled_ = 0;
+    chunk_ = kFirstChunk;
+  }
+
+  // The longest head: code, L, 255 cells and N.
+  static constexpr size_t kHead = 4 + 2 + 255 * 4 + 2;
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
-  bool refill() {
-    filled_ = fread_unlocked(buffer_.data(), 1, buffer_.size(), f_);
+  static constexpr size_t kFirstChunk = 4 * 1024;
+  // The bytes not taken move to the front and the next chunk follows them.
+  const uint8_t* gather(size_t n) {
+    const size_t rest = filled_ - next_;
+    std::memmove(buffer_.get(), buffer_.get() + next_, rest);
+    base_ += int64_t(next_);
     next_ = 0;
-    return filled_ > 0;
+    filled_ = rest;
+    while (filled_ < n) {
+      const size_t room = std::min(chunk_, kBlock + kHead - filled_);
+      chunk_ = std::min(2 * chunk_, kBlock);
+      size_t got = 0;
+      if (fd_ >= 0) {
+        const ssize_t r = pread(fd_, buffer_.get() + filled_, room, off_t(base_ + int64_t(filled_)));
+        got = r > 0 ? size_t(r) : 0;
+      } else {
+        got = fread_unlocked(buffer_.get() + filled_, 1, room, f_);
+      }
+      if (got == 0) return nullptr;
+      filled_ += got;
+    }
+    return buffer_.get();
   }
   FILE* f_;
-  std::vector<uint8_t> buffer_;
+  int fd_;  // the file's descriptor, or -1
+  std::unique_ptr<uint8_t[]> buffer_;
+  int64_t base_ = 0;  // the offset of buffer_[0]
   size_t next_ = 0, filled_ = 0;
+  size_t chunk_ = kFirstChunk;
 };
 
 }  // namespace
@@ -273,6 +320,7 @@ void setRecordingFolderForTests(const std::string& folder) {
 
 void resetRecorder() {
   state.reported.clear();
+  resetBlocks();
 }
 
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
@@ -316,6 +364,7 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
     }
     b.start += int32_t(bytes);
   }
+  blockRecorded(r, r->recordEnd, int32_t(bytes), info.code);
   r->recordEnd += int32_t(bytes);
   r->recordPos += int32_t(bytes);
 }
@@ -344,6 +393,7 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   copyTruncated(r->recordFileName, sizeof r->recordFileName, name);
   state.reported.erase(r);
   dropBuffer(r);
+  forgetBlocks(r);
   if (r->recordFile) std::fclose(r->recordFile);
   std::string path = recordingPath(r);
   r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");
@@ -371,6 +421,7 @@ ZELK_API void PlayEnd(WindowRecord* r) {
     std::string path = recordingPath(r);
     if (!path.empty()) std::remove(path.c_str());
   }
+  forgetBlocks(r);
   state.reported.erase(r);
 }
 
@@ -387,21 +438,32 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
 
   const int32_t end = r->recordEnd;
   RecordReader in(f);
-  uint8_t block[6 + 255 * 4 + 2];
+  BlockPlayer blocks(r, end);
   std::vector<uint8_t> data[kMaxReplayItems];
   while (r->recordPos < end) {
-    // code and L, then the cells and N in one read.
-    if (!in.read(block, 6)) break;
-    const RoutineInfo* info = routineInfo(int32_t(get32(block)));
-    uint32_t length = get16(block + 4);
+    if (r->recordPos >= blocks.next()) {
+      const int32_t from = blocks.arrive(r->recordPos);
+      if (from != r->recordPos) {
+        in.moveTo(from);  // a block left out
+        r->recordPos = from;
+        continue;
+      }
+    }
+    // code and L, then the cells and N, parsed in place.
+    const uint8_t* head = in.peek(6);
+    if (!head) break;
+    const RoutineInfo* info = routineInfo(int32_t(get32(head)));
+    const uint32_t length = get16(head + 4);
     if (!info || length != 4u * info->cells) break;
-    if (!in.read(block + 6, length + 2)) break;
-    uint32_t items = get16(block + 6 + length);
+    head = in.peek(8 + length);
+    if (!head) break;
+    const uint32_t items = get16(head + 6 + length);
     if (items > uint32_t(kMaxReplayItems)) break;
     int64_t pos = int64_t(r->recordPos) + 8 + length;
 
     Cell cells[8] = {};
-    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], block + 6 + 4 * i, 4);
+    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
+    in.take(8 + length);
     bool good = true;
     uint32_t filled = 0;  // the item rules whose pointer cell got its data
     for (uint32_t k = 0; k < items && good; ++k) {
@@ -427,7 +489,8 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
       good = good && rule && pos <= end;
       if (!good) break;
       // One byte more, always zero, so a text item can be measured safely.
-      data[k].assign(size_t(size) + 1, 0);
+      data[k].resize(size_t(size) + 1);
+      data[k][size] = 0;
       good = in.read(data[k].data(), size);
       cells[rule->cell].p = data[k].data();
       ItemSize expect = rule->size(cells);
@@ -439,6 +502,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     r->recordPos = int32_t(pos);
     info->replay(cells);
   }
+  blocks.done(r->recordPos);
 
   std::clearerr(f);
   std::fseek(f, end, SEEK_SET);

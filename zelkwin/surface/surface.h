@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct DeviceInfo {
 };
 
 // The state that select, the colour and mode setters and save/restore act on.
+// Device pixels, right and bottom excluded.
+struct Area {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct SurfaceState {
   Handle penHandle = 0;
   PenSpec pen{};
@@ -109,6 +115,11 @@ class Surface {
   virtual void textOut(Point p, const char* text, int32_t count);
   virtual Size textExtent(const char* text, int32_t count);
   virtual int32_t deviceCaps(int32_t index) const;
+  // The pixels anything drawn can reach (the device within its clip), when
+  // lines of the selected pen drawn wholly outside them would leave no trace
+  // at all: a solid pen or none, no dash pattern or held path running on.
+  // None when the surface cannot tell; a replay then draws everything.
+  virtual std::optional<Area> visibleArea() const { return std::nullopt; }
 
   const SurfaceState& state() const { return state_; }
   const DeviceInfo& deviceInfo() const { return info_; }

@@ -676,6 +676,19 @@ bool PainterSurface::floodFill(Point p, Colour border) {
   return true;
 }
 
+// Only an image without a transform says: there a line's pixels lie between
+// its ends, and a solid line keeps no pattern phase (both phases at their
+// start) for the next one.
+std::optional<Area> PainterSurface::visibleArea() const {
+  const int32_t style = state().pen.style;
+  if (!pixels_ || !painter_.isActive() || painter_.transform().type() != QTransform::TxNone ||
+      (style != kPenSolid && style != kPenNone) || thinPhase_ != 0 || widePhase_ != 0.0)
+    return std::nullopt;
+  QRect area = bounds_;
+  if (clipOn_) area &= clip_.boundingRect();
+  return Area{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 void PainterSurface::setPixel(Point p, Colour c) {
   if (painter_.isActive() && bounds_.contains(p.x, p.y)) {
     strokePath();

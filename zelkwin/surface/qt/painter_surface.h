@@ -75,6 +75,7 @@ class PainterSurface : public Surface {
   void setPixel(Point p, Colour c) override;
   void textOut(Point p, const char* text, int32_t count) override;
   Size textExtent(const char* text, int32_t count) override;
+  std::optional<Area> visibleArea() const override;
 
  protected:
   void stateChanged() override;

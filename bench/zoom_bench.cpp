@@ -1,0 +1,126 @@
+// A zoomed repaint: PlayBack of the recording of 10^6 short PLOT segments
+// (bench/walk.h) into a 1280 x 960 image at 10 times the scale, the view on
+// the middle of the drawing, against the floor of drawing only the segments
+// that can be seen there: the same PLOT calls for just those segments (and
+// the pen-up moves to their runs' starts) with recording off, which maps and
+// draws them as a replay does but reads nothing. Both give the same pixels
+// (checked once). Usage: zoom_bench [reps]
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_window.h"
+#include "blocks.h"
+#include "interleaved.h"
+
+namespace {
+
+using namespace zelk;
+using namespace zelk::bench;
+
+constexpr float kZoom = 10;
+// The view's middle on the drawing's middle: Xs = (X + shiftX) zoom,
+// Ys = (shiftY - Y) zoom + height, with X, Y page pixels (y up).
+constexpr float kShiftX = kWidth / 2.0f / kZoom - kWidth / 2.0f;
+constexpr float kShiftY = kHeight / 2.0f - kHeight / 2.0f / kZoom;
+
+void zoom(WindowRecord* r) {
+  r->userScale = kZoom;
+  r->scale = kZoom;
+  r->shiftX = kShiftX;
+  r->shiftY = kShiftY;
+}
+
+// The segments whose pixels may fall in the view (their ends' box, widened by
+// a few pixels, meets it), as runs of consecutive points.
+std::vector<std::vector<int>> visibleRuns() {
+  const std::vector<QPoint>& p = walk().pixels;
+  auto sx = [](const QPoint& q) { return (float(q.x()) + 0.5f + kShiftX) * kZoom; };
+  auto sy = [](const QPoint& q) {
+    return (kShiftY - (float(kHeight - q.y()) - 0.5f)) * kZoom + float(kHeight);
+  };
+  std::vector<std::vector<int>> runs;
+  bool open = false;
+  for (size_t s = 1; s < p.size(); ++s) {
+    const float x0 = std::min(sx(p[s - 1]), sx(p[s])), x1 = std::max(sx(p[s - 1]), sx(p[s]));
+    const float y0 = std::min(sy(p[s - 1]), sy(p[s])), y1 = std::max(sy(p[s - 1]), sy(p[s]));
+    const bool seen = x1 >= -3 && x0 <= kWidth + 3 && y1 >= -3 && y0 <= kHeight + 3;
+    if (!seen) {
+      open = false;
+      continue;
+    }
+    if (!open) runs.push_back({int(s - 1)});
+    runs.back().push_back(int(s));
+    open = true;
+  }
+  return runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  const Walk& path = walk();
+
+  Window w;
+  w.plotWalk();  // drawn once live, which records it
+  const std::vector<std::vector<int>> runs = visibleRuns();
+  size_t segments = 0;
+  for (const std::vector<int>& run : runs) segments += run.size() - 1;
+  std::printf("%zu of %d segments can be seen at %gx\n\n", segments, kSegments, double(kZoom));
+
+  QImage floorImage;
+  std::vector<Case> cases{
+      {"floor: the visible segments",
+       [&] { w.image.fill(Qt::white); },
+       [&] {
+         w.r->recording = 0;
+         InitCrt(w.r);
+         SelectObjects(w.r);
+         STYLE(1, 1, 0);
+         for (const std::vector<int>& run : runs) {
+           PLOT(path.x[size_t(run[0])], path.y[size_t(run[0])], 3);
+           for (size_t k = 1; k < run.size(); ++k)
+             PLOT(path.x[size_t(run[k])], path.y[size_t(run[k])], 2);
+         }
+         DeleteObjects(w.r);
+         w.r->recording = 1;
+       },
+       {}},
+      {"zoomed repaint: PlayBack",
+       [&] { w.image.fill(Qt::white); },
+       [&] {
+         InitCrt(w.r);
+         SelectObjects(w.r);
+         PlayBack(w.r);
+         DeleteObjects(w.r);
+       },
+       {}},
+  };
+  zoom(w.r);
+  cases[0].prepare();
+  cases[0].run();
+  floorImage = w.image.copy();
+  // The first repaint at any scale also learns what the recording's parts
+  // draw; it is not timed.
+  cases[1].prepare();
+  cases[1].run();
+  if (floorImage != w.image) {
+    std::fprintf(stderr, "the floor does not draw the zoomed repaint's pixels\n");
+    return 2;
+  }
+  const BlockCounts before = blockCounts();
+  runInterleaved(cases, reps);
+  const BlockCounts after = blockCounts();
+  std::printf("each zoomed repaint left out %llu blocks of the recording and played %llu\n\n",
+              (unsigned long long)(after.skipped - before.skipped) / unsigned(reps),
+              (unsigned long long)(after.played - before.played) / unsigned(reps));
+  const bool within =
+      printFigures(cases, {{"zoomed repaint: PlayBack", "floor: the visible segments", 2.0}});
+  return within ? 0 : 1;
+}

@@ -1,0 +1,324 @@
+// Blocks of pen records, what they draw, and replays that leave out the
+// blocks that cannot be seen.
+#include "blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "link.h"
+#include "routines.h"
+#include "surface/surface.h"
+
+namespace zelk {
+namespace {
+
+// A block is a run of at most this many pen records or bytes; shorter runs
+// than kMinRecords are not kept (not worth their memory). Small blocks let a
+// zoomed view leave out more: a block of 64 steps of a random walk of short
+// steps covers a small part of a window (measured: bench/zoom_bench).
+constexpr uint32_t kBlockRecords = 64;
+constexpr int32_t kBlockBytes = 64 * 1024;
+constexpr uint32_t kMinRecords = 16;
+
+// The routines whose replay only moves the pen and draws lines, each through
+// moveTo and drawTo (pen_moves.h), reading and changing nothing but PenStart.
+constexpr int32_t kPenCodes[] = {kPlot, kLineFromTo, kRectangle1};
+
+bool isPenRecord(int32_t code) {
+  return std::find(std::begin(kPenCodes), std::end(kPenCodes), code) != std::end(kPenCodes);
+}
+
+// What pen records change.
+struct PenEnd {
+  float penX, penY, penOriginX, penOriginY, lastX, lastY;
+  int32_t penDown;
+};
+
+// And what they read: the mapping to page pixels, OFFSET and the pen.
+struct PenStart {
+  float viewMap[6];
+  float factor, pixelsPerCm, plotOriginX, plotOriginY, windowX0, windowY0;
+  float offsetX, offsetY, offsetScaleX, offsetScaleY;
+  PenEnd pen;
+};
+static_assert(sizeof(PenStart) == 23 * 4, "compared byte for byte: no padding");
+
+PenEnd penOf(const WindowRecord& r) {
+  return {r.penX, r.penY, r.penOriginX, r.penOriginY, r.lastX, r.lastY, r.penDown};
+}
+
+void setPen(WindowRecord& r, const PenEnd& p) {
+  r.penX = p.penX;
+  r.penY = p.penY;
+  r.penOriginX = p.penOriginX;
+  r.penOriginY = p.penOriginY;
+  r.lastX = p.lastX;
+  r.lastY = p.lastY;
+  r.penDown = p.penDown;
+}
+
+PenStart startOf(const WindowRecord& r) {
+  PenStart s{};
+  for (int i = 0; i < 6; ++i) s.viewMap[i] = r.viewMap[i];
+  s.factor = r.factor;
+  s.pixelsPerCm = r.pixelsPerCm;
+  s.plotOriginX = r.plotOriginX;
+  s.plotOriginY = r.plotOriginY;
+  s.windowX0 = r.windowX0;
+  s.windowY0 = r.windowY0;
+  s.offsetX = r.offsetX;
+  s.offsetY = r.offsetY;
+  s.offsetScaleX = r.offsetScaleX;
+  s.offsetScaleY = r.offsetScaleY;
+  s.pen = penOf(r);
+  return s;
+}
+
+// What a block did when played whole from start.
+struct Summary {
+  bool known = false;
+  bool drew = false;  // at least one line
+  bool finite = true;
+  PenStart start{};
+  PenEnd end{};
+  XY low{}, high{};  // the box of the page points lines were drawn between
+  XY lastTo{};       // the end of the last line
+};
+
+struct Block {
+  int32_t start, end;  // file offsets, end excluded
+  Summary summary;
+};
+
+struct Blocks {
+  std::vector<Block> list;
+  int32_t written = 0;  // the end of the last record written
+  bool open = false;    // a run of pen records goes on at written
+  int32_t runStart = 0;
+  uint32_t runRecords = 0;
+
+  void seal() {
+    if (open && runRecords >= kMinRecords) list.push_back({runStart, written, {}});
+    open = false;
+  }
+  void truncate(int32_t offset) {
+    while (!list.empty() && list.back().end > offset) list.pop_back();
+    open = false;
+    written = offset;
+  }
+};
+
+
+struct BlockState {
+  std::unordered_map<const WindowRecord*, std::unique_ptr<Blocks>> table;
+  const WindowRecord* last = nullptr;  // the record of the last lookup
+  Blocks* lastBlocks = nullptr;
+  BlockCounts counts;
+  bool skipping = true;
+  Summary capture;  // of the block being learnt
+};
+BlockState state;
+
+Blocks& blocksOf(const WindowRecord* r) {
+  if (r == state.last) return *state.lastBlocks;
+  std::unique_ptr<Blocks>& slot = state.table[r];
+  if (!slot) slot = std::make_unique<Blocks>();
+  state.last = r;
+  state.lastBlocks = slot.get();
+  return *slot;
+}
+
+Blocks* existingBlocks(const WindowRecord* r) {
+  if (r == state.last) return state.lastBlocks;
+  auto it = state.table.find(r);
+  return it == state.table.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+const WindowRecord* capturingRecord = nullptr;
+
+void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code) {
+  Blocks& b = blocksOf(r);
+  if (offset > b.written) {
+    // Bytes came in that are no record of ours: the run ends before them.
+    b.seal();
+    b.written = offset;
+  } else if (offset < b.written) {
+    b.truncate(offset);  // the recording was cut back
+  }
+  if (!isPenRecord(code)) {
+    b.seal();
+    b.written = offset + bytes;
+    return;
+  }
+  if (!b.open) {
+    b.open = true;
+    b.runStart = offset;
+    b.runRecords = 0;
+  }
+  ++b.runRecords;
+  b.written = offset + bytes;
+  if (b.runRecords >= kBlockRecords || b.written - b.runStart >= kBlockBytes) b.seal();
+}
+
+void forgetBlocks(const WindowRecord* r) {
+  if (r == state.last) state.last = nullptr, state.lastBlocks = nullptr;
+  state.table.erase(r);
+}
+
+void captureSegment(XY from, XY to) {
+  Summary& s = state.capture;
+  for (XY p : {from, to}) {
+    s.finite = s.finite && std::isfinite(p.x) && std::isfinite(p.y);
+    if (!s.drew) {
+      s.low = s.high = p;
+      s.drew = true;
+    }
+    s.low = {std::min(s.low.x, p.x), std::min(s.low.y, p.y)};
+    s.high = {std::max(s.high.x, p.x), std::max(s.high.y, p.y)};
+  }
+  s.lastTo = to;
+}
+
+BlockPlayer::BlockPlayer(WindowRecord* r, int32_t end) : r_(r), next_(INT64_MAX) {
+  // The surface mapping stays as it is through a replay. Each surface
+  // coordinate must come from one page coordinate, all finite: a box's low and
+  // high corners then reach exactly as far as its points did.
+  const float map[] = {r->deviceMap[0], r->deviceMap[1], r->deviceMap[2], r->deviceMap[3],
+                       r->shiftX,       r->shiftY,       r->scale,        r->originX,
+                       r->originY};
+  mapFits_ = (map[0] == 0 || map[1] == 0) && (map[2] == 0 || map[3] == 0) && r->scale != 0;
+  for (float v : map) mapFits_ = mapFits_ && std::isfinite(v);
+  // Every line's end is marked in the position window.
+  const ZelkOverviewLink* link = shellLink().overviewLink;
+  if (link && link->surface) mapFits_ = false;
+  Blocks* b = existingBlocks(r);
+  // The run being recorded is a block as far as it goes.
+  if (b && b->open && b->written <= end) b->seal();
+  // Only the blocks wholly within the recording; one replay at a time learns.
+  blocks_ = (b && !capturingRecord) ? b : nullptr;
+  end_ = end;
+  updateNext();
+}
+
+BlockPlayer::~BlockPlayer() {
+  if (captureEnd_ >= 0) capturingRecord = nullptr;
+}
+
+void BlockPlayer::updateNext() {
+  next_ = captureEnd_ >= 0 ? captureEnd_ : INT64_MAX;
+  if (!blocks_) return;
+  const std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
+  if (index_ < list.size() && list[index_].end <= end_)
+    next_ = std::min<int64_t>(next_, list[index_].start);
+}
+
+void BlockPlayer::finishCapture(int32_t pos) {
+  Summary& s = state.capture;
+  s.end = penOf(*r_);
+  s.known = s.finite;
+  std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
+  if (captureIndex_ < list.size() && list[captureIndex_].end == pos) list[captureIndex_].summary = s;
+  capturingRecord = nullptr;
+  captureEnd_ = -1;
+}
+
+int32_t BlockPlayer::arrive(int32_t pos) {
+  if (pos == captureEnd_) finishCapture(pos);
+  if (blocks_) {
+    std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
+    while (index_ < list.size() && list[index_].start < pos) ++index_;
+    if (index_ < list.size() && list[index_].start == pos && list[index_].end <= end_) {
+      const size_t k = index_++;
+      // Records between blocks may have changed the clip or the pen; the pen
+      // records of a block change neither.
+      if (list[k].start != lastEnd_) {
+        const surface::Surface& surface = surfaceOf(*r_);
+        seen_ = surface.visibleArea();
+        margin_ = float(std::max(surface.state().pen.width, 1)) + 3;
+      }
+      const bool skipped = skip(k);
+      lastEnd_ = list[k].end;
+      if (skipped) {
+        ++state.counts.skipped;
+        updateNext();
+        return list[k].end;
+      }
+      ++state.counts.played;
+      // Played from the state it was learnt in, it does what it did then.
+      const Summary& known = list[k].summary;
+      const PenStart now = startOf(*r_);
+      const bool same = known.known && std::memcmp(&now, &known.start, sizeof now) == 0;
+      if (!same && captureEnd_ < 0) {
+        state.capture = Summary{};
+        state.capture.start = now;
+        capturingRecord = r_;
+        captureIndex_ = k;
+        captureEnd_ = list[k].end;
+      }
+    }
+  }
+  updateNext();
+  return pos;
+}
+
+void BlockPlayer::done(int32_t pos) {
+  if (pos == captureEnd_) finishCapture(pos);
+  if (captureEnd_ >= 0) {  // stopped inside the block: it taught nothing
+    capturingRecord = nullptr;
+    captureEnd_ = -1;
+  }
+}
+
+bool BlockPlayer::skip(size_t k) {
+  const Block& b = static_cast<Blocks*>(blocks_)->list[k];
+  const Summary& s = b.summary;
+  if (!state.skipping || !s.known || !mapFits_) return false;
+  WindowRecord& r = *r_;
+  const PenStart now = startOf(r);
+  if (std::memcmp(&now, &s.start, sizeof now) != 0) return false;
+  if (s.drew) {
+    surface::Surface& surface = surfaceOf(r);
+    if (!seen_) return false;
+    const XY low = pageToSurface(r, s.low), high = pageToSurface(r, s.high);
+    const float x0 = std::min(low.x, high.x), x1 = std::max(low.x, high.x);
+    const float y0 = std::min(low.y, high.y), y1 = std::max(low.y, high.y);
+    // Ends truncate toward zero, wide pens reach half their width and more.
+    if (x1 + margin_ >= float(seen_->left) && x0 - margin_ < float(seen_->right) &&
+        y1 + margin_ >= float(seen_->top) && y0 - margin_ < float(seen_->bottom))
+      return false;
+    addToBounds(r, low);
+    addToBounds(r, high);
+    // Where the last line left the surface's current point (nothing else of
+    // the surface moves on for such a pen).
+    surface.Surface::moveTo(truncated(pageToSurface(r, s.lastTo)));
+  }
+  setPen(r, s.end);
+  return true;
+}
+
+BlockCounts blockCounts() {
+  return state.counts;
+}
+
+void setBlockSkipping(bool on) {
+  state.skipping = on;
+}
+
+void resetBlocks() {
+  state.table.clear();
+  state.last = nullptr;
+  state.lastBlocks = nullptr;
+  state.counts = {};
+  state.skipping = true;
+  state.capture = {};
+  capturingRecord = nullptr;
+}
+
+}  // namespace zelk

@@ -1,0 +1,82 @@
+// The parts of a recording a replay may leave out. While recording, runs of
+// pen records (PLOT, LINEFROMTO, RECTANGLE1: they only move the pen and draw
+// lines) are cut into blocks of the file, kept in memory beside it; the file
+// itself is unchanged. A replay that plays a block whole learns what it does
+// from the pen state it started in: the state it ends in, the box of the page
+// points it draws between and the last one drawn to. A later replay that
+// reaches the block in that same state, on a surface that can tell where
+// lines can show (Surface::visibleArea), skips the block when its box, mapped
+// and widened by the pen, lies wholly outside: the pen state is set to the
+// block's end, the box's corners join the bounds (the mapping is then one
+// axis per coordinate, so they give the bounds the points would), the
+// surface's current point is put where the last line ended, and the reading
+// goes on after the block. Anything else plays as before.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "mapping.h"
+#include "windowrecord.h"
+
+namespace zelk {
+
+// The recorder: a record of code was written at offset, bytes long.
+void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code);
+// The recording ended or starts afresh.
+void forgetBlocks(const WindowRecord* r);
+
+// The record whose replay is learning what a block draws, or null.
+extern const WindowRecord* capturingRecord;
+void captureSegment(XY from, XY to);
+
+// drawTo: a line between these page points (from the last point reached).
+inline void noteSegment(const WindowRecord& r, XY from, XY to) {
+  if (capturingRecord == &r) captureSegment(from, to);
+}
+
+// One replay's walk through the blocks of its recording (PlayBack).
+class BlockPlayer {
+ public:
+  BlockPlayer(WindowRecord* r, int32_t end);
+  ~BlockPlayer();
+  BlockPlayer(const BlockPlayer&) = delete;
+  BlockPlayer& operator=(const BlockPlayer&) = delete;
+
+  // The offset of the next block start or capture end, the only offsets at
+  // which arrive() has anything to do.
+  int64_t next() const { return next_; }
+  // A record starts at pos: where reading goes on (pos, or the end of a block
+  // skipped in one step).
+  int32_t arrive(int32_t pos);
+  // The replay stopped at pos (its end, or a record it refused).
+  void done(int32_t pos);
+
+ private:
+  void finishCapture(int32_t pos);
+  bool skip(size_t block);
+  void updateNext();
+  WindowRecord* r_;
+  void* blocks_;  // the record's blocks (blocks.cpp), null when none apply
+  int32_t end_;
+  size_t index_ = 0;  // the next block
+  int64_t next_;
+  size_t captureIndex_ = 0;  // the block being learnt, up to captureEnd_
+  int64_t captureEnd_ = -1;
+  bool mapFits_ = false;  // the mapping lets a box stand for its points
+  int64_t lastEnd_ = -1;  // the end of the last block met
+  std::optional<surface::Area> seen_;  // the surface's visible area there
+  float margin_ = 0;                   // and the pen's reach
+};
+
+// Tests and benchmarks.
+struct BlockCounts {
+  uint64_t skipped = 0;  // blocks left out by replays
+  uint64_t played = 0;   // blocks replays played whole
+};
+BlockCounts blockCounts();
+// Off: every replay plays every record (a full replay to compare with).
+void setBlockSkipping(bool on);
+void resetBlocks();
+
+}  // namespace zelk

@@ -113,7 +113,6 @@ struct Blocks {
   }
 };
 
-
 struct BlockState {
   std::unordered_map<const WindowRecord*, std::unique_ptr<Blocks>> table;
   const WindowRecord* last = nullptr;  // the record of the last lookup
@@ -190,9 +189,9 @@ BlockPlayer::BlockPlayer(WindowRecord* r, int32_t end) : r_(r), next_(INT64_MAX)
   // The surface mapping stays as it is through a replay. Each surface
   // coordinate must come from one page coordinate, all finite: a box's low and
   // high corners then reach exactly as far as its points did.
-  const float map[] = {r->deviceMap[0], r->deviceMap[1], r->deviceMap[2], r->deviceMap[3],
-                       r->shiftX,       r->shiftY,       r->scale,        r->originX,
-                       r->originY};
+  const float map[] = {r->deviceMap[0], r->deviceMap[1], r->deviceMap[2],
+                       r->deviceMap[3], r->shiftX,       r->shiftY,
+                       r->scale,        r->originX,      r->originY};
   mapFits_ = (map[0] == 0 || map[1] == 0) && (map[2] == 0 || map[3] == 0) && r->scale != 0;
   for (float v : map) mapFits_ = mapFits_ && std::isfinite(v);
   // Every line's end is marked in the position window.
@@ -224,7 +223,8 @@ void BlockPlayer::finishCapture(int32_t pos) {
   s.end = penOf(*r_);
   s.known = s.finite;
   std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
-  if (captureIndex_ < list.size() && list[captureIndex_].end == pos) list[captureIndex_].summary = s;
+  if (captureIndex_ < list.size() && list[captureIndex_].end == pos)
+    list[captureIndex_].summary = s;
   capturingRecord = nullptr;
   captureEnd_ = -1;
 }
@@ -237,8 +237,9 @@ int32_t BlockPlayer::arrive(int32_t pos) {
     if (index_ < list.size() && list[index_].start == pos && list[index_].end <= end_) {
       const size_t k = index_++;
       // Records between blocks may have changed the clip or the pen; the pen
-      // records of a block change neither.
-      if (list[k].start != lastEnd_) {
+      // records of a block change neither, but may start a dash pattern
+      // afresh.
+      if (list[k].start != lastEnd_ || !seen_) {
         const surface::Surface& surface = surfaceOf(*r_);
         seen_ = surface.visibleArea();
         margin_ = float(std::max(surface.state().pen.width, 1)) + 3;

@@ -63,8 +63,8 @@ class BlockPlayer {
   int64_t next_;
   size_t captureIndex_ = 0;  // the block being learnt, up to captureEnd_
   int64_t captureEnd_ = -1;
-  bool mapFits_ = false;  // the mapping lets a box stand for its points
-  int64_t lastEnd_ = -1;  // the end of the last block met
+  bool mapFits_ = false;               // the mapping lets a box stand for its points
+  int64_t lastEnd_ = -1;               // the end of the last block met
   std::optional<surface::Area> seen_;  // the surface's visible area there
   float margin_ = 0;                   // and the pen's reach
 };

@@ -216,8 +216,7 @@ bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* size
 // mostly not read at all. A stream that is no file is read through.
 class RecordReader {
  public:
-  explicit RecordReader(FILE* f)
-      : f_(f), fd_(fileno(f)), buffer_(new uint8_t[kBlock + kHead]) {}
+  explicit RecordReader(FILE* f) : f_(f), fd_(fileno(f)), buffer_(new uint8_t[kBlock + kHead]) {}
   // The next n bytes (n <= kHead) in one piece, not yet taken; null when the
   // recording ends sooner.
   const uint8_t* peek(size_t n) {
@@ -267,7 +266,8 @@ class RecordReader {
       chunk_ = std::min(2 * chunk_, kBlock);
       size_t got = 0;
       if (fd_ >= 0) {
-        const ssize_t r = pread(fd_, buffer_.get() + filled_, room, off_t(base_ + int64_t(filled_)));
+        const ssize_t r =
+            pread(fd_, buffer_.get() + filled_, room, off_t(base_ + int64_t(filled_)));
         got = r > 0 ? size_t(r) : 0;
       } else {
         got = fread_unlocked(buffer_.get() + filled_, 1, room, f_);

@@ -1,6 +1,6 @@
 // What recording and replay cost beside the least they could cost: a bare
-// loop that writes, then reads and dispatches, the same bytes through a
-// buffered FILE*.
+// loop that writes the same bytes through a buffered FILE*, and a bare player
+// that reads them in 64 KiB blocks and dispatches them.
 //
 //   one-cell calls:  OFFSET, a 24-byte record (4 cells, no data), recorded
 //                    through the client routine itself
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_player.h"
 #include "library.h"
 #include "ratio_reporter.h"
 #include "recorder.h"
@@ -178,48 +179,30 @@ void BM_PlayBackSetfont(benchmark::State& state) {
   playBack(state, [] { SETFONT("Courier", 7); });
 }
 
-// The bare player: read the head, the cells and N, the items into heap
-// blocks, and call through a table of functions.
+// The bare player (bare_player.h): the file read in 64 KiB blocks, each
+// record parsed where it lies and handed to a table of functions.
 struct BareTarget {
   float values[4];
   char face[50];
 };
 BareTarget target;
-using Handler = void (*)(const uint8_t* cells, const void* item);
-void bareOffset(const uint8_t* cells, const void*) {
+void bareOffset(const uint8_t* cells, const uint8_t*) {
   std::memcpy(target.values, cells, 16);
 }
-void bareFace(const uint8_t*, const void* item) {
+void bareFace(const uint8_t*, const uint8_t* item) {
   std::memcpy(target.face, item, 7);
 }
 
 void bareReplay(benchmark::State& state, const std::vector<uint8_t>& record) {
   BareFile bare;
   for (int i = 0; i < kReplayRecords; ++i) std::fwrite(record.data(), 1, record.size(), bare.f);
-  Handler handlers[64] = {};
-  handlers[34] = bareOffset;
-  handlers[20] = bareFace;
+  std::fflush(bare.f);
+  bench::BareHandler handlers[128] = {};
+  handlers[kOffset] = bareOffset;
+  handlers[kSetFont] = bareFace;
   const long end = long(record.size()) * kReplayRecords;
   for (auto _ : state) {
-    std::fseek(bare.f, 0, SEEK_SET);
-    long pos = 0;
-    uint8_t block[64];
-    while (pos < end) {
-      if (std::fread(block, 1, 6, bare.f) != 6) break;
-      uint32_t code = block[0], length = block[4];
-      if (std::fread(block + 6, 1, length + 2, bare.f) != length + 2) break;
-      uint32_t items = block[6 + length];
-      pos += 8 + length;
-      std::vector<uint8_t> data;
-      for (uint32_t k = 0; k < items; ++k) {
-        uint8_t itemHead[4];
-        if (std::fread(itemHead, 1, 4, bare.f) != 4) break;
-        data.resize(itemHead[2] + 1u);
-        if (std::fread(data.data(), 1, itemHead[2], bare.f) != itemHead[2]) break;
-        pos += 4 + itemHead[2];
-      }
-      handlers[code](block + 6, data.data());
-    }
+    benchmark::DoNotOptimize(bench::playBare(bare.f, end, handlers));
     benchmark::DoNotOptimize(target);
   }
   state.SetItemsProcessed(state.iterations() * kReplayRecords);

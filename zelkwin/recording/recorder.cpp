@@ -440,6 +440,8 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
   RecordReader in(f);
   BlockPlayer blocks(r, end);
   std::vector<uint8_t> data[kMaxReplayItems];
+  uint32_t lastCode = 0;  // records come in runs of one routine
+  const RoutineInfo* lastInfo = routineInfo(0);
   while (r->recordPos < end) {
     if (r->recordPos >= blocks.next()) {
       const int32_t from = blocks.arrive(r->recordPos);
@@ -452,9 +454,14 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     // code and L, then the cells and N, parsed in place.
     const uint8_t* head = in.peek(6);
     if (!head) break;
-    const RoutineInfo* info = routineInfo(int32_t(get32(head)));
+    const uint32_t code = get32(head);
+    const RoutineInfo* info = code == lastCode ? lastInfo : routineInfo(int32_t(code));
+    lastCode = code;
+    lastInfo = info;
     const uint32_t length = get16(head + 4);
-    if (!info || length != 4u * info->cells) break;
+    if (!info) break;
+    const uint32_t cellCount = info->cells;
+    if (length != 4u * cellCount) break;
     head = in.peek(8 + length);
     if (!head) break;
     const uint32_t items = get16(head + 6 + length);
@@ -462,7 +469,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     int64_t pos = int64_t(r->recordPos) + 8 + length;
 
     Cell cells[8] = {};
-    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
+    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
     in.take(8 + length);
     bool good = true;
     uint32_t filled = 0;  // the item rules whose pointer cell got its data

@@ -1,0 +1,76 @@
+// The player: PlayBack of a recording of 10^6 OFFSET records (24 bytes each,
+// four cells, no data) against the floor of a bare player that reads the
+// same file in 64 KiB blocks, parses each record where it lies and calls the
+// routine of its code through a table (bench/bare_player.h), cases
+// alternated in one process. Drawing goes to no surface: OFFSET only stores
+// its four numbers. Usage: player_bench [reps]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bare_player.h"
+#include "interleaved.h"
+#include "library.h"
+#include "recorder.h"
+#include "routines.h"
+#include "windowrecord.h"
+#include "zelkwin.h"
+
+namespace {
+
+using namespace zelk;
+using namespace zelk::bench;
+
+constexpr int kRecords = 1000000;
+
+float target[4];
+void bareOffset(const uint8_t* cells, const uint8_t*) {
+  std::memcpy(target, cells, sizeof target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  resetLibraryState();
+  auto* r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  r->number = 1;
+  InitDevice(r);
+  PlayBegin(r);
+  InitCrt(r);
+  for (int i = 0; i < kRecords; ++i) OFFSET(float(i), 2, 3, 4);
+  std::fflush(r->recordFile);
+
+  // The same file, opened again for the bare player.
+  const std::string path = recordingFolder() + "/" + r->recordFileName;
+  FILE* bare = std::fopen(path.c_str(), "rb");
+  if (!bare) return 2;
+  BareHandler handlers[128] = {};
+  handlers[kOffset] = bareOffset;
+  long played = 0;
+
+  std::vector<Case> cases{
+      {"floor: block-reading bare player",
+       {},
+       [&] { played = playBare(bare, r->recordEnd, handlers); },
+       {}},
+      {"PlayBack: OFFSET records", {}, [&] { PlayBack(r); }, {}},
+  };
+  runInterleaved(cases, 1);
+  if (played != kRecords || r->offsetX != float(kRecords - 1) || target[0] != r->offsetX) {
+    std::fprintf(stderr, "the players did not play every record\n");
+    return 2;
+  }
+  for (Case& c : cases) c.ms.clear();
+  runInterleaved(cases, reps);
+  std::printf("%d records of %d bytes\n\n", kRecords, int(r->recordEnd / kRecords));
+  const bool within =
+      printFigures(cases, {{"PlayBack: OFFSET records", "floor: block-reading bare player", 2.0}});
+  std::fclose(bare);
+  PlayEnd(r);
+  RecordGone(r);
+  std::free(r);
+  return within ? 0 : 1;
+}

@@ -71,7 +71,7 @@ void drawing() {
   NEWPEN(3);
   OFFSET(0, 2, 0, 2);
   walk(random, 2000, 12, 16, 20, 30, 12);  // in OFFSET's units
-  SETFONT("Times", 7);
+  SETFONT("Times", 5);
   NUMBER(999, 999, 0.5f, -3.25f, 30, 2);
   PLOT(-9, -1, -3);
   walk(random, 3000, 14, 10, 22, 16, 2);

@@ -13,6 +13,7 @@
 #include "link.h"
 #include "routines.h"
 #include "surface/surface.h"
+#include "windows.h"
 
 namespace zelk {
 namespace {
@@ -200,8 +201,8 @@ BlockPlayer::BlockPlayer(WindowRecord* r, int32_t end) : r_(r), next_(INT64_MAX)
   Blocks* b = existingBlocks(r);
   // The run being recorded is a block as far as it goes.
   if (b && b->open && b->written <= end) b->seal();
-  // Only the blocks wholly within the recording; one replay at a time learns.
-  blocks_ = (b && !capturingRecord) ? b : nullptr;
+  // One replay at a time learns, and only of the record its routines draw on.
+  blocks_ = (b && !capturingRecord && r == currentRecord()) ? b : nullptr;
   end_ = end;
   updateNext();
 }

@@ -53,12 +53,12 @@ struct DeviceInfo {
   int32_t colours = 1 << 24;
 };
 
-// The state that select, the colour and mode setters and save/restore act on.
 // Device pixels, right and bottom excluded.
 struct Area {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The state that select, the colour and mode setters and save/restore act on.
 struct SurfaceState {
   Handle penHandle = 0;
   PenSpec pen{};

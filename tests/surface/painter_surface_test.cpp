@@ -670,7 +670,9 @@ TEST_F(PainterSurfaceTest, DeviceCapsComeFromTheDevice) {
 
 // A line that starts off the device is walked from where it comes on: what
 // shows is the corner of the same line drawn on a device that holds it all,
-// dash pattern included, and the same through a rectangular clip.
+// dash pattern included, and the same through a rectangular clip. The other
+// way round, a line on the large device is walked without checks and must
+// match the checked walk on the small one.
 TEST_F(PainterSurfaceTest, LineFromOffTheDeviceShowsItsVisiblePart) {
   struct Case {
     Point a, b;
@@ -681,6 +683,11 @@ TEST_F(PainterSurfaceTest, LineFromOffTheDeviceShowsItsVisiblePart) {
       {{150, 2900}, {40, 10}, kPenDashDot},   // y major, walking up
       {{2999, 2999}, {-40, 37}, kPenDot},     // both ends off
       {{1234, 77}, {-2000, 119}, kPenSolid},  // shallow, end off too
+      // Solid, both ends on the large device: there no pixel is checked.
+      {{25, 95}, {2990, 5}, kPenSolid},     // x major, walking right and up
+      {{10, 5}, {2500, 2900}, kPenSolid},   // y major, walking down and right
+      {{100, 50}, {40, 2990}, kPenSolid},   // y major, walking down and left
+      {{2950, 2950}, {30, 30}, kPenSolid},  // diagonal, walking up and left
   };
   for (bool clipped : {false, true}) {
     for (const Case& c : cases) {

@@ -144,14 +144,6 @@ bool Surface::restore(int32_t level) {
   return true;
 }
 
-void Surface::moveTo(Point p) {
-  state_.current = p;
-}
-
-void Surface::lineTo(Point p) {
-  state_.current = p;
-}
-
 void Surface::polyline(const Point*, int32_t) {}
 
 void Surface::polygon(const Point*, int32_t) {}

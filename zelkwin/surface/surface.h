@@ -101,8 +101,9 @@ class Surface {
   // saves back. False (and nothing changed) when there is no such level.
   virtual bool restore(int32_t level);
 
-  virtual void moveTo(Point p);
-  virtual void lineTo(Point p);  // from current position, last pixel excluded
+  virtual void moveTo(Point p) { state_.current = p; }
+  // From the current position, last pixel excluded.
+  virtual void lineTo(Point p) { state_.current = p; }
   virtual void polyline(const Point* points, int32_t count);
   virtual void polygon(const Point* points, int32_t count);  // pen + brush
   // Fills the region with the brush; the gaps of a hatch follow the

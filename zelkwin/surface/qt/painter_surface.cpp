@@ -142,6 +142,7 @@ PainterSurface::PainterSurface(QPaintDevice* device, std::optional<DeviceInfo> i
       thinImage_ = image;
   }
   preparePainter();
+  takeThinPen();
 }
 
 PainterSurface::~PainterSurface() {
@@ -214,7 +215,14 @@ void PainterSurface::stateChanged() {
   }
   // A new pen or font leaves the painter as it is.
   if (clipChanged) preparePainter();
+  takeThinPen();
   fontFor(s.font);
+}
+
+void PainterSurface::takeThinPen() {
+  const PenSpec& pen = state().pen;
+  thinSolid_ = pixels_ && pen.width <= 1 && pen.style != kPenNone && dashPattern(pen.style).empty();
+  thinValue_ = qRgb(int(redOf(pen.colour)), int(greenOf(pen.colour)), int(blueOf(pen.colour)));
 }
 
 template <typename Paint>
@@ -291,6 +299,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
 }
 
 void PainterSurface::strokeSegment(Point a, Point b) {
+  if (thinSolid_ && rasterFor(thinImage_) && strokeThinInside(a, b)) return;
   if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
   if (!pixels_) {
     strokeVector(a, b);
@@ -393,6 +402,39 @@ void PainterSurface::strokeThin(Point a, Point b) {
     thinPenColour_ = state().pen.colour;
   }
   painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
+}
+
+// The common case of strokeThin: a solid pen on the image taken for writing,
+// both ends inside its clip rectangle and so every pixel between them. The
+// same walk, with no pixel checked; false (nothing done) when it does not
+// apply.
+bool PainterSurface::strokeThinInside(Point a, Point b) {
+  const Raster& r = raster_;
+  auto inside = [&r](Point p) {
+    return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
+  };
+  if (!inside(a) || !inside(b)) return false;
+  // Inside an image: the differences fit in an int.
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int adx = std::abs(dx), ady = std::abs(dy);
+  const bool xMajor = adx >= ady;
+  const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  if (n == 0) return true;
+  const qsizetype xStep = dx < 0 ? -qsizetype(sizeof(QRgb)) : qsizetype(sizeof(QRgb));
+  const qsizetype yStep = dy < 0 ? -r.stride : r.stride;
+  const qsizetype majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+  uchar* at = r.bits + a.y * r.stride + a.x * qsizetype(sizeof(QRgb));
+  const QRgb value = thinValue_;
+  // The minor steps without branches: short random segments mispredict them.
+  for (int i = 0, rem = n; i < n; ++i) {
+    *reinterpret_cast<QRgb*>(at) = value;
+    rem += 2 * m;
+    const qsizetype carry = -qsizetype(rem >= 2 * n);  // all ones or zero
+    rem -= int(carry) & (2 * n);
+    at += majorStep + (carry & minorStep);
+  }
+  thinPhase_ = 0;
+  return true;
 }
 
 // Wide pens are left to Qt, on the part of the segment near the device, with

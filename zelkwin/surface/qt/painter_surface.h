@@ -82,8 +82,10 @@ class PainterSurface : public Surface {
 
  private:
   void preparePainter();
+  void takeThinPen();  // thinSolid_ and thinValue_ for the selected pen
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
+  bool strokeThinInside(Point a, Point b);
   void strokeWide(Point a, Point b);
   void strokeVector(Point a, Point b);
   void strokePath();  // the lines held for a vector device, drawn
@@ -107,6 +109,8 @@ class PainterSurface : public Surface {
   int64_t thinPhase_ = 0;           // pixels into the dash pattern
   double widePhase_ = 0.0;          // pixels into the scaled pattern
   std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
+  bool thinSolid_ = false;          // the pen is solid and one pixel wide, on an image
+  QRgb thinValue_ = 0;              // its colour as the image stores it
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
   QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly

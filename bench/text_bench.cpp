@@ -1,19 +1,24 @@
-// Horizontal texts: 10^4 SYMBOL and 10^4 NUMBER calls (recording off) into a
-// 1280 x 960 window, against the floor of QPainter drawText of the same
-// strings in a font of the same pixel size at the same points, cases
-// alternated in one process. Usage: text_bench [reps]
+// Horizontal texts: 10^4 SYMBOL and 10^4 NUMBER calls into a 1280 x 960
+// window, drawn live (recording off) and replayed from their recording,
+// against the floor of QPainter drawText of the same strings in the very
+// font the library draws them in, at the same points, cases alternated in one
+// process. Usage: text_bench [reps]
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_window.h"
+#include "fonts.h"
 #include "interleaved.h"
+#include "surface/qt/font_book.h"
 
 namespace {
 
@@ -52,6 +57,26 @@ const Texts& texts() {
   return t;
 }
 
+// A recording's bytes, kept aside so each replay case can put its own back.
+std::vector<char> recorded(Window& w, const std::function<void()>& draw) {
+  WREDRAW(1);
+  w.rewind();
+  draw();
+  std::fflush(w.r->recordFile);
+  std::vector<char> bytes(size_t(w.r->recordEnd));
+  std::fseek(w.r->recordFile, 0, SEEK_SET);
+  if (std::fread(bytes.data(), 1, bytes.size(), w.r->recordFile) != bytes.size()) std::exit(2);
+  return bytes;
+}
+
+void putBack(Window& w, const std::vector<char>& bytes) {
+  WREDRAW(1);
+  w.rewind();
+  std::fwrite(bytes.data(), 1, bytes.size(), w.r->recordFile);
+  std::fflush(w.r->recordFile);
+  w.r->recordEnd = w.r->recordPos = int32_t(bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,12 +86,29 @@ int main(int argc, char** argv) {
   const Texts& t = texts();
 
   Window w;
+  auto symbols = [&] {
+    for (int i = 0; i < kTexts; ++i)
+      SYMBOL(t.x[size_t(i)], t.y[size_t(i)], kTextCm, t.symbol[size_t(i)].c_str(), 0,
+             int32_t(t.symbol[size_t(i)].size()));
+  };
+  auto numbers = [&] {
+    for (int i = 0; i < kTexts; ++i)
+      NUMBER(t.x[size_t(i)], t.y[size_t(i)], kTextCm, t.value[size_t(i)], 0, 2);
+  };
+  const std::vector<char> symbolRecording = recorded(w, symbols);
+  const std::vector<char> numberRecording = recorded(w, numbers);
   WREDRAW(0);
-  const int pixels = int(kTextCm * w.r->pixelsPerCm);
+
+  // The font the library picked for these texts (the one in its cache),
+  // made by a font book of the floor's own image.
   QImage rawImage(kWidth, kHeight, QImage::Format_RGB32);
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setStyleStrategy(QFont::NoAntialias);
+  const float height = kTextCm * w.r->factor * w.r->pixelsPerCm * w.r->scale;
+  const surface::Object* chosen = surface::lookup(cachedFont(w.r->fontFace, height, 0));
+  if (chosen == nullptr || chosen->kind != surface::Kind::Font) return 2;
+  surface::FontBook book(&rawImage);
+  const QFont font = book.fontFor(chosen->font).font;
+  std::printf("font: %s, %d pixels\n", QFontInfo(font).family().toUtf8().constData(),
+              font.pixelSize());
 
   auto raw = [&](const std::vector<std::string>& strings) {
     QPainter p(&rawImage);
@@ -75,27 +117,40 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kTexts; ++i)
       p.drawText(t.at[size_t(i)], QString::fromUtf8(strings[size_t(i)]));
   };
+  auto replay = [&] {
+    InitCrt(w.r);
+    SelectObjects(w.r);
+    PlayBack(w.r);
+    DeleteObjects(w.r);
+  };
+  auto live = [&] {
+    WREDRAW(0);
+    w.image.fill(Qt::white);
+  };
   std::vector<Case> cases{
       {"floor: drawText, SYMBOL's", [&] { rawImage.fill(Qt::white); }, [&] { raw(t.symbol); }, {}},
-      {"SYMBOL",
-       [&] { w.image.fill(Qt::white); },
+      {"SYMBOL", live, symbols, {}},
+      {"SYMBOL replayed",
        [&] {
-         for (int i = 0; i < kTexts; ++i)
-           SYMBOL(t.x[size_t(i)], t.y[size_t(i)], kTextCm, t.symbol[size_t(i)].c_str(), 0,
-                  int32_t(t.symbol[size_t(i)].size()));
+         putBack(w, symbolRecording);
+         w.image.fill(Qt::white);
        },
+       replay,
        {}},
       {"floor: drawText, NUMBER's", [&] { rawImage.fill(Qt::white); }, [&] { raw(t.number); }, {}},
-      {"NUMBER",
-       [&] { w.image.fill(Qt::white); },
+      {"NUMBER", live, numbers, {}},
+      {"NUMBER replayed",
        [&] {
-         for (int i = 0; i < kTexts; ++i)
-           NUMBER(t.x[size_t(i)], t.y[size_t(i)], kTextCm, t.value[size_t(i)], 0, 2);
+         putBack(w, numberRecording);
+         w.image.fill(Qt::white);
        },
+       replay,
        {}},
   };
   runInterleaved(cases, reps);
   const bool within = printFigures(cases, {{"SYMBOL", "floor: drawText, SYMBOL's", 1.5},
-                                           {"NUMBER", "floor: drawText, NUMBER's", 1.5}});
+                                           {"SYMBOL replayed", "floor: drawText, SYMBOL's", 1.5},
+                                           {"NUMBER", "floor: drawText, NUMBER's", 1.5},
+                                           {"NUMBER replayed", "floor: drawText, NUMBER's", 1.5}});
   return within ? 0 : 1;
 }

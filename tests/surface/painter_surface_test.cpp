@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <array>
@@ -13,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "surface/qt/font_book.h"
 #include "surface/qt/painter_surface.h"
+#include "surface/qt/qt_shapes.h"
 
 namespace zelk::surface {
 namespace {
@@ -570,6 +573,36 @@ TEST_F(PainterSurfaceTest, FontHeightIsTheCellHeight) {
   EXPECT_GT(surface_->textExtent("hello", 5).cx, normal);
   surface_->select(createFont(20, 20, 0, 400, "Sans"));
   EXPECT_GT(surface_->textExtent("hello", 5).cx, normal);
+}
+
+// A text is as wide as Qt's shaping makes it, whether its width is summed
+// from the characters' advances (printable ASCII in a font whose glyphs do
+// not depend on their neighbours) or the text is shaped: kerned pairs,
+// ligatures, a tab and bytes beyond ASCII included.
+TEST_F(PainterSurfaceTest, TextWidthIsTheShapedWidth) {
+  const std::string texts[] = {
+      "Depth 123", "-123.45", "AV To Wa.",
+      "fi ffl fj", "a\tb",    "Zo\xc3\xab",
+      "W\xe9",     "",        " ~!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}"};
+  int summed = 0;
+  for (const char* face : {"Courier", "Sans", "Times New Roman", "Arial"}) {
+    for (int32_t height : {8, 13, 24}) {
+      SCOPED_TRACE(testing::Message() << face << " " << height);
+      const Handle font = createFont(height, 0, 0, 400, face);
+      surface_->select(font);
+      FontBook book(&image_);
+      const CalibratedFont& f = book.fontFor(lookup(font)->font);
+      summed += f.plain;
+      const QFontMetrics fm(f.font, &image_);
+      for (const std::string& t : texts) {
+        const int32_t n = int32_t(t.size());
+        EXPECT_EQ(surface_->textExtent(t.data(), n).cx,
+                  n == 0 ? 0 : fm.horizontalAdvance(decodeText(t.data(), n)))
+            << t;
+      }
+    }
+  }
+  EXPECT_GT(summed, 0) << "no face here sums its advances";
 }
 
 // The opaque box behind the text shows where the cell box went; the inked

@@ -1,6 +1,7 @@
 #include "surface/qt/font_book.h"
 
 #include <QFontMetrics>
+#include <QRawFont>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,6 +14,40 @@ namespace zelk::surface {
 namespace {
 
 constexpr size_t kMaxCachedFonts = 256;
+
+constexpr char32_t kFirstAscii = 0x20, kLastAscii = 0x7E;
+
+// A font whose shaping cannot depend on neighbours gets its ASCII advances,
+// each measured as Qt shapes a text of that one character.
+void takeAsciiAdvances(CalibratedFont& f, const QPaintDevice* metrics) {
+  const QRawFont raw = QRawFont::fromFont(f.font);
+  f.plain = raw.isValid();
+  for (const char* table : {"GSUB", "GPOS", "kern", "morx", "mort", "kerx"})
+    if (f.plain && !raw.fontTable(table).isEmpty()) f.plain = false;
+  if (!f.plain) return;
+  const QFontMetricsF fm(f.font, metrics);
+  for (char32_t c = kFirstAscii; c <= kLastAscii; ++c) {
+    int32_t& a = f.asciiAdvance[c - kFirstAscii];
+    a = raw.supportsCharacter(c)
+            ? int32_t(std::lround(fm.horizontalAdvance(QString(QChar(char16_t(c)))) * 64))
+            : -1;
+  }
+}
+
+// The sum of a plain font's ASCII advances, rounded as Qt rounds a text's
+// width; -1 when a byte is not printable ASCII or the font lacks it.
+int asciiWidth(const CalibratedFont& f, const char* bytes, int32_t count) {
+  if (!f.plain) return -1;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < kFirstAscii || c > kLastAscii) return -1;
+    const int32_t a = f.asciiAdvance[c - kFirstAscii];
+    if (a < 0) return -1;
+    sum += a;
+  }
+  return int((sum + 32) >> 6);
+}
 
 }  // namespace
 
@@ -82,6 +117,8 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
   QFontMetrics fm(out.font, metrics_);
   out.ascent = fm.ascent();
   out.descent = fm.descent();
+  out.serial = ++serials_;
+  takeAsciiAdvances(out, metrics_);
   const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;
   lastKey_ = std::move(key);
   lastFont_ = &made;
@@ -93,17 +130,19 @@ Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t coun
   const int32_t cell = f.ascent + f.descent;
   if (text == nullptr || count <= 0) return {0, cell};
   const int32_t n = std::min(count, kMaxTextBytes);
-  return {advance(f, text, n, decodeText(text, n)), cell};
+  return {advance(f, text, n), cell};
 }
 
 int FontBook::advance(const CalibratedFont& f, const char* bytes, int32_t count,
-                      const QString& str) {
+                      const QString* str) {
+  if (const int w = asciiWidth(f, bytes, count); w >= 0) return w;
   if (measured_.font == &f && measured_.bytes.size() == size_t(count) &&
       std::equal(measured_.bytes.begin(), measured_.bytes.end(), bytes))
     return measured_.advance;
   measured_.font = &f;
   measured_.bytes.assign(bytes, size_t(count));
-  measured_.advance = QFontMetrics(f.font, metrics_).horizontalAdvance(str);
+  const QFontMetrics fm(f.font, metrics_);
+  measured_.advance = fm.horizontalAdvance(str ? *str : decodeText(bytes, count));
   return measured_.advance;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QPoint>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +20,13 @@ struct CalibratedFont {
   QFont font;
   int ascent = 0;
   int descent = 0;
+  uint64_t serial = 0;  // which font of the book this is, never reused
+  // The advances of the printable ASCII characters in 1/64 pixel, when the
+  // font has no tables that make a glyph depend on its neighbours (no
+  // kerning, ligatures or contextual forms): a text of those characters is
+  // then as wide as their sum. -1: a character the font lacks.
+  bool plain = false;
+  std::array<int32_t, 95> asciiAdvance{};
 };
 
 class FontBook {
@@ -29,9 +38,12 @@ class FontBook {
   // A text's advance and cell height in the font standing for wanted; the
   // text bytes are decoded and limited as the surfaces draw them.
   Size textExtent(const FontSpec& wanted, const char* text, int32_t count);
-  // The advance of str (the decoded text bytes) in f; the last text measured
-  // is not measured again, since a text is measured and then drawn.
-  int advance(const CalibratedFont& f, const char* bytes, int32_t count, const QString& str);
+  // The advance of the text bytes in f, str their decoded text (decoded here
+  // when null and needed). Printable ASCII in a plain font is summed; else
+  // the text is shaped, and the last text shaped is not shaped again, since a
+  // text is measured and then drawn.
+  int advance(const CalibratedFont& f, const char* bytes, int32_t count,
+              const QString* str = nullptr);
 
  private:
   struct Key {
@@ -45,6 +57,7 @@ class FontBook {
   const QPaintDevice* metrics_;
   std::unordered_map<Key, CalibratedFont, KeyHash> fonts_;
   // The last font asked for, and the last text measured (in font).
+  uint64_t serials_ = 0;
   const CalibratedFont* lastFont_ = nullptr;
   Key lastKey_;
   struct Measured {

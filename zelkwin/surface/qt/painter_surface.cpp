@@ -184,6 +184,7 @@ void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
 // What a freshly opened painter needs to follow this surface's state.
 void PainterSurface::preparePainter() {
   thinPenSet_ = false;
+  painterFont_ = 0;
   raster_ = Raster{};
   if (!painter_.isActive()) return;
   painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -753,7 +754,7 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
   if (painter_.isActive()) {
     const CalibratedFont& f = fontFor(s.font);
     const QString str = decodeText(text, n);
-    const int w = fonts_.advance(f, text, n, str);
+    const int w = fonts_.advance(f, text, n, &str);
     const int h = f.ascent + f.descent;
     const Point ref = (s.textAlign & kAlignUpdateCp) ? s.current : p;
 
@@ -767,7 +768,10 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
       strokePath();
       painter_.setPen(qcolour(s.textColour));
       thinPenSet_ = false;
-      painter_.setFont(f.font);
+      if (painterFont_ != f.serial) {
+        painter_.setFont(f.font);
+        painterFont_ = f.serial;
+      }
       if (s.font.escapement == 0) {
         // Upright: placed by its offsets, with no transform to set and undo.
         const QPoint at(ref.x + left, ref.y + top);

@@ -113,7 +113,7 @@ class PainterSurface : public Surface {
   QRgb thinValue_ = 0;              // its colour as the image stores it
   bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
   Colour thinPenColour_ = 0;
-  uint64_t painterFont_ = 0;  // the serial of the font the painter holds; 0 none
+  uint64_t painterFont_ = 0;     // the serial of the font the painter holds; 0 none
   QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
   struct Raster {                // thinImage_ as taken for writing; image null when not
     const QImage* image = nullptr;

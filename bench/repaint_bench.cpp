@@ -29,23 +29,16 @@ void writeWalk(QImage& image) {
     const bool xMajor = adx >= ady;
     const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    int x = ax, y = ay, rem = n;
-    for (int i = 0; i < n; ++i) {
-      reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
-      if (xMajor) {
-        x += sx;
-      } else {
-        y += sy;
-      }
+    // A pointer walked along, the minor steps taken without branches.
+    const qsizetype xs = sx * qsizetype(sizeof(QRgb)), ys = sy * stride;
+    const qsizetype major = xMajor ? xs : ys, minor = xMajor ? ys : xs;
+    uchar* at = bits + ay * stride + ax * qsizetype(sizeof(QRgb));
+    for (int i = 0, rem = n; i < n; ++i) {
+      *reinterpret_cast<QRgb*>(at) = ink;
       rem += 2 * m;
-      if (rem >= 2 * n) {
-        rem -= 2 * n;
-        if (xMajor) {
-          y += sy;
-        } else {
-          x += sx;
-        }
-      }
+      const qsizetype carry = -qsizetype(rem >= 2 * n);
+      rem -= int(carry) & (2 * n);
+      at += major + (carry & minor);
     }
   }
 }

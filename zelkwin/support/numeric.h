@@ -9,6 +9,8 @@
 namespace zelk {
 
 inline int32_t truncToInt(float v) {
+  // Nearly every value is in range: one test for those (NaN fails it).
+  if (v > -2147483648.0f && v < 2147483520.0f) return static_cast<int32_t>(v);
   if (std::isnan(v)) return 0;
   if (v >= 2147483520.0f) return INT32_MAX;  // largest float below 2^31
   if (v <= -2147483648.0f) return INT32_MIN;

@@ -249,7 +249,9 @@ void PainterSurface::moveTo(Point p) {
 }
 
 void PainterSurface::lineTo(Point p) {
-  strokeSegment(state().current, p);
+  // The common thin line first, without the general checks.
+  const Point a = state().current;
+  if (!(thinSolid_ && rasterFor(thinImage_) && strokeThinInside(a, p))) strokeSegment(a, p);
   drawn();
   Surface::lineTo(p);
 }
@@ -409,7 +411,7 @@ void PainterSurface::strokeThin(Point a, Point b) {
 // both ends inside its clip rectangle and so every pixel between them. The
 // same walk, with no pixel checked; false (nothing done) when it does not
 // apply.
-bool PainterSurface::strokeThinInside(Point a, Point b) {
+inline bool PainterSurface::strokeThinInside(Point a, Point b) {
   const Raster& r = raster_;
   auto inside = [&r](Point p) {
     return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);

@@ -585,10 +585,14 @@ TEST_F(PainterSurfaceTest, TextWidthIsTheShapedWidth) {
       "fi ffl fj", "a\tb",    "Zo\xc3\xab",
       "W\xe9",     "",        " ~!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}"};
   int summed = 0;
+  const struct {
+    int32_t height, width, weight;
+  } sizes[] = {{8, 0, 400}, {13, 0, 400}, {24, 0, 400}, {13, 0, 700}, {13, 11, 400}, {20, 5, 700}};
   for (const char* face : {"Courier", "Sans", "Times New Roman", "Arial"}) {
-    for (int32_t height : {8, 13, 24}) {
-      SCOPED_TRACE(testing::Message() << face << " " << height);
-      const Handle font = createFont(height, 0, 0, 400, face);
+    for (const auto& z : sizes) {
+      SCOPED_TRACE(testing::Message()
+                   << face << " " << z.height << " " << z.width << " " << z.weight);
+      const Handle font = createFont(z.height, z.width, 0, z.weight, face);
       surface_->select(font);
       FontBook book(&image_);
       const CalibratedFont& f = book.fontFor(lookup(font)->font);

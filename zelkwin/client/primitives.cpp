@@ -121,19 +121,21 @@ void moveTo(WindowRecord& r, float x, float y) {
 }
 
 void drawTo(WindowRecord& r, float x, float y) {
-  XY p = toPage(r, x, y);
+  // All the arithmetic before the calls, which would otherwise keep it
+  // waiting on the stack.
+  const XY p = toPage(r, x, y);
+  const XY from = pageToSurface(r, {r.lastX, r.lastY});
+  const XY to = pageToSurface(r, p);
+  const surface::Point start = truncated(from), end = truncated(to);
   noteSegment(r, {r.lastX, r.lastY}, p);  // a replay learning what its blocks draw
-  XY from = pageToSurface(r, {r.lastX, r.lastY});
   addToBounds(r, from);
-  markOverview(r, p);
-  XY to = pageToSurface(r, p);
   addToBounds(r, to);
+  markOverview(r, p);
   surface::Surface& s = surfaceOf(r);
   // A curve's segments join: moving only where one does not go on from the
   // last keeps a dashed pen's pattern running along the curve.
-  surface::Point start = truncated(from);
   if (!(s.state().current == start)) s.moveTo(start);
-  s.lineTo(truncated(to));
+  s.lineTo(end);
   r.lastX = p.x;
   r.lastY = p.y;
 }

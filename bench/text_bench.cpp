@@ -147,6 +147,21 @@ int main(int argc, char** argv) {
        replay,
        {}},
   };
+  // Each replay must draw what its live drawing drew, and that not nothing.
+  QImage blank(kWidth, kHeight, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  for (size_t live = 1; live < cases.size(); live += 3) {
+    cases[live].prepare();
+    cases[live].run();
+    const QImage drawn = w.image.copy();
+    cases[live + 1].prepare();
+    cases[live + 1].run();
+    if (w.image != drawn || drawn == blank) {
+      std::fprintf(stderr, "%s does not draw what %s drew\n", cases[live + 1].name.c_str(),
+                   cases[live].name.c_str());
+      return 2;
+    }
+  }
   runInterleaved(cases, reps);
   const bool within = printFigures(cases, {{"SYMBOL", "floor: drawText, SYMBOL's", 1.5},
                                            {"SYMBOL replayed", "floor: drawText, SYMBOL's", 1.5},

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   PlayBegin(r);
   InitCrt(r);
   for (int i = 0; i < kRecords; ++i) OFFSET(float(i), 2, 3, 4);
-  std::fflush(r->recordFile);
+  flushRecording(r);
 
   // The same file, opened again for the bare player.
   const std::string path = recordingFolder() + "/" + r->recordFileName;

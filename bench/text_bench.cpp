@@ -18,6 +18,7 @@
 #include "bench_window.h"
 #include "fonts.h"
 #include "interleaved.h"
+#include "recorder.h"
 #include "surface/qt/font_book.h"
 
 namespace {
@@ -62,7 +63,7 @@ std::vector<char> recorded(Window& w, const std::function<void()>& draw) {
   WREDRAW(1);
   w.rewind();
   draw();
-  std::fflush(w.r->recordFile);
+  flushRecording(w.r);
   std::vector<char> bytes(size_t(w.r->recordEnd));
   std::fseek(w.r->recordFile, 0, SEEK_SET);
   if (std::fread(bytes.data(), 1, bytes.size(), w.r->recordFile) != bytes.size()) std::exit(2);
@@ -72,6 +73,7 @@ std::vector<char> recorded(Window& w, const std::function<void()>& draw) {
 void putBack(Window& w, const std::vector<char>& bytes) {
   WREDRAW(1);
   w.rewind();
+  flushRecording(w.r);  // the recorder's buffer drops what the rewind took back
   std::fwrite(bytes.data(), 1, bytes.size(), w.r->recordFile);
   std::fflush(w.r->recordFile);
   w.r->recordEnd = w.r->recordPos = int32_t(bytes.size());

@@ -17,7 +17,6 @@ struct Table {
   std::array<WindowRecord*, kWindowCount> records{};
   // Windows whose record the shell has freed before the client closed them.
   std::array<bool, kWindowCount> gone{};
-  WindowRecord* current = nullptr;
 };
 Table table;
 
@@ -55,19 +54,20 @@ WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
     report(numbered(text(ended), n));
     return nullptr;
   }
-  if (table.current) callGraphHook(table.current->number, 1);
+  if (detail::currentWindowRecord) callGraphHook(detail::currentWindowRecord->number, 1);
   callGraphHook(n, 2);
-  table.current = r;
+  detail::currentWindowRecord = r;
   return r;
 }
 
 }  // namespace
 
-WindowRecord* currentRecord() {
-  return table.current;
+namespace detail {
+WindowRecord* currentWindowRecord = nullptr;
 }
+
 void setCurrentRecord(WindowRecord* r) {
-  table.current = r;
+  detail::currentWindowRecord = r;
 }
 
 WindowRecord* windowRecord(int32_t n) {
@@ -81,6 +81,7 @@ void forgetAllWindows() {
 
 void resetWindowTable() {
   table = Table{};
+  detail::currentWindowRecord = nullptr;
 }
 
 }  // namespace zelk
@@ -102,7 +103,7 @@ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, 
                                              reinterpret_cast<intptr_t>(&request));
   if (!served || !request.record) fatal(numbered(text(Msg::PlotsNoShell), n));
   WindowRecord* r = request.record;
-  table.current = r;
+  detail::currentWindowRecord = r;
   table.records[size_t(n)] = r;
   InitCrt(r);
   callGraphHook(n, 0);
@@ -123,12 +124,12 @@ ZELK_API void WENDPLOT(int32_t n) {
   r->ended = 1;
   callGraphHook(n, 1);
   callWindowCallback(r, ZELK_WINDOW_ENDED, 0);
-  if (r != table.current) return;
+  if (r != detail::currentWindowRecord) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
     WindowRecord* other = table.records[size_t(m)];
     if (other && !other->ended) {
       callGraphHook(m, 2);
-      table.current = other;
+      detail::currentWindowRecord = other;
       return;
     }
   }
@@ -143,7 +144,7 @@ ZELK_API void WCLOSE(int32_t n) {
   if (!r->ended) WENDPLOT(n);
   // Off the table before the shell frees the record.
   table.records[size_t(n)] = nullptr;
-  if (table.current == r) table.current = nullptr;
+  if (detail::currentWindowRecord == r) detail::currentWindowRecord = nullptr;
   platform().sendWindowRequest(shellLink().shellWindow, 0, n);
 }
 
@@ -194,11 +195,11 @@ ZELK_API void WVIEWWHOLEPAGE(int32_t n) {
 }
 
 ZELK_API WindowRecord* GetG(void) {
-  return table.current;
+  return detail::currentWindowRecord;
 }
 
 ZELK_API WindowRecord* SetG(WindowRecord* record) {
-  if (record) table.current = record;
+  if (record) detail::currentWindowRecord = record;
   return record;
 }
 
@@ -210,7 +211,7 @@ ZELK_API void RecordGone(WindowRecord* record) {
       table.gone[size_t(m)] = true;
     }
   }
-  if (table.current == record) table.current = nullptr;
+  if (detail::currentWindowRecord == record) detail::currentWindowRecord = nullptr;
   if (!record->ended) releaseLiveSurface(record);
 }
 

@@ -10,7 +10,15 @@ namespace zelk {
 
 constexpr int32_t kWindowCount = 100;
 
-WindowRecord* currentRecord();
+namespace detail {
+// The current record (resetWindowTable clears it); read inline, as every
+// drawing routine starts by asking for it.
+extern WindowRecord* currentWindowRecord;
+}  // namespace detail
+
+inline WindowRecord* currentRecord() {
+  return detail::currentWindowRecord;
+}
 void setCurrentRecord(WindowRecord* r);
 // The record of window n, or null (invalid, free or closed by the user).
 WindowRecord* windowRecord(int32_t n);

@@ -224,6 +224,9 @@ class RecordReader {
     return gather(n);
   }
   void take(size_t n) { next_ += n; }
+  // What peek(n) gives for the largest n that needs no read, and that n.
+  const uint8_t* ready() const { return buffer_.get() + next_; }
+  size_t readyBytes() const { return filled_ - next_; }
   bool read(void* into, size_t n) {
     auto* out = static_cast<uint8_t*>(into);
     while (n > 0) {
@@ -284,6 +287,52 @@ class RecordReader {
   size_t next_ = 0, filled_ = 0;
   size_t chunk_ = kFirstChunk;
 };
+
+// The routine row last looked up: records come in runs of one routine.
+struct LastRoutine {
+  uint32_t code = 0;
+  const RoutineInfo* info = routineInfo(0);
+  const RoutineInfo* of(uint32_t c) {
+    if (c != code) {
+      code = c;
+      info = routineInfo(int32_t(c));
+    }
+    return info;
+  }
+};
+
+// The longest head of a record without data items: code, L, 8 cells and N.
+constexpr size_t kPlainHead = 8 + 4 * 8;
+
+// Plays the records from pos on that carry no data items (most drawing
+// records), parsed where they lie in what has been read, while they end by
+// stop; the position after the last one played. It leaves every other record,
+// and one whose head is not all read yet, to PlayBack's full reading, which
+// refuses a record exactly when this would. Its state stays in locals, which
+// the replayed routines cannot reach.
+int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop, LastRoutine& last) {
+  const uint8_t* const from = in.ready();
+  const uint8_t* p = from;
+  const uint8_t* const limit = from + in.readyBytes();
+  LastRoutine routine = last;
+  // Only the low 4 bytes of a cell are filled: a pointer's high half stays 0.
+  Cell cells[8] = {};
+  while (pos < stop && size_t(limit - p) >= kPlainHead) {
+    const RoutineInfo* info = routine.of(get32(p));
+    if (!info || info->itemCount != 0) break;
+    const uint32_t length = get16(p + 4);
+    if (length != 4u * info->cells || get16(p + 6 + length) != 0) break;
+    const int64_t after = pos + 8 + length;
+    if (after > stop) break;
+    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
+    p += 8 + length;
+    pos = after;
+    info->replay(cells);
+  }
+  in.take(size_t(p - from));
+  last = routine;
+  return pos;
+}
 
 }  // namespace
 
@@ -440,24 +489,31 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
   RecordReader in(f);
   BlockPlayer blocks(r, end);
   std::vector<uint8_t> data[kMaxReplayItems];
-  uint32_t lastCode = 0;  // records come in runs of one routine
-  const RoutineInfo* lastInfo = routineInfo(0);
-  while (r->recordPos < end) {
-    if (r->recordPos >= blocks.next()) {
-      const int32_t from = blocks.arrive(r->recordPos);
-      if (from != r->recordPos) {
+  LastRoutine last;
+  // The loop's own state stays in locals: the replayed routines cannot reach
+  // it, so it need not be read again after each of them. No replayed routine
+  // reads recordPos; it is set when the replay ends.
+  int64_t pos = 0;
+  int64_t nextBlock = blocks.next();  // changes only in arrive()
+  while (pos < end) {
+    if (pos >= nextBlock) {
+      const int32_t from = blocks.arrive(int32_t(pos));
+      nextBlock = blocks.next();
+      if (from != pos) {
         in.moveTo(from);  // a block left out
-        r->recordPos = from;
+        pos = from;
         continue;
       }
+    }
+    const int64_t played = playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last);
+    if (played != pos) {
+      pos = played;
+      continue;
     }
     // code and L, then the cells and N, parsed in place.
     const uint8_t* head = in.peek(6);
     if (!head) break;
-    const uint32_t code = get32(head);
-    const RoutineInfo* info = code == lastCode ? lastInfo : routineInfo(int32_t(code));
-    lastCode = code;
-    lastInfo = info;
+    const RoutineInfo* info = last.of(get32(head));
     const uint32_t length = get16(head + 4);
     if (!info) break;
     const uint32_t cellCount = info->cells;
@@ -466,11 +522,18 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     if (!head) break;
     const uint32_t items = get16(head + 6 + length);
     if (items > uint32_t(kMaxReplayItems)) break;
-    int64_t pos = int64_t(r->recordPos) + 8 + length;
+    int64_t after = pos + 8 + length;  // the record's end, item by item
 
     Cell cells[8] = {};
     for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
     in.take(8 + length);
+    if (items == 0 && info->itemCount == 0) {
+      // Most drawing records carry no data: nothing more to read or check.
+      if (after > end) break;
+      pos = after;
+      info->replay(cells);
+      continue;
+    }
     bool good = true;
     uint32_t filled = 0;  // the item rules whose pointer cell got its data
     for (uint32_t k = 0; k < items && good; ++k) {
@@ -481,9 +544,9 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
       if (good && size == kLongItem) {
         good = in.read(itemHead + 4, 4);
         size = get32(itemHead + 4);
-        pos += 4;
+        after += 4;
       }
-      pos += 4 + int64_t(size);
+      after += 4 + int64_t(size);
       // Only a pointer cell of this routine takes an item, only one, and only
       // with the length the recorder gave it: a second item for one cell
       // would leave another holding the recorded pointer bits.
@@ -493,7 +556,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
           rule = &info->items[j];
           filled |= 1u << j;
         }
-      good = good && rule && pos <= end;
+      good = good && rule && after <= end;
       if (!good) break;
       // One byte more, always zero, so a text item can be measured safely.
       data[k].resize(size_t(size) + 1);
@@ -504,12 +567,14 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
       good = good && size == expect.total;
     }
     // Every pointer cell must have got its data.
-    good = good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && pos <= end;
+    good =
+        good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && after <= end;
     if (!good) break;
-    r->recordPos = int32_t(pos);
+    pos = after;
     info->replay(cells);
   }
-  blocks.done(r->recordPos);
+  // Where the replay stopped: the end, or the start of the record refused.
+  blocks.done(int32_t(pos));
 
   std::clearerr(f);
   std::fseek(f, end, SEEK_SET);

@@ -310,7 +310,8 @@ constexpr size_t kPlainHead = 8 + 4 * 8;
 // and one whose head is not all read yet, to PlayBack's full reading, which
 // refuses a record exactly when this would. Its state stays in locals, which
 // the replayed routines cannot reach.
-int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop, LastRoutine& last) {
+[[gnu::noinline]] int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop,
+                                           LastRoutine& last) {
   const uint8_t* const from = in.ready();
   const uint8_t* p = from;
   const uint8_t* const limit = from + in.readyBytes();
@@ -321,10 +322,11 @@ int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop, LastRoutin
     const RoutineInfo* info = routine.of(get32(p));
     if (!info || info->itemCount != 0) break;
     const uint32_t length = get16(p + 4);
-    if (length != 4u * info->cells || get16(p + 6 + length) != 0) break;
+    const uint32_t cellCount = info->cells;  // read once: the cells' stores may alias it
+    if (length != 4u * cellCount || get16(p + 6 + length) != 0) break;
     const int64_t after = pos + 8 + length;
     if (after > stop) break;
-    for (uint32_t i = 0; i < info->cells; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
+    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
     p += 8 + length;
     pos = after;
     info->replay(cells);

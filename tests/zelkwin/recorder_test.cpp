@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -288,6 +289,52 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
     EXPECT_EQ(at(image, r, 2, 2), kRed);
     EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
     EXPECT_EQ(field(r->recording), 1);
+    EXPECT_EQ(field(r->callDepth), 0);
+  }
+}
+
+// Records without data items are played straight from the read buffer; a
+// damaged one among many good ones still ends the replay before it, and
+// nothing after it is played.
+TEST_F(RecorderTest, PlayerStopsAtADamagedRecordWithoutData) {
+  auto offset = [](float x, uint32_t length, std::vector<uint8_t> tail) {
+    std::vector<uint8_t> b{uint8_t(kOffset), 0, 0, 0, uint8_t(length), uint8_t(length >> 8)};
+    const float cells[] = {x, 1, 0, 1};
+    const auto* c = reinterpret_cast<const uint8_t*>(cells);
+    b.insert(b.end(), c, c + std::min<uint32_t>(length, 16));
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+  };
+  const std::vector<uint8_t> none{0, 0};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t cut;  // bytes of the damage and what follows beyond the recording's end
+  };
+  std::vector<uint8_t> unknown = offset(7, 16, none);
+  unknown[0] = 99;
+  const Case cases[] = {
+      {"unknown code", unknown, 0},
+      {"wrong block length", offset(7, 12, none), 0},
+      {"an item for a routine that takes none", offset(7, 16, {1, 0, 0, 0, 4, 0, 1, 2, 3, 4}), 0},
+      {"running past the recording's end", offset(7, 16, none), 4},
+  };
+  const std::vector<uint8_t> after = offset(9, 16, none), padding(64, 0);
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRecord* r = open(n);
+    for (int i = 0; i < 100; ++i) OFFSET(float(i % 2), 1, 0, 1);
+    ASSERT_TRUE(flushRecording(r));
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), r->recordFile);
+    std::fwrite(after.data(), 1, after.size(), r->recordFile);
+    std::fwrite(padding.data(), 1, padding.size(), r->recordFile);
+    r->recordEnd += int32_t(c.bytes.size()) + (c.cut ? -c.cut : int32_t(after.size()));
+    r->recordPos = r->recordEnd;
+    r->offsetX = -1;
+    shell.replay(n++);
+    EXPECT_EQ(r->offsetX, 1.0f);  // the last good record's
+    EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
     EXPECT_EQ(field(r->callDepth), 0);
   }
 }

@@ -333,7 +333,7 @@ TEST_F(RecorderTest, PlayerStopsAtADamagedRecordWithoutData) {
     r->recordPos = r->recordEnd;
     r->offsetX = -1;
     shell.replay(n++);
-    EXPECT_EQ(r->offsetX, 1.0f);  // the last good record's
+    EXPECT_EQ(field(r->offsetX), 1.0f);  // the last good record's
     EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
     EXPECT_EQ(field(r->callDepth), 0);
   }

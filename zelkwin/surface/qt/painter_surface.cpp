@@ -251,7 +251,7 @@ void PainterSurface::moveTo(Point p) {
 void PainterSurface::lineTo(Point p) {
   // The common thin line first, without the general checks.
   const Point a = state().current;
-  if (!(thinSolid_ && rasterFor(thinImage_) && strokeThinInside(a, p))) strokeSegment(a, p);
+  if (!(thinSolid_ && rasterFor(thinImage_) && strokeThinQuick(a, p))) strokeSegment(a, p);
   drawn();
   Surface::lineTo(p);
 }
@@ -302,7 +302,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
 }
 
 void PainterSurface::strokeSegment(Point a, Point b) {
-  if (thinSolid_ && rasterFor(thinImage_) && strokeThinInside(a, b)) return;
+  if (thinSolid_ && rasterFor(thinImage_) && strokeThinQuick(a, b)) return;
   if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
   if (!pixels_) {
     strokeVector(a, b);
@@ -334,9 +334,20 @@ void PainterSurface::strokeThin(Point a, Point b) {
   const int64_t phase = thinPhase_;
   thinPhase_ = total > 0 ? (thinPhase_ + n) % total : 0;
 
-  // Steps whose major coordinate is on the device.
-  int64_t first = majorStep > 0 ? -majorStart : majorStart - (majorSize - 1);
-  int64_t last = majorStep > 0 ? majorSize - 1 - majorStart : majorStart;
+  // Steps whose major coordinate is on the device, or within the clip
+  // rectangle when that is what the pixels are checked against; a segment
+  // whose ends' box misses it has no pixel there (its pattern has moved on).
+  const bool raster = rasterFor(thinImage_);
+  int64_t lo = 0, hi = majorSize - 1;
+  if (skipUnseen_) {
+    if (raster ? missesRaster(a, b) : missesBounds(a, b)) return;
+    if (raster) {
+      lo = xMajor ? raster_.left : raster_.top;
+      hi = lo + (xMajor ? raster_.width : raster_.height) - 1;
+    }
+  }
+  int64_t first = majorStep > 0 ? lo - majorStart : majorStart - hi;
+  int64_t last = majorStep > 0 ? hi - majorStart : majorStart - lo;
   first = std::max<int64_t>(first, 0);
   last = std::min<int64_t>(last, n - 1);
   if (first > last) return;
@@ -369,7 +380,7 @@ void PainterSurface::strokeThin(Point a, Point b) {
     }
   };
 
-  if (rasterFor(thinImage_)) {
+  if (raster) {
     // Straight into the image, which the painter, drawing at once, shares.
     const Colour c = state().pen.colour;
     const QRgb value = qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
@@ -407,16 +418,20 @@ void PainterSurface::strokeThin(Point a, Point b) {
   painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
 }
 
-// The common case of strokeThin: a solid pen on the image taken for writing,
-// both ends inside its clip rectangle and so every pixel between them. The
-// same walk, with no pixel checked; false (nothing done) when it does not
-// apply.
-inline bool PainterSurface::strokeThinInside(Point a, Point b) {
+// The common cases of strokeThin for a solid pen on the image taken for
+// writing: both ends inside its clip rectangle and so every pixel between
+// them, walked with no pixel checked; or the ends' box wholly outside it, and
+// so nothing to draw. False (nothing done) when neither applies.
+inline bool PainterSurface::strokeThinQuick(Point a, Point b) {
   const Raster& r = raster_;
   auto inside = [&r](Point p) {
     return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
   };
-  if (!inside(a) || !inside(b)) return false;
+  if (!inside(a) || !inside(b)) {
+    if (!skipUnseen_ || !missesRaster(a, b)) return false;
+    if (!(a == b)) thinPhase_ = 0;  // as strokeThin leaves a solid pen's
+    return true;
+  }
   // Inside an image: the differences fit in an int.
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = std::abs(dx), ady = std::abs(dy);

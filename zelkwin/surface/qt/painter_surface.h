@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,9 @@ class PainterSurface : public Surface {
   void resume();
   // Called after every drawing operation (the shell shows live drawing).
   void setDrawnNotify(void (*notify)(void* context), void* context);
+  // Whether thin lines skip at once what their ends' box shows cannot reach
+  // the pixels they may write (on by default); tests compare with it off.
+  void setSkipUnseen(bool skip) { skipUnseen_ = skip; }
 
   void moveTo(Point p) override;
   void lineTo(Point p) override;
@@ -85,7 +89,18 @@ class PainterSurface : public Surface {
   void takeThinPen();  // thinSolid_ and thinValue_ for the selected pen
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
-  bool strokeThinInside(Point a, Point b);
+  bool strokeThinQuick(Point a, Point b);
+  // Whether the box of a segment's ends lies wholly outside the raster's clip
+  // rectangle, or outside the device: a thin line's pixels all lie in that box.
+  bool missesRaster(Point a, Point b) const {
+    const Raster& r = raster_;
+    return int64_t(std::max(a.x, b.x)) < r.left || int64_t(std::min(a.x, b.x)) >= r.left + r.width ||
+           int64_t(std::max(a.y, b.y)) < r.top || int64_t(std::min(a.y, b.y)) >= r.top + r.height;
+  }
+  bool missesBounds(Point a, Point b) const {
+    return std::max(a.x, b.x) < 0 || std::min(a.x, b.x) >= bounds_.width() ||
+           std::max(a.y, b.y) < 0 || std::min(a.y, b.y) >= bounds_.height();
+  }
   void strokeWide(Point a, Point b);
   void strokeVector(Point a, Point b);
   void strokePath();  // the lines held for a vector device, drawn
@@ -123,6 +138,7 @@ class PainterSurface : public Surface {
   };
   Raster raster_;
   bool pixels_ = true;  // an image: lines are walked pixel by pixel
+  bool skipUnseen_ = true;
   // Lines held for a vector device: one path in one pen, stroked at once.
   uint64_t figures_ = 0;  // figures begun (moveTo, each polyline or polygon)
   uint64_t figure_ = 0;   // the one lineTo adds to

@@ -12,6 +12,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "surface/qt/font_book.h"
@@ -750,6 +751,108 @@ TEST_F(PainterSurfaceTest, LineFromOffTheDeviceShowsItsVisiblePart) {
       line(c.a, c.b);
       EXPECT_GT(countOf(expected, kBlue), 0);
       EXPECT_TRUE(picture() == expected);
+    }
+  }
+}
+
+// Thin lines skip what lies wholly outside the pixels they may write and walk
+// only the part of the rest inside: the pixels must be those of the full
+// checked walk, for lines running along, across and outside every edge of the
+// clip or the device in every direction, a dash pattern carried on past the
+// skipped ones, and wide pens, a clip of many rectangles and an image Qt
+// draws the points on as well.
+TEST_F(PainterSurfaceTest, SkippingUnseenLinesChangesNoPixel) {
+  struct Pen {
+    int32_t style, width;
+  };
+  const Pen pens[] = {{kPenSolid, 1},   {kPenSolid, 0}, {kPenDash, 1},      {kPenDot, 0},
+                      {kPenDashDot, 1}, {kPenSolid, 3}, {kPenDashDotDot, 4}};
+  enum Clip { kNone, kRect, kTriangle };
+  // Each edge of the rectangle clip (20, 10)-(140, 100) and of the device,
+  // one pixel outside and on it, run along both ways; corners cut; lines
+  // from an edge outwards.
+  std::vector<std::pair<Point, Point>> edges;
+  for (int x : {-1, 0, 19, 20, 139, 140, 159, 160}) {
+    edges.push_back({{x, -20}, {x, 140}});
+    edges.push_back({{x, 130}, {x, 5}});
+    edges.push_back({{x, 50}, {x - 30, 60}});
+    edges.push_back({{x, 50}, {x + 30, 40}});
+  }
+  for (int y : {-1, 0, 9, 10, 99, 100, 119, 120}) {
+    edges.push_back({{-20, y}, {180, y}});
+    edges.push_back({{170, y}, {5, y}});
+    edges.push_back({{80, y}, {90, y - 25}});
+    edges.push_back({{80, y}, {70, y + 25}});
+  }
+  for (Point corner : {Point{20, 10}, Point{139, 10}, Point{20, 99}, Point{139, 99}}) {
+    edges.push_back({{corner.x - 5, corner.y + 5}, {corner.x + 5, corner.y - 5}});
+    edges.push_back({{corner.x + 6, corner.y + 5}, {corner.x - 4, corner.y - 5}});
+  }
+  // A walk of long and short lines over and around the device, pen up now
+  // and then, and the same points as a polyline and a polygon outline.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> px(-100, 260), py(-80, 200), step(-40, 40), pick(0, 9);
+  std::vector<Point> walk{{px(random), py(random)}};
+  for (int i = 0; i < 500; ++i) {
+    const Point& p = walk.back();
+    walk.push_back(pick(random) < 2 ? Point{px(random), py(random)}
+                                    : Point{p.x + step(random), p.y + step(random)});
+  }
+  auto draw = [&](PainterSurface& s, const Pen& pen, Clip clip) {
+    if (clip == kRect) s.select(createRectRegion(20, 10, 140, 100));
+    if (clip == kTriangle) {
+      const Point t[] = {{10, 5}, {150, 20}, {60, 110}};
+      s.select(createPolygonRegion(t, 3, kAlternate));
+    }
+    s.select(createPen(pen.style, pen.width, kBlue));
+    for (const auto& [a, b] : edges) {
+      s.moveTo(a);
+      s.lineTo(b);
+    }
+    // A solid pen now and then leaves the pattern where a solid line does.
+    const Handle styled = createPen(pen.style, pen.width, kBlue);
+    const Handle solid = createPen(kPenSolid, pen.width, kGreen);
+    s.moveTo(walk[0]);
+    for (size_t i = 1; i < walk.size(); ++i) {
+      if (i % 37 == 0) s.moveTo(walk[i - 1]);
+      if (i % 50 == 40) s.select(solid);
+      if (i % 50 == 45) s.select(styled);
+      s.lineTo(walk[i]);
+    }
+    s.select(createPen(pen.style, pen.width, kRed));
+    s.polyline(walk.data(), 60);
+    s.polygon(walk.data() + 60, 60);
+    s.flush();
+  };
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB16}) {
+    for (const Pen& pen : pens) {
+      for (Clip clip : {kNone, kRect, kTriangle}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << " style " << pen.style
+                                        << " width " << pen.width << " clip " << clip);
+        QImage full(image_.size(), format), skipping(image_.size(), format);
+        full.fill(Qt::white);
+        skipping.fill(Qt::white);
+        Point fullEnd, skippingEnd;
+        {
+          PainterSurface s(&full);
+          s.setSkipUnseen(false);
+          draw(s, pen, clip);
+          fullEnd = s.state().current;
+        }
+        {
+          PainterSurface s(&skipping);
+          draw(s, pen, clip);
+          skippingEnd = s.state().current;
+        }
+        EXPECT_GT(countOf(full, kBlue), 200);
+        EXPECT_EQ(skippingEnd, fullEnd);
+        if (skipping != full) {
+          ADD_FAILURE() << "pixels differ";
+          savePicture(skipping, ".skipping");
+          savePicture(full, ".full");
+          return;
+        }
+      }
     }
   }
 }

@@ -94,8 +94,9 @@ class PainterSurface : public Surface {
   // rectangle, or outside the device: a thin line's pixels all lie in that box.
   bool missesRaster(Point a, Point b) const {
     const Raster& r = raster_;
-    return int64_t(std::max(a.x, b.x)) < r.left || int64_t(std::min(a.x, b.x)) >= r.left + r.width ||
-           int64_t(std::max(a.y, b.y)) < r.top || int64_t(std::min(a.y, b.y)) >= r.top + r.height;
+    return int64_t(std::max(a.x, b.x)) < r.left ||
+           int64_t(std::min(a.x, b.x)) >= r.left + r.width || int64_t(std::max(a.y, b.y)) < r.top ||
+           int64_t(std::min(a.y, b.y)) >= r.top + r.height;
   }
   bool missesBounds(Point a, Point b) const {
     return std::max(a.x, b.x) < 0 || std::min(a.x, b.x) >= bounds_.width() ||

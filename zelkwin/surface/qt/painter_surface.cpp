@@ -251,7 +251,8 @@ void PainterSurface::moveTo(Point p) {
 void PainterSurface::lineTo(Point p) {
   // The common thin line first, without the general checks.
   const Point a = state().current;
-  if (!(thinSolid_ && rasterFor(thinImage_) && strokeThinQuick(a, p))) strokeSegment(a, p);
+  if (!(thinSolid_ && rasterFor(thinImage_) && (strokeThinInside(a, p) || skipThin(a, p))))
+    strokeSegment(a, p);
   drawn();
   Surface::lineTo(p);
 }
@@ -302,7 +303,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
 }
 
 void PainterSurface::strokeSegment(Point a, Point b) {
-  if (thinSolid_ && rasterFor(thinImage_) && strokeThinQuick(a, b)) return;
+  if (thinSolid_ && rasterFor(thinImage_) && (strokeThinInside(a, b) || skipThin(a, b))) return;
   if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
   if (!pixels_) {
     strokeVector(a, b);
@@ -418,20 +419,16 @@ void PainterSurface::strokeThin(Point a, Point b) {
   painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
 }
 
-// The common cases of strokeThin for a solid pen on the image taken for
-// writing: both ends inside its clip rectangle and so every pixel between
-// them, walked with no pixel checked; or the ends' box wholly outside it, and
-// so nothing to draw. False (nothing done) when neither applies.
-inline bool PainterSurface::strokeThinQuick(Point a, Point b) {
+// The common case of strokeThin: a solid pen on the image taken for writing,
+// both ends inside its clip rectangle and so every pixel between them. The
+// same walk, with no pixel checked; false (nothing done) when it does not
+// apply.
+inline bool PainterSurface::strokeThinInside(Point a, Point b) {
   const Raster& r = raster_;
   auto inside = [&r](Point p) {
     return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
   };
-  if (!inside(a) || !inside(b)) {
-    if (!skipUnseen_ || !missesRaster(a, b)) return false;
-    if (!(a == b)) thinPhase_ = 0;  // as strokeThin leaves a solid pen's
-    return true;
-  }
+  if (!inside(a) || !inside(b)) return false;
   // Inside an image: the differences fit in an int.
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = std::abs(dx), ady = std::abs(dy);
@@ -452,6 +449,14 @@ inline bool PainterSurface::strokeThinQuick(Point a, Point b) {
     at += majorStep + (carry & minorStep);
   }
   thinPhase_ = 0;
+  return true;
+}
+
+// The other quick case, for the same pen: the ends' box wholly outside the
+// clip rectangle, so nothing to draw; false (nothing done) otherwise.
+inline bool PainterSurface::skipThin(Point a, Point b) {
+  if (!skipUnseen_ || !missesRaster(a, b)) return false;
+  if (!(a == b)) thinPhase_ = 0;  // as strokeThin leaves a solid pen's
   return true;
 }
 

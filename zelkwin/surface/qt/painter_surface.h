@@ -89,7 +89,8 @@ class PainterSurface : public Surface {
   void takeThinPen();  // thinSolid_ and thinValue_ for the selected pen
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
-  bool strokeThinQuick(Point a, Point b);
+  bool strokeThinInside(Point a, Point b);
+  bool skipThin(Point a, Point b);
   // Whether the box of a segment's ends lies wholly outside the raster's clip
   // rectangle, or outside the device: a thin line's pixels all lie in that box.
   bool missesRaster(Point a, Point b) const {

@@ -1,5 +1,6 @@
 // Plot units to page and surface pixels, the clip rectangle, the bounds and
 // the device set-ups for screen and printer.
+#include <bit>
 #include <cmath>
 #include <fstream>
 
@@ -108,6 +109,33 @@ TEST_F(MappingTest, BoundsGrowWithDrawingButNeverLeaveTheirLimits) {
   // Huge and non-finite coordinates saturate instead of overflowing.
   EXPECT_EQ(mapPoint(*r, 1e30f, 0).x, INT32_MAX);
   EXPECT_EQ(mapPoint(*r, NAN, 0).x, 0);
+}
+
+TEST_F(MappingTest, ASegmentsEndsJoinTheBoundsAsTheTwoPointsOneAfterTheOther) {
+  WindowRecord* r = openLogged(1);
+  const float big = 1e7f, nan = NAN;
+  const XY ends[][2] = {{{10, 20}, {30, 5}},   {{30, 5}, {10, 20}},   {{-big, 7}, {8, big}},
+                        {{nan, 40}, {50, 60}}, {{50, 60}, {nan, 40}}, {{70, nan}, {nan, 80}},
+                        {{5, 5}, {5, 5}}};
+  for (const auto& e : ends) {
+    for (XY start : {XY{100, 100}, XY{0, 0}}) {
+      auto fresh = [&] {
+        r->boundsMinX = r->boundsMaxX = start.x;
+        r->boundsMinY = r->boundsMaxY = start.y;
+      };
+      fresh();
+      addToBounds(*r, e[0]);
+      addToBounds(*r, e[1]);
+      const float one[] = {r->boundsMinX, r->boundsMinY, r->boundsMaxX, r->boundsMaxY};
+      fresh();
+      addToBounds(*r, e[0], e[1]);
+      const float both[] = {r->boundsMinX, r->boundsMinY, r->boundsMaxX, r->boundsMaxY};
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(std::bit_cast<uint32_t>(one[k]), std::bit_cast<uint32_t>(both[k]))
+            << "ends (" << e[0].x << ", " << e[0].y << ") (" << e[1].x << ", " << e[1].y
+            << "), side " << k;
+    }
+  }
 }
 
 TEST_F(MappingTest, DirectionAndPointerMappingsOfTheScreen) {

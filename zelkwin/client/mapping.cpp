@@ -15,25 +15,6 @@ constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
-// Once a drawing has spread, nearly every point falls inside its extent:
-// the extent is written only where it changes, so consecutive points do not
-// wait on each other's stores.
-void addToBounds(WindowRecord& r, XY s) {
-  if (r.boundsFrozen) return;
-  const float minX = greater(r.boundsLimitMinX, lesser(s.x, r.boundsMinX));
-  const float minY = greater(r.boundsLimitMinY, lesser(s.y, r.boundsMinY));
-  const float maxX = lesser(r.boundsLimitMaxX, greater(s.x, r.boundsMaxX));
-  const float maxY = lesser(r.boundsLimitMaxY, greater(s.y, r.boundsMaxY));
-  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-  if ((bits(minX) ^ bits(r.boundsMinX)) | (bits(minY) ^ bits(r.boundsMinY)) |
-      (bits(maxX) ^ bits(r.boundsMaxX)) | (bits(maxY) ^ bits(r.boundsMaxY))) {
-    r.boundsMinX = minX;
-    r.boundsMinY = minY;
-    r.boundsMaxX = maxX;
-    r.boundsMaxY = maxY;
-  }
-}
-
 std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const float* y, int32_t n) {
   std::vector<surface::Point> points(static_cast<size_t>(n > 0 ? n : 0));
   for (size_t i = 0; i < points.size(); ++i)

@@ -10,6 +10,8 @@
 // All in floats, in this order; surface integers truncate toward zero.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "numeric.h"
@@ -37,8 +39,35 @@ inline XY pageToSurface(const WindowRecord& r, XY p) {
           (r.deviceMap[2] * p.x + r.deviceMap[3] * p.y + r.shiftY) * r.scale + r.originY};
 }
 
-// Grows the drawn extent by a surface point, within its limits.
-void addToBounds(WindowRecord& r, XY s);
+// Grows the drawn extent by surface points, within its limits. Once a
+// drawing has spread, nearly every point falls inside its extent: the extent
+// is written only where it changes, so consecutive points do not wait on each
+// other's stores.
+inline void addToBounds(WindowRecord& r, XY a, XY b) {
+  if (r.boundsFrozen) return;
+  // Point by point, each within the limits, as a NaN must come out.
+  auto low = [](float limit, float v, float w, float m) {
+    return greater(limit, lesser(w, greater(limit, lesser(v, m))));
+  };
+  auto high = [](float limit, float v, float w, float m) {
+    return lesser(limit, greater(w, lesser(limit, greater(v, m))));
+  };
+  const float minX = low(r.boundsLimitMinX, a.x, b.x, r.boundsMinX);
+  const float minY = low(r.boundsLimitMinY, a.y, b.y, r.boundsMinY);
+  const float maxX = high(r.boundsLimitMaxX, a.x, b.x, r.boundsMaxX);
+  const float maxY = high(r.boundsLimitMaxY, a.y, b.y, r.boundsMaxY);
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  if ((bits(minX) ^ bits(r.boundsMinX)) | (bits(minY) ^ bits(r.boundsMinY)) |
+      (bits(maxX) ^ bits(r.boundsMaxX)) | (bits(maxY) ^ bits(r.boundsMaxY))) {
+    r.boundsMinX = minX;
+    r.boundsMinY = minY;
+    r.boundsMaxX = maxX;
+    r.boundsMaxY = maxY;
+  }
+}
+inline void addToBounds(WindowRecord& r, XY s) {
+  addToBounds(r, s, s);  // the second pass of a point changes nothing
+}
 
 inline surface::Point truncated(XY s) {
   return {truncToInt(s.x), truncToInt(s.y)};

@@ -128,8 +128,7 @@ void drawTo(WindowRecord& r, float x, float y) {
   const XY to = pageToSurface(r, p);
   const surface::Point start = truncated(from), end = truncated(to);
   noteSegment(r, {r.lastX, r.lastY}, p);  // a replay learning what its blocks draw
-  addToBounds(r, from);
-  addToBounds(r, to);
+  addToBounds(r, from, to);
   markOverview(r, p);
   surface::Surface& s = surfaceOf(r);
   // A curve's segments join: moving only where one does not go on from the

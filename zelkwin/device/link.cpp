@@ -12,13 +12,13 @@
 #include "windows.h"
 
 namespace zelk {
+
+Link detail::shellLink;
+
 namespace {
-Link state;
+Link& state = detail::shellLink;
 }
 
-Link& shellLink() {
-  return state;
-}
 void resetShellLink() {
   state = Link{};
 }

@@ -26,7 +26,12 @@ struct Link {
   ZelkOpenFileCallback saveFileCallback = nullptr;  // registered after MakeLink
 };
 
-Link& shellLink();
+namespace detail {
+extern Link shellLink;  // through shellLink(); read for every segment drawn
+}
+inline Link& shellLink() {
+  return detail::shellLink;
+}
 void resetShellLink();
 
 // To the message window; to standard error before MakeLink.

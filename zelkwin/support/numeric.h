@@ -8,13 +8,16 @@
 
 namespace zelk {
 
+// Out of range: saturated, and 0 for a NaN. Kept out of line so the common
+// case stays in registers (merged with it inline, the result went through
+// the stack and stalled every caller).
+[[gnu::cold, gnu::noinline]] int32_t truncSaturated(float v);
+
 inline int32_t truncToInt(float v) {
   // Nearly every value is in range: one test for those (NaN fails it).
-  if (v > -2147483648.0f && v < 2147483520.0f) return static_cast<int32_t>(v);
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483520.0f) return INT32_MAX;  // largest float below 2^31
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
+  if (v > -2147483648.0f && v < 2147483520.0f) [[likely]]
+    return static_cast<int32_t>(v);
+  return truncSaturated(v);
 }
 
 // std::min and std::max by value: the window record is packed, and a

@@ -25,6 +25,11 @@ bool RatioReporter::printRatios() const {
     auto m = nsPerItem_.find(p.measured), b = nsPerItem_.find(p.baseline);
     if (m == nsPerItem_.end() || b == nsPerItem_.end()) continue;
     double ratio = m->second / b->second;
+    if (p.limit == kShown) {
+      std::printf("%-36s %12.1f %12.1f %8.2f %8s\n", p.measured.c_str(), m->second, b->second,
+                  ratio, "-");
+      continue;
+    }
     within &= ratio <= p.limit;
     std::printf("%-36s %12.1f %12.1f %8.2f %8.2f%s\n", p.measured.c_str(), m->second, b->second,
                 ratio, p.limit, ratio <= p.limit ? "" : "  OVER");

@@ -14,7 +14,9 @@ namespace zelk::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  // pairs: (case, baseline) benchmark names; limit: the ratio it should stay under.
+  // pairs: (case, baseline) benchmark names; limit: the ratio it should stay
+  // under (kShown: the ratio is shown, held to no limit).
+  static constexpr double kShown = 0;
   struct Pair {
     std::string measured;
     std::string baseline;

@@ -229,10 +229,13 @@ BENCHMARK(BM_BareReplaySetfont)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelk::bench::runWithRatios(argc, argv,
-                                    {{"BM_RecordOffset", "BM_BareWriteOffset", 2.0},
-                                     {"BM_RecordSetfont", "BM_BareWriteSetfont", 2.0},
-                                     {"BM_RecordFill5", "BM_BareWriteFill5", 2.0},
-                                     {"BM_PlayBackOffset", "BM_BareReplayOffset", 2.0},
-                                     {"BM_PlayBackSetfont", "BM_BareReplaySetfont", 2.0}});
+  // A SETFONT record's replay selects the font, which the bare player does
+  // not: its ratio is shown, not held to the player's limit.
+  return zelk::bench::runWithRatios(
+      argc, argv,
+      {{"BM_RecordOffset", "BM_BareWriteOffset", 2.0},
+       {"BM_RecordSetfont", "BM_BareWriteSetfont", 2.0},
+       {"BM_RecordFill5", "BM_BareWriteFill5", 2.0},
+       {"BM_PlayBackOffset", "BM_BareReplayOffset", 2.0},
+       {"BM_PlayBackSetfont", "BM_BareReplaySetfont", zelk::bench::RatioReporter::kShown}});
 }

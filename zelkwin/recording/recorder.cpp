@@ -377,6 +377,28 @@ void resetRecorder() {
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
+  // Most records carry no data: their head goes straight into the buffer
+  // while it goes on from the recording's end and has room.
+  if (info.itemCount == 0 && r == state.lastRecord) {
+    WriteBuffer& b = *state.lastBuffer;
+    // Read before the byte stores, which may alias anything.
+    const int32_t code = info.code, n = info.cells, end = r->recordEnd;
+    const uint32_t bytes = 8 + 4u * uint32_t(n);
+    if (b.file == f && int64_t(b.start) + b.used == end && bytes <= kWriteBuffer - b.used &&
+        bytes <= uint32_t(INT32_MAX - end)) {
+      uint8_t* p = b.data.get() + b.used;
+      put32(p, uint32_t(code));
+      put16(p, 4u * uint32_t(n));
+      // A cell's first 4 bytes: the number, or the low half of a pointer.
+      for (int i = 0; i < n; ++i, p += 4) std::memcpy(p, &cells[i], 4);
+      put16(p, 0);
+      b.used += bytes;
+      r->recordEnd = end + int32_t(bytes);
+      r->recordPos += int32_t(bytes);
+      blockRecorded(r, end, int32_t(bytes), code);
+      return;
+    }
+  }
   ItemSize sizes[2];
   uint64_t bytes = 8 + 4u * info.cells;
   for (int k = 0; k < info.itemCount; ++k) {

@@ -18,21 +18,8 @@
 namespace zelk {
 namespace {
 
-// A block is a run of at most this many pen records or bytes; shorter runs
-// than kMinRecords are not kept (not worth their memory). Small blocks let a
-// zoomed view leave out more: a block of 64 steps of a random walk of short
-// steps covers a small part of a window (measured: bench/zoom_bench).
-constexpr uint32_t kBlockRecords = 64;
-constexpr int32_t kBlockBytes = 64 * 1024;
+// Shorter runs than this are not kept (not worth their memory).
 constexpr uint32_t kMinRecords = 16;
-
-// The routines whose replay only moves the pen and draws lines, each through
-// moveTo and drawTo (pen_moves.h), reading and changing nothing but PenStart.
-constexpr int32_t kPenCodes[] = {kPlot, kLineFromTo, kRectangle1};
-
-bool isPenRecord(int32_t code) {
-  return std::find(std::begin(kPenCodes), std::end(kPenCodes), code) != std::end(kPenCodes);
-}
 
 // What pen records change.
 struct PenEnd {
@@ -96,12 +83,8 @@ struct Block {
   Summary summary;
 };
 
-struct Blocks {
+struct Blocks : PenRun {
   std::vector<Block> list;
-  int32_t written = 0;  // the end of the last record written
-  bool open = false;    // a run of pen records goes on at written
-  int32_t runStart = 0;
-  uint32_t runRecords = 0;
 
   void seal() {
     if (open && runRecords >= kMinRecords) list.push_back({runStart, written, {}});
@@ -130,6 +113,8 @@ Blocks& blocksOf(const WindowRecord* r) {
   if (!slot) slot = std::make_unique<Blocks>();
   state.last = r;
   state.lastBlocks = slot.get();
+  detail::penRunRecord = r;
+  detail::penRun = slot.get();
   return *slot;
 }
 
@@ -142,8 +127,10 @@ Blocks* existingBlocks(const WindowRecord* r) {
 }  // namespace
 
 const WindowRecord* capturingRecord = nullptr;
+const WindowRecord* detail::penRunRecord = nullptr;
+PenRun* detail::penRun = nullptr;
 
-void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code) {
+void detail::blockRecordedSlow(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code) {
   Blocks& b = blocksOf(r);
   if (offset > b.written) {
     // Bytes came in that are no record of ours: the run ends before them.
@@ -169,6 +156,7 @@ void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t
 
 void forgetBlocks(const WindowRecord* r) {
   if (r == state.last) state.last = nullptr, state.lastBlocks = nullptr;
+  if (r == detail::penRunRecord) detail::penRunRecord = nullptr, detail::penRun = nullptr;
   state.table.erase(r);
 }
 
@@ -317,6 +305,8 @@ void resetBlocks() {
   state.table.clear();
   state.last = nullptr;
   state.lastBlocks = nullptr;
+  detail::penRunRecord = nullptr;
+  detail::penRun = nullptr;
   state.counts = {};
   state.skipping = true;
   state.capture = {};

@@ -17,12 +17,51 @@
 #include <optional>
 
 #include "mapping.h"
+#include "routines.h"
 #include "windowrecord.h"
 
 namespace zelk {
 
-// The recorder: a record of code was written at offset, bytes long.
-void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code);
+// A block is a run of at most this many pen records or bytes. Small blocks
+// let a zoomed view leave out more: a block of 64 steps of a random walk of
+// short steps covers a small part of a window (measured: bench/zoom_bench).
+constexpr uint32_t kBlockRecords = 64;
+constexpr int32_t kBlockBytes = 64 * 1024;
+
+// The routines whose replay only moves the pen and draws lines, each through
+// moveTo and drawTo (pen_moves.h), reading and changing nothing but the pen,
+// the mapping and OFFSET.
+constexpr bool isPenRecord(int32_t code) {
+  return code == kPlot || code == kLineFromTo || code == kRectangle1;
+}
+
+// Where a recording's blocks stand while it is written.
+struct PenRun {
+  int32_t written = 0;  // the end of the last record written
+  bool open = false;    // a run of pen records goes on at written
+  int32_t runStart = 0;
+  uint32_t runRecords = 0;
+};
+
+namespace detail {
+extern const WindowRecord* penRunRecord;  // the record of the last lookup
+extern PenRun* penRun;                    // and its run
+void blockRecordedSlow(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code);
+}  // namespace detail
+
+// The recorder: a record of code was written at offset, bytes long. Inline
+// for the common case, one more pen record of a run that stays short of a
+// block, as every PLOT of a curve is.
+inline void blockRecorded(const WindowRecord* r, int32_t offset, int32_t bytes, int32_t code) {
+  PenRun* run = detail::penRun;
+  if (r == detail::penRunRecord && run->open && offset == run->written && isPenRecord(code) &&
+      run->runRecords + 1 < kBlockRecords && offset + bytes - run->runStart < kBlockBytes) {
+    ++run->runRecords;
+    run->written = offset + bytes;
+    return;
+  }
+  detail::blockRecordedSlow(r, offset, bytes, code);
+}
 // The recording ended or starts afresh.
 void forgetBlocks(const WindowRecord* r);
 

@@ -41,6 +41,14 @@ struct Window {
     r->recordEnd = r->recordPos = 0;
     std::fseek(r->recordFile, 0, SEEK_SET);
   }
+  // A repaint of the recording, as the shell's replay makes one.
+  int32_t replay() {
+    InitCrt(r);
+    SelectObjects(r);
+    const int32_t end = PlayBack(r);
+    DeleteObjects(r);
+    return end;
+  }
   void plotWalk() {
     const Walk& w = walk();
     PLOT(w.x[0], w.y[0], 3);

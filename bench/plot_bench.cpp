@@ -46,10 +46,7 @@ void BM_PlayBack(benchmark::State& state) {
   Window w;
   w.plotWalk();
   for (auto _ : state) {
-    InitCrt(w.r);
-    SelectObjects(w.r);
-    benchmark::DoNotOptimize(PlayBack(w.r));
-    DeleteObjects(w.r);
+    benchmark::DoNotOptimize(w.replay());
   }
   state.SetItemsProcessed(state.iterations() * kSegments);
 }

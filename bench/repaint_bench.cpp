@@ -60,15 +60,7 @@ int main(int argc, char** argv) {
        [&] { floorImage.fill(Qt::white); },
        [&] { writeWalk(floorImage); },
        {}},
-      {"repaint: PlayBack",
-       [&] { w.image.fill(Qt::white); },
-       [&] {
-         InitCrt(w.r);
-         SelectObjects(w.r);
-         PlayBack(w.r);
-         DeleteObjects(w.r);
-       },
-       {}},
+      {"repaint: PlayBack", [&] { w.image.fill(Qt::white); }, [&] { w.replay(); }, {}},
   };
   runInterleaved(cases, 1);
   if (floorImage != w.image) {

@@ -119,12 +119,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kTexts; ++i)
       p.drawText(t.at[size_t(i)], QString::fromUtf8(strings[size_t(i)]));
   };
-  auto replay = [&] {
-    InitCrt(w.r);
-    SelectObjects(w.r);
-    PlayBack(w.r);
-    DeleteObjects(w.r);
-  };
+  auto replay = [&] { w.replay(); };
   auto live = [&] {
     WREDRAW(0);
     w.image.fill(Qt::white);

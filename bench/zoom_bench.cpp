@@ -92,15 +92,7 @@ int main(int argc, char** argv) {
          w.r->recording = 1;
        },
        {}},
-      {"zoomed repaint: PlayBack",
-       [&] { w.image.fill(Qt::white); },
-       [&] {
-         InitCrt(w.r);
-         SelectObjects(w.r);
-         PlayBack(w.r);
-         DeleteObjects(w.r);
-       },
-       {}},
+      {"zoomed repaint: PlayBack", [&] { w.image.fill(Qt::white); }, [&] { w.replay(); }, {}},
   };
   zoom(w.r);
   cases[0].prepare();

@@ -172,6 +172,16 @@ bool follow(WindowRecord* r, WriteBuffer& b) {
   return true;
 }
 
+// A record's code, L, cells and N from p on; where they end.
+uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
+  put32(p, uint32_t(code));
+  put16(p, 4u * uint32_t(n));
+  // A cell's first 4 bytes: the number, or the low half of a pointer.
+  for (int i = 0; i < n; ++i, p += 4) std::memcpy(p, &cells[i], 4);
+  put16(p, items);
+  return p;
+}
+
 // The record's bytes in order, handed to put(data, n) piece by piece: the head
 // together with the first item's header, then each item's data from where its
 // pointer points, zero-padded to its length. False if put fails or an item's
@@ -180,13 +190,7 @@ template <class Put>
 bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* sizes, Put&& put) {
   // code, L, cells, N and an item header: at most 4+2+28+2+8 bytes.
   uint8_t head[64];
-  uint8_t* p = head;
-  put32(p, uint32_t(info.code));
-  put16(p, 4u * info.cells);
-  // A cell's first 4 bytes: the number, or the low half of a pointer.
-  for (int i = 0; i < info.cells; ++i) std::memcpy(p + 4 * i, &cells[i], 4);
-  p += 4 * info.cells;
-  put16(p, info.itemCount);
+  uint8_t* p = putHead(head, info.code, info.cells, cells, uint32_t(info.itemCount));
   static const uint8_t zeros[8] = {};
   for (int k = 0; k < info.itemCount; ++k) {
     put16(p, 4u * info.items[k].cell);
@@ -386,12 +390,7 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
     const uint32_t bytes = 8 + 4u * uint32_t(n);
     if (b.file == f && int64_t(b.start) + b.used == end && bytes <= kWriteBuffer - b.used &&
         bytes <= uint32_t(INT32_MAX - end)) {
-      uint8_t* p = b.data.get() + b.used;
-      put32(p, uint32_t(code));
-      put16(p, 4u * uint32_t(n));
-      // A cell's first 4 bytes: the number, or the low half of a pointer.
-      for (int i = 0; i < n; ++i, p += 4) std::memcpy(p, &cells[i], 4);
-      put16(p, 0);
+      putHead(b.data.get() + b.used, code, n, cells, 0);
       b.used += bytes;
       r->recordEnd = end + int32_t(bytes);
       r->recordPos += int32_t(bytes);

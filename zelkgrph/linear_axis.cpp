@@ -105,11 +105,7 @@ ZELKGRPH_API int32_t SETAXIS(float numberHeight, float labelHeight, float expone
 }
 
 ZELKGRPH_API int32_t SCALE(float* values, float length, int32_t n, int32_t increment) {
-  if (auto fit = fitLinearScale(values, n, increment, length)) {
-    const int64_t at = scaleIndex(n, increment);
-    values[at] = fit->first;
-    values[at + stride(increment)] = fit->step;
-  }
+  storeScale(values, n, increment, fitLinearScale(values, n, increment, length));
   return 0;
 }
 

@@ -91,11 +91,7 @@ using namespace zelk::graph;
 extern "C" {
 
 ZELKGRPH_API int32_t SCALOG(float* values, float length, int32_t n, int32_t increment) {
-  if (auto fit = fitLogScale(values, n, increment, length)) {
-    const int64_t at = scaleIndex(n, increment);
-    values[at] = fit->first;
-    values[at + stride(increment)] = fit->step;
-  }
+  storeScale(values, n, increment, fitLogScale(values, n, increment, length));
   return 0;
 }
 

@@ -32,6 +32,14 @@ inline int64_t stride(int32_t increment) {
 inline int64_t scaleIndex(int32_t n, int32_t increment) {
   return int64_t(n) * stride(increment);
 }
+// A fit, when there is one, stored in those two elements: first, then step.
+inline void storeScale(float* values, int32_t n, int32_t increment,
+                       const std::optional<ScaleValues>& fit) {
+  if (!fit) return;
+  const int64_t at = scaleIndex(n, increment);
+  values[at] = fit->first;
+  values[at + stride(increment)] = fit->step;
+}
 
 // The smallest and largest of n points taken every k-th, leaving out NaN
 // and, unless kept, infinite values; any is false when none is left.

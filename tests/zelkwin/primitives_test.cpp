@@ -1,11 +1,14 @@
 // PLOT and its pen codes, lines, rectangles, polygons, arcs and ellipses, and
 // the position-window marks.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <sstream>
 
 #include "fixture.h"
 #include "mapping.h"
+#include "pen_moves.h"
 #include "recording.h"
 
 namespace zelk::test {
@@ -310,6 +313,99 @@ TEST_F(PrimitivesTest, DrawnEndPointsAreMarkedInThePositionWindow) {
   overviewLink().surface = nullptr;  // closed: no marks
   PLOT(2, 2, 2);
   EXPECT_EQ(overview.entries().size(), 1u);
+}
+
+// A replay hands a curve's pen-down PLOTs over in one step: the surface gets
+// the same moves and lines, and the record ends as the calls one by one leave
+// it, bounds and pen included, over more points than one step takes and
+// through values no pixel holds.
+TEST_F(PrimitivesTest, PenDownPlotsInOneStepDoWhatTheCallsOneByOneDo) {
+  WindowRecord* r = openLogged();
+  r->recording = 0;  // as while a replay runs
+  std::vector<float> xy;
+  for (int i = 0; i < 150; ++i) {
+    xy.push_back(1 + 0.37f * float(i % 23));
+    xy.push_back(2 + 0.11f * float(i));
+  }
+  xy[2 * 40] = NAN;
+  xy[2 * 41 + 1] = 1e30f;
+  xy[2 * 90] = -1e9f;
+  PLOT(3, 3, 3);  // the first line starts away from the surface's point
+  WindowRecord start;
+  std::memcpy(&start, r, sizeof start);
+  const surface::Point current = log->state().current;
+  log->clear();
+  for (size_t i = 0; i < 150; ++i) PLOT(xy[2 * i], xy[2 * i + 1], 2);
+  const std::vector<std::string> oneByOne = log->entries();
+  WindowRecord after;
+  std::memcpy(&after, r, sizeof after);
+
+  std::memcpy(r, &start, sizeof start);
+  log->moveTo(current);
+  log->clear();
+  replayPlotsDown(xy.data(), 150);
+  EXPECT_EQ(log->entries(), oneByOne);
+  ASSERT_EQ(oneByOne.size(), 151u);
+  EXPECT_EQ(field(r->boundsMinX), field(after.boundsMinX));
+  EXPECT_EQ(field(r->boundsMaxY), field(after.boundsMaxY));
+  EXPECT_EQ(field(r->penX), field(after.penX));
+  EXPECT_EQ(field(r->penY), field(after.penY));
+  EXPECT_TRUE(std::memcmp(r, &after, sizeof after) == 0) << "the record differs";
+
+  // With the position window open every end point is marked, as the calls
+  // one by one mark them.
+  surface::LogSurface overview;
+  overviewLink() = {&overview, 200, 150};
+  std::memcpy(r, &start, sizeof start);
+  replayPlotsDown(xy.data(), 150);
+  const std::vector<std::string> marks = overview.entries();
+  overview.clear();
+  std::memcpy(r, &start, sizeof start);
+  for (size_t i = 0; i < 150; ++i) PLOT(xy[2 * i], xy[2 * i + 1], 2);
+  overviewLink().surface = nullptr;
+  EXPECT_EQ(marks, overview.entries());
+  EXPECT_GT(marks.size(), 100u);
+}
+
+// The replay of a curve, its pen-down runs broken by moves and pen code 1,
+// crossing the window's edges and through a NaN and a huge value, draws the
+// pixels the live calls drew, in every kind of pen.
+TEST_F(PrimitivesTest, ReplayedCurvesDrawWhatTheirLiveCallsDrew) {
+  struct Pen {
+    const char* name;
+    float width, style;
+    int32_t colour;
+  };
+  const Pen pens[] = {
+      {"thin", 1, 1, 1}, {"dashed", 1, 2, 3}, {"dotted hairline", 0, 3, 4}, {"wide", 3, 1, 2}};
+  for (const Pen& pen : pens) {
+    SCOPED_TRACE(pen.name);
+    const int32_t n = int32_t(&pen - pens) + 1;
+    WindowRecord* r = open(n);
+    STYLE(pen.width, pen.style, 0);
+    NEWPEN(pen.colour);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> step(-0.8f, 0.8f);
+    float x = 5, y = 5;
+    PLOT(x, y, 3);
+    for (int i = 1; i <= 2000; ++i) {
+      x = std::clamp(x + step(random), -3.0f, 25.0f);
+      y = std::clamp(y + step(random), -3.0f, 20.0f);
+      PLOT(x, y, i % 97 == 0 ? 3 : i % 89 == 0 ? 1 : 2);
+    }
+    PLOT(NAN, 4, 2);
+    PLOT(6, 6, 2);
+    PLOT(1e30f, 5, 2);
+    PLOT(7, 7, 2);
+    const QImage live = shell.window(n)->image.copy();
+    const float bounds[4] = {r->boundsMinX, r->boundsMaxX, r->boundsMinY, r->boundsMaxY};
+    const QImage replayed = shell.replay(n);
+    EXPECT_TRUE(live == replayed);
+    const float again[4] = {r->boundsMinX, r->boundsMaxX, r->boundsMinY, r->boundsMaxY};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(again[i], bounds[i]) << "bounds " << i;
+    EXPECT_EQ(field(r->penX), 7.0f);
+    EXPECT_EQ(field(r->penDown), 1);
+  }
 }
 
 }  // namespace

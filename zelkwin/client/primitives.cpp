@@ -139,6 +139,47 @@ void drawTo(WindowRecord& r, float x, float y) {
   r.lastY = p.y;
 }
 
+void replayPlotsDown(const float* xy, int32_t n) {
+  WindowRecord* r = currentRecord();
+  // Calls that would be recorded, or marked in the position window between
+  // the segments, go one by one.
+  const ZelkOverviewLink* overview = shellLink().overviewLink;
+  if (!r || r->recording || (overview && overview->surface)) {
+    for (int32_t i = 0; i < n; ++i) PLOT(xy[2 * i], xy[2 * i + 1], 2);
+    return;
+  }
+  if (n <= 0) return;
+  surface::Surface& s = surfaceOf(*r);
+  // Each segment starts where the last one ended, in the same mapping: its
+  // start is the last one's end, mapped once, and the surface is already
+  // there after the first.
+  XY last{r->lastX, r->lastY};
+  XY from = pageToSurface(*r, last);
+  const surface::Point start = truncated(from);
+  surface::Point ends[kPlotRun];
+  for (int32_t done = 0; done < n;) {
+    const int32_t count = std::min(n - done, kPlotRun);
+    for (int32_t i = 0; i < count; ++i) {
+      const float* q = xy + 2 * (done + i);
+      const XY p = toPage(*r, q[0] + r->penOriginX, q[1] + r->penOriginY);
+      const XY to = pageToSurface(*r, p);
+      ends[i] = truncated(to);
+      noteSegment(*r, last, p);
+      addToBounds(*r, from, to);
+      last = p;
+      from = to;
+    }
+    if (done == 0 && !(s.state().current == start)) s.moveTo(start);
+    s.lineThrough(ends, count);
+    done += count;
+  }
+  r->lastX = last.x;
+  r->lastY = last.y;
+  r->penDown = 1;
+  r->penX = xy[2 * (n - 1)] + r->penOriginX;
+  r->penY = xy[2 * (n - 1) + 1] + r->penOriginY;
+}
+
 }  // namespace zelk
 
 using namespace zelk;

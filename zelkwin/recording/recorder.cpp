@@ -21,6 +21,7 @@
 #include "leftovers.h"
 #include "link.h"
 #include "messages.h"
+#include "pen_moves.h"
 #include "platform.h"
 #include "textarg.h"
 
@@ -307,6 +308,8 @@ struct LastRoutine {
 
 // The longest head of a record without data items: code, L, 8 cells and N.
 constexpr size_t kPlainHead = 8 + 4 * 8;
+// A PLOT record: code, L, x, y, the pen code and N.
+constexpr size_t kPlotRecord = 8 + 4 * 3;
 
 // Plays the records from pos on that carry no data items (most drawing
 // records), parsed where they lie in what has been read, while they end by
@@ -325,6 +328,23 @@ constexpr size_t kPlainHead = 8 + 4 * 8;
   while (pos < stop && size_t(limit - p) >= kPlainHead) {
     const RoutineInfo* info = routine.of(get32(p));
     if (!info || info->itemCount != 0) break;
+    if (routine.code == kPlot) {
+      // A curve's pen-down PLOTs in a row go to the pen in one step.
+      float xy[2 * kPlotRun];
+      int32_t n = 0;
+      while (n < kPlotRun && size_t(limit - p) >= kPlotRecord &&
+             pos + int64_t(kPlotRecord) <= stop && get32(p) == kPlot && get16(p + 4) == 12 &&
+             get32(p + 14) == 2 && get16(p + 18) == 0) {
+        std::memcpy(xy + 2 * n, p + 6, 8);
+        p += kPlotRecord;
+        pos += int64_t(kPlotRecord);
+        ++n;
+      }
+      if (n > 0) {
+        replayPlotsDown(xy, n);
+        continue;
+      }
+    }
     const uint32_t length = get16(p + 4);
     const uint32_t cellCount = info->cells;  // read once: the cells' stores may alias it
     if (length != 4u * cellCount || get16(p + 6 + length) != 0) break;

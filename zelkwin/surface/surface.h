@@ -104,6 +104,10 @@ class Surface {
   virtual void moveTo(Point p) { state_.current = p; }
   // From the current position, last pixel excluded.
   virtual void lineTo(Point p) { state_.current = p; }
+  // lineTo each point in turn.
+  virtual void lineThrough(const Point* points, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) lineTo(points[i]);
+  }
   virtual void polyline(const Point* points, int32_t count);
   virtual void polygon(const Point* points, int32_t count);  // pen + brush
   // Fills the region with the brush; the gaps of a hatch follow the

@@ -257,6 +257,23 @@ void PainterSurface::lineTo(Point p) {
   Surface::lineTo(p);
 }
 
+void PainterSurface::lineThrough(const Point* points, int32_t count) {
+  // The pen and the image stay as they are along the points: the thin pen's
+  // case is decided once.
+  if (count <= 0 || !(thinSolid_ && rasterFor(thinImage_))) {
+    Surface::lineThrough(points, count);
+    return;
+  }
+  Point a = state().current;
+  for (int32_t i = 0; i < count; ++i) {
+    const Point b = points[i];
+    if (!(strokeThinInside(a, b) || skipThin(a, b))) strokeSegment(a, b);
+    drawn();
+    a = b;
+  }
+  Surface::lineTo(a);
+}
+
 void PainterSurface::polyline(const Point* points, int32_t count) {
   if (points != nullptr && count >= 2) {
     // A figure of its own: its pattern starts afresh and leaves the one of

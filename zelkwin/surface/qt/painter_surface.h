@@ -72,6 +72,7 @@ class PainterSurface : public Surface {
 
   void moveTo(Point p) override;
   void lineTo(Point p) override;
+  void lineThrough(const Point* points, int32_t count) override;
   void polyline(const Point* points, int32_t count) override;
   void polygon(const Point* points, int32_t count) override;
   bool fillRegion(Handle region, Handle brush) override;

@@ -760,7 +760,8 @@ TEST_F(PainterSurfaceTest, LineFromOffTheDeviceShowsItsVisiblePart) {
 // checked walk, for lines running along, across and outside every edge of the
 // clip or the device in every direction, a dash pattern carried on past the
 // skipped ones, and wide pens, a clip of many rectangles and an image Qt
-// draws the points on as well.
+// draws the points on as well; and the same when a walk's lines come in
+// one step.
 TEST_F(PainterSurfaceTest, SkippingUnseenLinesChangesNoPixel) {
   struct Pen {
     int32_t style, width;
@@ -798,7 +799,9 @@ TEST_F(PainterSurfaceTest, SkippingUnseenLinesChangesNoPixel) {
     walk.push_back(pick(random) < 2 ? Point{px(random), py(random)}
                                     : Point{p.x + step(random), p.y + step(random)});
   }
-  auto draw = [&](PainterSurface& s, const Pen& pen, Clip clip) {
+  // through: the walk's lines between moves and pen changes handed over in
+  // one step each.
+  auto draw = [&](PainterSurface& s, const Pen& pen, Clip clip, bool through) {
     if (clip == kRect) s.select(createRectRegion(20, 10, 140, 100));
     if (clip == kTriangle) {
       const Point t[] = {{10, 5}, {150, 20}, {60, 110}};
@@ -813,12 +816,23 @@ TEST_F(PainterSurfaceTest, SkippingUnseenLinesChangesNoPixel) {
     const Handle styled = createPen(pen.style, pen.width, kBlue);
     const Handle solid = createPen(kPenSolid, pen.width, kGreen);
     s.moveTo(walk[0]);
+    std::vector<Point> run;
+    auto handOver = [&] {
+      s.lineThrough(run.data(), int32_t(run.size()));
+      run.clear();
+    };
     for (size_t i = 1; i < walk.size(); ++i) {
+      if (i % 37 == 0 || i % 50 == 40 || i % 50 == 45) handOver();
       if (i % 37 == 0) s.moveTo(walk[i - 1]);
       if (i % 50 == 40) s.select(solid);
       if (i % 50 == 45) s.select(styled);
-      s.lineTo(walk[i]);
+      if (through) {
+        run.push_back(walk[i]);
+      } else {
+        s.lineTo(walk[i]);
+      }
     }
+    handOver();
     s.select(createPen(pen.style, pen.width, kRed));
     s.polyline(walk.data(), 60);
     s.polygon(walk.data() + 60, 60);
@@ -830,25 +844,34 @@ TEST_F(PainterSurfaceTest, SkippingUnseenLinesChangesNoPixel) {
         SCOPED_TRACE(testing::Message() << "format " << format << " style " << pen.style
                                         << " width " << pen.width << " clip " << clip);
         QImage full(image_.size(), format), skipping(image_.size(), format);
+        QImage through(image_.size(), format);
         full.fill(Qt::white);
         skipping.fill(Qt::white);
-        Point fullEnd, skippingEnd;
+        through.fill(Qt::white);
+        Point fullEnd, skippingEnd, throughEnd;
         {
           PainterSurface s(&full);
           s.setSkipUnseen(false);
-          draw(s, pen, clip);
+          draw(s, pen, clip, false);
           fullEnd = s.state().current;
         }
         {
           PainterSurface s(&skipping);
-          draw(s, pen, clip);
+          draw(s, pen, clip, false);
           skippingEnd = s.state().current;
+        }
+        {
+          PainterSurface s(&through);
+          draw(s, pen, clip, true);
+          throughEnd = s.state().current;
         }
         EXPECT_GT(countOf(full, kBlue), 200);
         EXPECT_EQ(skippingEnd, fullEnd);
-        if (skipping != full) {
-          ADD_FAILURE() << "pixels differ";
+        EXPECT_EQ(throughEnd, fullEnd);
+        if (skipping != full || through != full) {
+          ADD_FAILURE() << "pixels differ" << (through != full ? " (lines in one step)" : "");
           savePicture(skipping, ".skipping");
+          savePicture(through, ".through");
           savePicture(full, ".full");
           return;
         }

@@ -25,45 +25,98 @@ struct XY {
   float y;
 };
 
-// The record is packed: its arrays are read in place, never through pointers,
+// The numbers of the two mappings, read out of the record once: a run of
+// points in which none of them changes maps with them held in registers. The
+// record is packed: its arrays are read in place, never through pointers,
 // which could be misaligned.
+struct PointMap {
+  float view[6];
+  float factor, pixelsPerCm, plotOriginX, plotOriginY, windowX0, windowY0;
+  float device[4];
+  float shiftX, shiftY, scale, originX, originY;
+
+  XY toPage(float x, float y) const {
+    float x1 = view[0] * x + view[1] * y + view[4];
+    float y1 = view[2] * x + view[3] * y + view[5];
+    return {x1 * factor * pixelsPerCm + plotOriginX - windowX0,
+            y1 * factor * pixelsPerCm + plotOriginY - windowY0};
+  }
+  XY toSurface(XY p) const {
+    return {(device[0] * p.x + device[1] * p.y + shiftX) * scale + originX,
+            (device[2] * p.x + device[3] * p.y + shiftY) * scale + originY};
+  }
+};
+
+inline PointMap pointMap(const WindowRecord& r) {
+  return {{r.viewMap[0], r.viewMap[1], r.viewMap[2], r.viewMap[3], r.viewMap[4], r.viewMap[5]},
+          r.factor,
+          r.pixelsPerCm,
+          r.plotOriginX,
+          r.plotOriginY,
+          r.windowX0,
+          r.windowY0,
+          {r.deviceMap[0], r.deviceMap[1], r.deviceMap[2], r.deviceMap[3]},
+          r.shiftX,
+          r.shiftY,
+          r.scale,
+          r.originX,
+          r.originY};
+}
+
 inline XY toPage(const WindowRecord& r, float x, float y) {
-  float x1 = r.viewMap[0] * x + r.viewMap[1] * y + r.viewMap[4];
-  float y1 = r.viewMap[2] * x + r.viewMap[3] * y + r.viewMap[5];
-  return {x1 * r.factor * r.pixelsPerCm + r.plotOriginX - r.windowX0,
-          y1 * r.factor * r.pixelsPerCm + r.plotOriginY - r.windowY0};
+  return pointMap(r).toPage(x, y);
 }
 
 inline XY pageToSurface(const WindowRecord& r, XY p) {
-  return {(r.deviceMap[0] * p.x + r.deviceMap[1] * p.y + r.shiftX) * r.scale + r.originX,
-          (r.deviceMap[2] * p.x + r.deviceMap[3] * p.y + r.shiftY) * r.scale + r.originY};
+  return pointMap(r).toSurface(p);
 }
 
-// Grows the drawn extent by surface points, within its limits. Once a
-// drawing has spread, nearly every point falls inside its extent: the extent
-// is written only where it changes, so consecutive points do not wait on each
-// other's stores.
+// The drawn extent and its limits, in surface pixels.
+struct Extent {
+  float minX, minY, maxX, maxY;
+  float limitMinX, limitMinY, limitMaxX, limitMaxY;
+
+  // Grown by two surface points, point by point, each within the limits, as
+  // a NaN must come out.
+  void add(XY a, XY b) {
+    auto low = [](float limit, float v, float w, float m) {
+      return greater(limit, lesser(w, greater(limit, lesser(v, m))));
+    };
+    auto high = [](float limit, float v, float w, float m) {
+      return lesser(limit, greater(w, lesser(limit, greater(v, m))));
+    };
+    minX = low(limitMinX, a.x, b.x, minX);
+    minY = low(limitMinY, a.y, b.y, minY);
+    maxX = high(limitMaxX, a.x, b.x, maxX);
+    maxY = high(limitMaxY, a.y, b.y, maxY);
+  }
+};
+
+inline Extent extentOf(const WindowRecord& r) {
+  return {r.boundsMinX,      r.boundsMinY,      r.boundsMaxX,      r.boundsMaxY,
+          r.boundsLimitMinX, r.boundsLimitMinY, r.boundsLimitMaxX, r.boundsLimitMaxY};
+}
+
+// Once a drawing has spread, nearly every point falls inside its extent: the
+// extent is written only where it changes, so consecutive points do not wait
+// on each other's stores.
+inline void storeExtent(WindowRecord& r, const Extent& e) {
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  if ((bits(e.minX) ^ bits(r.boundsMinX)) | (bits(e.minY) ^ bits(r.boundsMinY)) |
+      (bits(e.maxX) ^ bits(r.boundsMaxX)) | (bits(e.maxY) ^ bits(r.boundsMaxY))) {
+    r.boundsMinX = e.minX;
+    r.boundsMinY = e.minY;
+    r.boundsMaxX = e.maxX;
+    r.boundsMaxY = e.maxY;
+  }
+}
+
+// Grows the drawn extent by surface points, within its limits.
 inline void addToBounds(WindowRecord& r, XY a, XY b) {
   if (r.boundsFrozen) return;
-  // Point by point, each within the limits, as a NaN must come out.
-  auto low = [](float limit, float v, float w, float m) {
-    return greater(limit, lesser(w, greater(limit, lesser(v, m))));
-  };
-  auto high = [](float limit, float v, float w, float m) {
-    return lesser(limit, greater(w, lesser(limit, greater(v, m))));
-  };
-  const float minX = low(r.boundsLimitMinX, a.x, b.x, r.boundsMinX);
-  const float minY = low(r.boundsLimitMinY, a.y, b.y, r.boundsMinY);
-  const float maxX = high(r.boundsLimitMaxX, a.x, b.x, r.boundsMaxX);
-  const float maxY = high(r.boundsLimitMaxY, a.y, b.y, r.boundsMaxY);
-  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-  if ((bits(minX) ^ bits(r.boundsMinX)) | (bits(minY) ^ bits(r.boundsMinY)) |
-      (bits(maxX) ^ bits(r.boundsMaxX)) | (bits(maxY) ^ bits(r.boundsMaxY))) {
-    r.boundsMinX = minX;
-    r.boundsMinY = minY;
-    r.boundsMaxX = maxX;
-    r.boundsMaxY = maxY;
-  }
+  Extent e = extentOf(r);
+  e.add(a, b);
+  storeExtent(r, e);
 }
 inline void addToBounds(WindowRecord& r, XY s) {
   addToBounds(r, s, s);  // the second pass of a point changes nothing

@@ -153,22 +153,27 @@ void replayPlotsDown(const float* xy, int32_t n) {
   // Each segment starts where the last one ended, in the same mapping: its
   // start is the last one's end, mapped once, and the surface is already
   // there after the first.
+  const PointMap map = pointMap(*r);
+  const float originX = r->penOriginX, originY = r->penOriginY;
+  const bool grow = !r->boundsFrozen;
+  Extent bounds = extentOf(*r);
   XY last{r->lastX, r->lastY};
-  XY from = pageToSurface(*r, last);
+  XY from = map.toSurface(last);
   const surface::Point start = truncated(from);
   surface::Point ends[kPlotRun];
   for (int32_t done = 0; done < n;) {
     const int32_t count = std::min(n - done, kPlotRun);
     for (int32_t i = 0; i < count; ++i) {
       const float* q = xy + 2 * (done + i);
-      const XY p = toPage(*r, q[0] + r->penOriginX, q[1] + r->penOriginY);
-      const XY to = pageToSurface(*r, p);
+      const XY p = map.toPage(q[0] + originX, q[1] + originY);
+      const XY to = map.toSurface(p);
       ends[i] = truncated(to);
       noteSegment(*r, last, p);
-      addToBounds(*r, from, to);
+      if (grow) bounds.add(from, to);
       last = p;
       from = to;
     }
+    if (grow) storeExtent(*r, bounds);
     if (done == 0 && !(s.state().current == start)) s.moveTo(start);
     s.lineThrough(ends, count);
     done += count;

@@ -35,15 +35,27 @@ struct PointMap {
   float device[4];
   float shiftX, shiftY, scale, originX, originY;
 
+  // One coordinate of each step, in this order: T is a float, or lanes of
+  // floats that each take it the same way.
+  template <class T>
+  static T pageCoordinate(T a, T b, T c, T factor, T ppcm, T origin, T window, T x, T y) {
+    T x1 = a * x + b * y + c;
+    return x1 * factor * ppcm + origin - window;
+  }
+  template <class T>
+  static T surfaceCoordinate(T a, T b, T shift, T scale, T origin, T x, T y) {
+    return (a * x + b * y + shift) * scale + origin;
+  }
+
   XY toPage(float x, float y) const {
-    float x1 = view[0] * x + view[1] * y + view[4];
-    float y1 = view[2] * x + view[3] * y + view[5];
-    return {x1 * factor * pixelsPerCm + plotOriginX - windowX0,
-            y1 * factor * pixelsPerCm + plotOriginY - windowY0};
+    return {pageCoordinate(view[0], view[1], view[4], factor, pixelsPerCm, plotOriginX, windowX0,
+                           x, y),
+            pageCoordinate(view[2], view[3], view[5], factor, pixelsPerCm, plotOriginY, windowY0,
+                           x, y)};
   }
   XY toSurface(XY p) const {
-    return {(device[0] * p.x + device[1] * p.y + shiftX) * scale + originX,
-            (device[2] * p.x + device[3] * p.y + shiftY) * scale + originY};
+    return {surfaceCoordinate(device[0], device[1], shiftX, scale, originX, p.x, p.y),
+            surfaceCoordinate(device[2], device[3], shiftY, scale, originY, p.x, p.y)};
   }
 };
 

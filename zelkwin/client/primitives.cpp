@@ -6,6 +6,7 @@
 // one point per 20 pixels of arc on large circles, and never too few on small
 // ones. Points 0 and k-1 are the centre, so the same points outline a pie.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "blocks.h"
@@ -139,6 +140,49 @@ void drawTo(WindowRecord& r, float x, float y) {
   r.lastY = p.y;
 }
 
+namespace {
+
+// Lanes x0 y0 x1 y1: two points at a time, each lane through the very steps
+// of its coordinate.
+using Lanes = float __attribute__((vector_size(16)));
+
+// count points xy (x0 y0 x1 y1 ...), with the pen origin added, to page and
+// surface points.
+void mapPoints(const PointMap& m, const float* xy, float originX, float originY, int32_t count,
+               XY* pages, XY* tos) {
+  auto pair = [](float x, float y) { return Lanes{x, y, x, y}; };
+  auto all = [](float v) { return Lanes{v, v, v, v}; };
+  const Lanes origin = pair(originX, originY);
+  const Lanes a = pair(m.view[0], m.view[2]), b = pair(m.view[1], m.view[3]);
+  const Lanes c = pair(m.view[4], m.view[5]), factor = all(m.factor), ppcm = all(m.pixelsPerCm);
+  const Lanes plotOrigin = pair(m.plotOriginX, m.plotOriginY);
+  const Lanes window = pair(m.windowX0, m.windowY0);
+  const Lanes d0 = pair(m.device[0], m.device[2]), d1 = pair(m.device[1], m.device[3]);
+  const Lanes shift = pair(m.shiftX, m.shiftY), scale = all(m.scale);
+  const Lanes surfaceOrigin = pair(m.originX, m.originY);
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    Lanes q;
+    std::memcpy(&q, xy + 2 * i, sizeof q);
+    q = q + origin;
+    const Lanes p =
+        PointMap::pageCoordinate(a, b, c, factor, ppcm, plotOrigin, window,
+                                 __builtin_shufflevector(q, q, 0, 0, 2, 2),
+                                 __builtin_shufflevector(q, q, 1, 1, 3, 3));
+    const Lanes s = PointMap::surfaceCoordinate(d0, d1, shift, scale, surfaceOrigin,
+                                                __builtin_shufflevector(p, p, 0, 0, 2, 2),
+                                                __builtin_shufflevector(p, p, 1, 1, 3, 3));
+    std::memcpy(pages + i, &p, sizeof p);
+    std::memcpy(tos + i, &s, sizeof s);
+  }
+  for (; i < count; ++i) {
+    pages[i] = m.toPage(xy[2 * i] + originX, xy[2 * i + 1] + originY);
+    tos[i] = m.toSurface(pages[i]);
+  }
+}
+
+}  // namespace
+
 void replayPlotsDown(const float* xy, int32_t n) {
   WindowRecord* r = currentRecord();
   // Calls that would be recorded, or marked in the position window between
@@ -163,10 +207,10 @@ void replayPlotsDown(const float* xy, int32_t n) {
   surface::Point ends[kPlotRun];
   for (int32_t done = 0; done < n;) {
     const int32_t count = std::min(n - done, kPlotRun);
+    XY pages[kPlotRun], tos[kPlotRun];
+    mapPoints(map, xy + 2 * done, originX, originY, count, pages, tos);
     for (int32_t i = 0; i < count; ++i) {
-      const float* q = xy + 2 * (done + i);
-      const XY p = map.toPage(q[0] + originX, q[1] + originY);
-      const XY to = map.toSurface(p);
+      const XY p = pages[i], to = tos[i];
       ends[i] = truncated(to);
       noteSegment(*r, last, p);
       if (grow) bounds.add(from, to);

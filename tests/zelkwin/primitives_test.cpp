@@ -317,8 +317,8 @@ TEST_F(PrimitivesTest, DrawnEndPointsAreMarkedInThePositionWindow) {
 
 // A replay hands a curve's pen-down PLOTs over in one step: the surface gets
 // the same moves and lines, and the record ends as the calls one by one leave
-// it, bounds and pen included, over more points than one step takes and
-// through values no pixel holds.
+// it, bounds and pen included, over more points than one step takes, in a
+// mapping with no number left out and through values no pixel holds.
 TEST_F(PrimitivesTest, PenDownPlotsInOneStepDoWhatTheCallsOneByOneDo) {
   WindowRecord* r = openLogged();
   r->recording = 0;  // as while a replay runs
@@ -330,6 +330,15 @@ TEST_F(PrimitivesTest, PenDownPlotsInOneStepDoWhatTheCallsOneByOneDo) {
   xy[2 * 40] = NAN;
   xy[2 * 41 + 1] = 1e30f;
   xy[2 * 90] = -1e9f;
+  // Every number of both mappings its own, each coordinate's apart.
+  VIEW3D(0.8f, -0.3f, 0.25f, 0.9f, 1.1f, -0.7f);
+  FACTOR(0.7f);
+  PLOT(0.5f, 0.25f, -3);  // the pen origin moves
+  const float device[4] = {0.6f, 0.8f, -0.8f, 0.6f};
+  for (int i = 0; i < 4; ++i) r->deviceMap[i] = device[i];
+  r->shiftX = 3.5f;
+  r->shiftY = -2.25f;
+  r->scale = 1.3f;
   PLOT(3, 3, 3);  // the first line starts away from the surface's point
   WindowRecord start;
   std::memcpy(&start, r, sizeof start);

@@ -55,25 +55,29 @@ struct RecorderState {
 };
 RecorderState state;
 
+// The file's order is the machine's: cells are copied as their first 4
+// bytes, and numbers are stored and read whole.
+static_assert(std::endian::native == std::endian::little);
+
 void put16(uint8_t*& p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
+  const uint16_t u = uint16_t(v);
+  std::memcpy(p, &u, 2);
   p += 2;
 }
 void put32(uint8_t*& p, uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p, v >> 16);
+  std::memcpy(p, &v, 4);
+  p += 4;
 }
 uint32_t get16(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  uint16_t u;
+  std::memcpy(&u, p, 2);
+  return u;
 }
 uint32_t get32(const uint8_t* p) {
-  return get16(p) | get16(p + 2) << 16;
+  uint32_t u;
+  std::memcpy(&u, p, 4);
+  return u;
 }
-
-// Cells are copied as their first 4 bytes, which is the file's order on a
-// little-endian machine.
-static_assert(std::endian::native == std::endian::little);
 
 void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
@@ -174,7 +178,7 @@ bool follow(WindowRecord* r, WriteBuffer& b) {
 }
 
 // A record's code, L, cells and N from p on; where they end.
-uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
+[[gnu::always_inline]] inline uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
   put32(p, uint32_t(code));
   put16(p, 4u * uint32_t(n));
   // A cell's first 4 bytes: the number, or the low half of a pointer.

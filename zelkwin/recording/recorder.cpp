@@ -28,17 +28,8 @@
 namespace zelk {
 namespace {
 
-constexpr uint32_t kWriteBuffer = 256 * 1024;
-
-// A recording's tail that is not in its file yet, bytes [start, start + used)
-// of the recording. It holds whole records only, so a failed write leaves the
-// file whole up to start.
-struct WriteBuffer {
-  FILE* file = nullptr;  // the stream the bytes are for
-  int32_t start = 0;
-  uint32_t used = 0;
-  std::unique_ptr<uint8_t[]> data{new uint8_t[kWriteBuffer]};
-};
+using detail::kWriteBuffer;
+using detail::WriteBuffer;
 
 struct RecorderState {
   std::string folder;      // made on first use
@@ -50,10 +41,15 @@ struct RecorderState {
   // Each recording window's buffer, from its first record to PlayEnd; the
   // last one looked up is kept at hand, as drawing goes to one window at a time.
   std::unordered_map<const WindowRecord*, std::unique_ptr<WriteBuffer>> buffers;
-  const WindowRecord* lastRecord = nullptr;
-  WriteBuffer* lastBuffer = nullptr;
 };
 RecorderState state;
+
+}  // namespace
+
+const WindowRecord* detail::lastRecord = nullptr;
+WriteBuffer* detail::lastBuffer = nullptr;
+
+namespace {
 
 // The file's order is the machine's: cells are copied as their first 4
 // bytes, and numbers are stored and read whole.
@@ -106,26 +102,26 @@ void removeAtExit() {
 }
 
 WriteBuffer& bufferOf(const WindowRecord* r) {
-  if (r != state.lastRecord) {
+  if (r != detail::lastRecord) {
     std::unique_ptr<WriteBuffer>& b = state.buffers[r];
     if (!b) b = std::make_unique<WriteBuffer>();
-    state.lastRecord = r;
-    state.lastBuffer = b.get();
+    detail::lastRecord = r;
+    detail::lastBuffer = b.get();
   }
-  return *state.lastBuffer;
+  return *detail::lastBuffer;
 }
 
 WriteBuffer* existingBuffer(const WindowRecord* r) {
-  if (r == state.lastRecord) return state.lastBuffer;
+  if (r == detail::lastRecord) return detail::lastBuffer;
   auto it = state.buffers.find(r);
   return it == state.buffers.end() ? nullptr : it->second.get();
 }
 
 void dropBuffer(const WindowRecord* r) {
   state.buffers.erase(r);
-  if (state.lastRecord == r) {
-    state.lastRecord = nullptr;
-    state.lastBuffer = nullptr;
+  if (detail::lastRecord == r) {
+    detail::lastRecord = nullptr;
+    detail::lastBuffer = nullptr;
   }
 }
 
@@ -178,7 +174,7 @@ bool follow(WindowRecord* r, WriteBuffer& b) {
 }
 
 // A record's code, L, cells and N from p on; where they end.
-[[gnu::always_inline]] inline uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
+uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
   put32(p, uint32_t(code));
   put16(p, 4u * uint32_t(n));
   // A cell's first 4 bytes: the number, or the low half of a pointer.
@@ -405,23 +401,7 @@ void resetRecorder() {
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
-  // Most records carry no data: their head goes straight into the buffer
-  // while it goes on from the recording's end and has room.
-  if (info.itemCount == 0 && r == state.lastRecord) {
-    WriteBuffer& b = *state.lastBuffer;
-    // Read before the byte stores, which may alias anything.
-    const int32_t code = info.code, n = info.cells, end = r->recordEnd;
-    const uint32_t bytes = 8 + 4u * uint32_t(n);
-    if (b.file == f && int64_t(b.start) + b.used == end && bytes <= kWriteBuffer - b.used &&
-        bytes <= uint32_t(INT32_MAX - end)) {
-      putHead(b.data.get() + b.used, code, n, cells, 0);
-      b.used += bytes;
-      r->recordEnd = end + int32_t(bytes);
-      r->recordPos += int32_t(bytes);
-      blockRecorded(r, end, int32_t(bytes), code);
-      return;
-    }
-  }
+  if (info.itemCount == 0 && detail::bufferPlainRecord(r, info.code, cells, info.cells)) return;
   ItemSize sizes[2];
   uint64_t bytes = 8 + 4u * info.cells;
   for (int k = 0; k < info.itemCount; ++k) {

@@ -12,10 +12,15 @@
 // a private folder of this process and is deleted with its window.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
+#include "blocks.h"
 #include "routines.h"
 #include "windowrecord.h"
 #include "windows.h"
@@ -35,6 +40,55 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells);
 // first. False if the write failed (reported once; the recording is kept
 // whole up to the last record in the file).
 bool flushRecording(WindowRecord* r);
+
+namespace detail {
+
+constexpr uint32_t kWriteBuffer = 256 * 1024;
+
+// A recording's tail that is not in its file yet, bytes [start, start + used)
+// of the recording. It holds whole records only, so a failed write leaves the
+// file whole up to start.
+struct WriteBuffer {
+  FILE* file = nullptr;  // the stream the bytes are for
+  int32_t start = 0;
+  uint32_t used = 0;
+  std::unique_ptr<uint8_t[]> data{new uint8_t[kWriteBuffer]};
+};
+// The window last written to and its buffer (recorder.cpp keeps them).
+extern const WindowRecord* lastRecord;
+extern WriteBuffer* lastBuffer;
+
+// The common record, one without data items for the window last written
+// to, put straight into its buffer while it goes on from the recording's end
+// and has room; false (nothing done) otherwise. Inline, so a recorded call
+// of n cells known when compiled stores its record in a few moves.
+inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const Cell* cells, uint32_t n) {
+  static_assert(std::endian::native == std::endian::little, "the file's order is the machine's");
+  if (r != lastRecord) return false;
+  WriteBuffer& b = *lastBuffer;
+  // Read before the byte stores, which may alias anything.
+  const int32_t end = r->recordEnd;
+  FILE* const f = r->recordFile;
+  const uint32_t bytes = 8 + 4 * n, used = b.used;
+  if (!f || b.file != f || int64_t(b.start) + used != end || bytes > kWriteBuffer - used ||
+      bytes > uint32_t(INT32_MAX - end))
+    return false;
+  uint8_t* p = b.data.get() + used;
+  const uint32_t head = uint32_t(code);
+  const uint16_t length = uint16_t(4 * n), items = 0;
+  std::memcpy(p, &head, 4);
+  std::memcpy(p + 4, &length, 2);
+  // A cell's first 4 bytes: the number, or the low half of a pointer.
+  for (uint32_t i = 0; i < n; ++i) std::memcpy(p + 6 + 4 * i, &cells[i], 4);
+  std::memcpy(p + 6 + 4 * n, &items, 2);
+  b.used = used + bytes;
+  r->recordEnd = end + int32_t(bytes);
+  r->recordPos += int32_t(bytes);
+  blockRecorded(r, end, int32_t(bytes), code);
+  return true;
+}
+
+}  // namespace detail
 
 // The kind letter of an argument's type (routines.h).
 template <class T>
@@ -75,7 +129,8 @@ class RecordedCall {
     ++record_->callDepth;
     if (record_->recording && record_->callDepth == 1) {
       const Cell cells[] = {cellOf(args)...};
-      writeRecord(record_, *info, cells);
+      if (info->itemCount != 0 || !detail::bufferPlainRecord(record_, code, cells, info->cells))
+        writeRecord(record_, *info, cells);
     }
   }
   ~RecordedCall() {

@@ -59,10 +59,10 @@ extern const WindowRecord* lastRecord;
 extern WriteBuffer* lastBuffer;
 
 // The common record, one without data items for the window last written
-// to, put straight into its buffer while it goes on from the recording's end
+// to, its cells as 4-byte words, put straight into its buffer while it goes on from the recording's end
 // and has room; false (nothing done) otherwise. Inline, so a recorded call
 // of n cells known when compiled stores its record in a few moves.
-inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const Cell* cells, uint32_t n) {
+inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const uint32_t* words, uint32_t n) {
   static_assert(std::endian::native == std::endian::little, "the file's order is the machine's");
   if (r != lastRecord) return false;
   WriteBuffer& b = *lastBuffer;
@@ -78,8 +78,7 @@ inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const Cell* cells, 
   const uint16_t length = uint16_t(4 * n), items = 0;
   std::memcpy(p, &head, 4);
   std::memcpy(p + 4, &length, 2);
-  // A cell's first 4 bytes: the number, or the low half of a pointer.
-  for (uint32_t i = 0; i < n; ++i) std::memcpy(p + 6 + 4 * i, &cells[i], 4);
+  std::memcpy(p + 6, words, 4 * n);
   std::memcpy(p + 6 + 4 * n, &items, 2);
   b.used = used + bytes;
   r->recordEnd = end + int32_t(bytes);
@@ -128,9 +127,12 @@ class RecordedCall {
     if (!record_) return;
     ++record_->callDepth;
     if (record_->recording && record_->callDepth == 1) {
+      if constexpr (info->itemCount == 0 && ((sizeof(Args) == 4) && ...)) {
+        const uint32_t words[] = {std::bit_cast<uint32_t>(args)...};
+        if (detail::bufferPlainRecord(record_, code, words, info->cells)) return;
+      }
       const Cell cells[] = {cellOf(args)...};
-      if (info->itemCount != 0 || !detail::bufferPlainRecord(record_, code, cells, info->cells))
-        writeRecord(record_, *info, cells);
+      writeRecord(record_, *info, cells);
     }
   }
   ~RecordedCall() {

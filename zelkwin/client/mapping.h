@@ -48,10 +48,10 @@ struct PointMap {
   }
 
   XY toPage(float x, float y) const {
-    return {pageCoordinate(view[0], view[1], view[4], factor, pixelsPerCm, plotOriginX, windowX0,
-                           x, y),
-            pageCoordinate(view[2], view[3], view[5], factor, pixelsPerCm, plotOriginY, windowY0,
-                           x, y)};
+    return {
+        pageCoordinate(view[0], view[1], view[4], factor, pixelsPerCm, plotOriginX, windowX0, x, y),
+        pageCoordinate(view[2], view[3], view[5], factor, pixelsPerCm, plotOriginY, windowY0, x,
+                       y)};
   }
   XY toSurface(XY p) const {
     return {surfaceCoordinate(device[0], device[1], shiftX, scale, originX, p.x, p.y),

@@ -165,10 +165,9 @@ void mapPoints(const PointMap& m, const float* xy, float originX, float originY,
     Lanes q;
     std::memcpy(&q, xy + 2 * i, sizeof q);
     q = q + origin;
-    const Lanes p =
-        PointMap::pageCoordinate(a, b, c, factor, ppcm, plotOrigin, window,
-                                 __builtin_shufflevector(q, q, 0, 0, 2, 2),
-                                 __builtin_shufflevector(q, q, 1, 1, 3, 3));
+    const Lanes p = PointMap::pageCoordinate(a, b, c, factor, ppcm, plotOrigin, window,
+                                             __builtin_shufflevector(q, q, 0, 0, 2, 2),
+                                             __builtin_shufflevector(q, q, 1, 1, 3, 3));
     const Lanes s = PointMap::surfaceCoordinate(d0, d1, shift, scale, surfaceOrigin,
                                                 __builtin_shufflevector(p, p, 0, 0, 2, 2),
                                                 __builtin_shufflevector(p, p, 1, 1, 3, 3));

@@ -59,9 +59,10 @@ extern const WindowRecord* lastRecord;
 extern WriteBuffer* lastBuffer;
 
 // The common record, one without data items for the window last written
-// to, its cells as 4-byte words, put straight into its buffer while it goes on from the recording's end
-// and has room; false (nothing done) otherwise. Inline, so a recorded call
-// of n cells known when compiled stores its record in a few moves.
+// to, its cells as 4-byte words, put straight into its buffer while it goes
+// on from the recording's end and has room; false (nothing done) otherwise.
+// Inline, so a recorded call of n cells known when compiled stores its
+// record in a few moves.
 inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const uint32_t* words, uint32_t n) {
   static_assert(std::endian::native == std::endian::little, "the file's order is the machine's");
   if (r != lastRecord) return false;

@@ -80,19 +80,45 @@ std::optional<int32_t> levelPen(float z) {
   return kNothingPending;
 }
 
-}  // namespace zelk::graph
-
-using namespace zelk::graph;
-
-namespace {
-
 void rasterPlot(int32_t column, int32_t row, int32_t pen) {
   if (!library().raster.enabled) return;
   const Point p = rasterPoint(column, row);
   bufferedPlot(p.x, p.y, pen);
 }
 
-}  // namespace
+void crossHorizons(const HorizonStep& s, int32_t rPrev, int32_t sPrev) {
+  const int32_t c = s.column, rho = s.row, U = s.upper, L = s.lower;
+  if (s.state == 1) {
+    if (sPrev == -1 && rPrev <= L) {
+      rasterPlot(c, L, 2);
+      rasterPlot(c, U, 3);
+    } else if (sPrev != 1) {
+      if (rPrev <= U)
+        rasterPlot(c, U, 3);
+      else if (U != -1)
+        rho >= s.leftUpper ? rasterPlot(s.left, s.leftUpper, 3) : rasterPlot(c, rho, 3);
+    }
+  } else if (s.state == 0) {
+    if (sPrev == -1 && rPrev <= L)
+      rasterPlot(c, L, 2);
+    else if (sPrev == 1 && rPrev >= U)
+      rasterPlot(c, U, 2);
+  } else {
+    if (sPrev == 1 && rPrev >= U) {
+      rasterPlot(c, U, 2);
+      rasterPlot(c, L, 3);
+    } else if (sPrev != -1) {
+      if (rPrev >= L)
+        rasterPlot(c, L, 3);
+      else
+        s.leftLower >= rho ? rasterPlot(s.left, s.leftLower, 3) : rasterPlot(c, rho, 3);
+    }
+  }
+}
+
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
 
 extern "C" {
 
@@ -130,34 +156,8 @@ ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, fl
 
     const int32_t U = hor.upper(c), L = hor.lower(c);
     const int32_t left = sigma ? c - sigma : c;
-    const int32_t Up = hor.upper(left), Lp = hor.lower(left);
     const int32_t state = horizonState(rho, U, L);
-    if (state == 1) {
-      if (sPrev == -1 && rPrev <= L) {
-        rasterPlot(c, L, 2);
-        rasterPlot(c, U, 3);
-      } else if (sPrev != 1) {
-        if (rPrev <= U)
-          rasterPlot(c, U, 3);
-        else if (U != -1)
-          rho >= Up ? rasterPlot(left, Up, 3) : rasterPlot(c, rho, 3);
-      }
-    } else if (state == 0) {
-      if (sPrev == -1 && rPrev <= L)
-        rasterPlot(c, L, 2);
-      else if (sPrev == 1 && rPrev >= U)
-        rasterPlot(c, U, 2);
-    } else {
-      if (sPrev == 1 && rPrev >= U) {
-        rasterPlot(c, U, 2);
-        rasterPlot(c, L, 3);
-      } else if (sPrev != -1) {
-        if (rPrev >= L)
-          rasterPlot(c, L, 3);
-        else
-          Lp >= rho ? rasterPlot(left, Lp, 3) : rasterPlot(c, rho, 3);
-      }
-    }
+    crossHorizons({c, rho, state, U, L, left, hor.upper(left), hor.lower(left)}, rPrev, sPrev);
     rasterPlot(c, rho, state != 0 ? 2 : 3);
     rPrev = rho;
     sPrev = state;

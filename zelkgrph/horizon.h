@@ -40,6 +40,22 @@ class Horizons {
 // Above the surface (1), hidden between its horizons (0), below it (-1).
 int32_t horizonState(int32_t row, int32_t upper, int32_t lower);
 
+// A pen move to a raster point, through the segment buffer (nothing while
+// the raster is off).
+void rasterPlot(int32_t column, int32_t row, int32_t pen);
+
+// One column's step of a line walked across the raster: into column at row
+// in state, from the row and state of the step before, with the horizons of
+// this column and of the one it comes from (left) as they were.
+struct HorizonStep {
+  int32_t column, row, state;
+  int32_t upper, lower;
+  int32_t left, leftUpper, leftLower;
+};
+// Where the state changes, the line is drawn to, or resumed from, the
+// horizon it passes, so that visible pieces end on the outline drawn so far.
+void crossHorizons(const HorizonStep& step, int32_t rowBefore, int32_t stateBefore);
+
 // The pen of the highest-numbered level at or below z in the surfaces' level
 // colour table; nullopt when the table is empty, -1000 when no level is.
 std::optional<int32_t> levelPen(float z);

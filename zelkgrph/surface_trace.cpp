@@ -23,12 +23,6 @@ HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
   library().segments.pendingPen = kNothingPending;
 }
 
-void HorizonTracer::plot(int32_t column, int32_t row, int32_t pen) const {
-  if (!library().raster.enabled) return;
-  const Point p = rasterPoint(column, row);
-  bufferedPlot(p.x, p.y, pen);
-}
-
 int32_t HorizonTracer::penOf(int32_t state, float value) const {
   const int32_t current = library().segments.requestedPen;
   if (pens_.levels) return levelPen(value).value_or(current);
@@ -61,7 +55,7 @@ void HorizonTracer::startPiece(RasterCell at, float value) {
     L = at.row;
   }
   library().segments.requestedPen = penOf(state_, value);
-  plot(at.column, at.row, 3);
+  rasterPlot(at.column, at.row, 3);
 }
 
 void HorizonTracer::walkTo(RasterCell b, float value) {
@@ -79,34 +73,8 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
     int32_t& U = hor_.upper(c);
     int32_t& L = hor_.lower(c);
     const int32_t left = c - sigma;
-    const int32_t Up = hor_.upper(left), Lp = hor_.lower(left);
     const int32_t state = horizonState(rho, U, L);
-    if (state == 1) {
-      if (sPrev == -1 && rPrev <= L) {
-        plot(c, L, 2);
-        plot(c, U, 3);
-      } else if (sPrev != 1) {
-        if (rPrev <= U)
-          plot(c, U, 3);
-        else if (U != -1)
-          rho < Up ? plot(c, rho, 3) : plot(left, Up, 3);
-      }
-    } else if (state == 0) {
-      if (sPrev == -1 && rPrev <= L)
-        plot(c, L, 2);
-      else if (sPrev == 1 && rPrev >= U)
-        plot(c, U, 2);
-    } else {
-      if (sPrev == 1 && rPrev >= U) {
-        plot(c, U, 2);
-        plot(c, L, 3);
-      } else if (sPrev != -1) {
-        if (rPrev < L)
-          Lp < rho ? plot(c, rho, 3) : plot(left, Lp, 3);
-        else
-          plot(c, L, 3);
-      }
-    }
+    crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev);
     if (state == 1) {
       U = rho;
       if (L == -1) L = rho;
@@ -114,22 +82,22 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
       L = rho;
     }
     seg.requestedPen = penOf(state, v);
-    plot(c, rho, state != 0 ? 2 : 3);
+    rasterPlot(c, rho, state != 0 ? 2 : 3);
     rPrev = rho;
     sPrev = state;
   }
   state_ = sPrev;
   // The next node's segment runs in another direction: its own stroke.
-  plot(b.column, b.row, kFlush);
+  rasterPlot(b.column, b.row, kFlush);
 }
 
 void HorizonTracer::breakPiece() {
-  if (inPiece_) plot(last_.column, last_.row, kFlush);
+  if (inPiece_) rasterPlot(last_.column, last_.row, kFlush);
   inPiece_ = false;
 }
 
 void HorizonTracer::finish() {
-  if (inPiece_) plot(last_.column, last_.row, 3);
+  if (inPiece_) rasterPlot(last_.column, last_.row, 3);
   inPiece_ = false;
 }
 

@@ -30,7 +30,6 @@ class HorizonTracer {
   void startPiece(RasterCell at, float value);
   void walkTo(RasterCell at, float value);
   int32_t penOf(int32_t state, float value) const;
-  void plot(int32_t column, int32_t row, int32_t pen) const;
 
   Horizons hor_;
   int32_t rows_;

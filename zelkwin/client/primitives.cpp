@@ -148,8 +148,8 @@ using Lanes = float __attribute__((vector_size(16)));
 
 // count points xy (x0 y0 x1 y1 ...), with the pen origin added, to page and
 // surface points.
-void mapPoints(const PointMap& m, const float* xy, float originX, float originY, int32_t count,
-               XY* pages, XY* tos) {
+void mapRun(const PointMap& m, const float* xy, float originX, float originY, int32_t count,
+            XY* pages, XY* tos) {
   auto pair = [](float x, float y) { return Lanes{x, y, x, y}; };
   auto all = [](float v) { return Lanes{v, v, v, v}; };
   const Lanes origin = pair(originX, originY);
@@ -207,7 +207,7 @@ void replayPlotsDown(const float* xy, int32_t n) {
   for (int32_t done = 0; done < n;) {
     const int32_t count = std::min(n - done, kPlotRun);
     XY pages[kPlotRun], tos[kPlotRun];
-    mapPoints(map, xy + 2 * done, originX, originY, count, pages, tos);
+    mapRun(map, xy + 2 * done, originX, originY, count, pages, tos);
     for (int32_t i = 0; i < count; ++i) {
       const XY p = pages[i], to = tos[i];
       ends[i] = truncated(to);

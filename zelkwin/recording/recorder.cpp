@@ -401,12 +401,6 @@ void resetRecorder() {
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
-  if (info.itemCount == 0) {
-    // A cell's first 4 bytes: the number, or the low half of a pointer.
-    uint32_t words[8];
-    for (uint32_t i = 0; i < info.cells; ++i) std::memcpy(&words[i], &cells[i], 4);
-    if (detail::bufferPlainRecord(r, info.code, words, info.cells)) return;
-  }
   ItemSize sizes[2];
   uint64_t bytes = 8 + 4u * info.cells;
   for (int k = 0; k < info.itemCount; ++k) {

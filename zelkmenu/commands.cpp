@@ -4,26 +4,26 @@ namespace zelk::menu {
 namespace {
 
 constexpr MenuItem kCommands1[] = {
-    {"&File", "&Load DLL", kCmdLoadDll, false},
-    {"&Messages", "&View", kCmdMessages, true},
-    {nullptr, "&Help", kCmdHelp, false},
+    {"&File", "&Load DLL", kCmdLoadDll, false, nullptr},
+    {"&Messages", "&View", kCmdMessages, true, nullptr},
+    {nullptr, "&Help", kCmdHelp, false, "F1"},
 };
 
 constexpr MenuItem kCommands2[] = {
-    {"&File", "&Print", kCmdPrint, false},
-    {"&File", "&MetaFile", kCmdMetaFile, false},
-    {"&File", "&Exit", kCmdExit, false},
-    {"&View", "&Zoom", kCmdZoom, false},
-    {"&View", "&Auto Zoom", kCmdAutoZoom, true},
-    {"&View", "&Whole Drawing", kCmdWholeDrawing, false},
-    {"&View", "Actual &Size", kCmdActualSize, false},
-    {"&View", "&Position Window", kCmdPositionWindow, true},
-    {"&Options", "&Repaint On Focus", kCmdRepaintOnFocus, true},
-    {"&Messages", "&View", kCmdMessages, true},
-    {"&Window", "&Cascade", kCmdCascade, false},
-    {"&Window", "Tile &Verticaly", kCmdTileVertically, false},
-    {"&Window", "Tile &Horizontaly", kCmdTileHorizontally, false},
-    {nullptr, "&Help", kCmdHelp, false},
+    {"&File", "&Print", kCmdPrint, false, nullptr},
+    {"&File", "&MetaFile", kCmdMetaFile, false, nullptr},
+    {"&File", "&Exit", kCmdExit, false, nullptr},
+    {"&View", "&Zoom", kCmdZoom, false, nullptr},
+    {"&View", "&Auto Zoom", kCmdAutoZoom, true, nullptr},
+    {"&View", "&Whole Drawing", kCmdWholeDrawing, false, nullptr},
+    {"&View", "Actual &Size", kCmdActualSize, false, nullptr},
+    {"&View", "&Position Window", kCmdPositionWindow, true, nullptr},
+    {"&Options", "&Repaint On Focus", kCmdRepaintOnFocus, true, nullptr},
+    {"&Messages", "&View", kCmdMessages, true, nullptr},
+    {"&Window", "&Cascade", kCmdCascade, false, nullptr},
+    {"&Window", "Tile &Verticaly", kCmdTileVertically, false, nullptr},
+    {"&Window", "Tile &Horizontaly", kCmdTileHorizontally, false, nullptr},
+    {nullptr, "&Help", kCmdHelp, false, "F1"},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ struct MenuItem {
   const char* text;
   int32_t command;
   bool checkable;
+  const char* shortcut;  // a key that runs it from any of the program's windows, or nullptr
 };
 
 // "COMMANDS1", the frame's menu until the library is linked, and

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -123,7 +124,16 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
   layout->addWidget(edit);
   layout->addLayout(buttons);
 
-  if (dialog.exec() != QDialog::Accepted) {
+  // Not modal: while the client waits for the answer, the frame's menus,
+  // the plot window's zoom and scrolling and the position window work.
+  dialog.setWindowModality(Qt::NonModal);
+  QEventLoop answered;
+  QObject::connect(&dialog, &QDialog::finished, &answered, &QEventLoop::quit);
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+  answered.exec();
+  if (dialog.result() != QDialog::Accepted) {
     buffer[0] = 0;
     // The box's window closed: File > Exit, whose close questions decide;
     // refused, the box counts as cancelled.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -79,6 +80,11 @@ void TMyFrame::setMenu(std::span<const MenuItem> items) {
     }
     action->setProperty(kCommandProperty, item.command);
     action->setCheckable(item.checkable);
+    if (item.shortcut) {
+      action->setShortcut(QKeySequence(item.shortcut));
+      // Also while the client's input box has the keyboard.
+      action->setShortcutContext(Qt::ApplicationShortcut);
+    }
     action->setEnabled(commandEnabled(item.command));
     const int32_t command = item.command;
     // A checkable action flips its own mark before it triggers; the command

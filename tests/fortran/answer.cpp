@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "../support/asking.h"
+
 extern "C" void zelk_test_type_answer(const char* text, int32_t length) {
   const QString typed = QString::fromUtf8(text, length);
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, typed] {
-    QWidget* box = QApplication::activeModalWidget();
+    QWidget* box = ::zelk::test::askingWidget();
     if (!box || box->objectName() != "inputBox") return;
     timer->stop();
     timer->deleteLater();

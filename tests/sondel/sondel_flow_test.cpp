@@ -74,7 +74,7 @@ class ScriptedUser : public QObject {
  private:
   void poll() {
     QWidget* shown = QApplication::activePopupWidget();
-    if (!shown) shown = QApplication::activeModalWidget();
+    if (!shown) shown = ::zelk::test::askingWidget();
     if (!shown && steps.size() == 1 && steps.front().expect == "frame" && shellState().loopRunning)
       shown = shellState().frame;
     if (!shown || shown == last_) {

@@ -53,7 +53,7 @@ class TestPlatform : public Platform {
     qtPlatform().wait(window, observe, onQuit);
   }
   void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
-                 const std::vector<MenuNode>& items) override {
+                 const std::vector<MenuNode>& items, const std::function<void()>&) override {
     menus.push_back(items);
     menuWindow = window;
     if (popupAnswer >= 0 && shell)

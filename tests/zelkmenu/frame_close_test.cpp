@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../support/asking.h"
 #include "frame.h"
 #include "shell_state.h"
 #include "zelkmenu.h"
@@ -61,7 +62,7 @@ void closeTheFrameWhileAsked() {
   waited.start();
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ::zelk::test::askingWidget();
     if (waited.elapsed() > 20000) {
       std::fprintf(stderr, "nothing came after %d questions\n", questions);
       std::_Exit(3);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/asking.h"
 #include "frame.h"
 #include "mdi_client.h"
 #include "plot_window.h"
@@ -47,7 +48,7 @@ inline QList<QPointer<QTimer>>& pendingAnswers() {
 inline void watchModal(std::function<void(QWidget*)> answer, int timeoutMs, Modal kind) {
   auto* timer = new QTimer;
   if (kind == Modal::expected) pendingAnswers() << timer;
-  QPointer<QWidget> before = QApplication::activeModalWidget();
+  QPointer<QWidget> before = ::zelk::test::askingWidget();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string where = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
   // Real time, not ticks: on a loaded machine the ticks come late, and a
@@ -55,7 +56,7 @@ inline void watchModal(std::function<void(QWidget*)> answer, int timeoutMs, Moda
   auto waited = std::make_shared<QElapsedTimer>();
   waited->start();
   QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ::zelk::test::askingWidget();
     if (modal && modal != before.data()) {
       timer->stop();
       timer->deleteLater();

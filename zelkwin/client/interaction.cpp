@@ -277,7 +277,8 @@ ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result
   if (selection) *selection = -1;
   if (text.empty()) return;
   WindowRecord* r = currentRecord();
-  platform().popupMenu(shellLink().shellWindow, r ? r->hwnd : nullptr, parseMenuText(text));
+  platform().popupMenu(shellLink().shellWindow, r ? r->hwnd : nullptr, parseMenuText(text),
+                       takeQuit);
   platform().pumpPending(takeQuit);
   if (result) *result = selection ? *selection : -1;
 }

@@ -23,7 +23,8 @@ class NullPlatform final : public Platform {
   void pumpPending(const std::function<void()>&) override {}
   void wait(ZelkWindowHandle, const std::function<WaitVerdict(const WaitEvent&)>&,
             const std::function<void()>&) override {}
-  void popupMenu(ZelkWindowHandle, ZelkWindowHandle, const std::vector<MenuNode>&) override {}
+  void popupMenu(ZelkWindowHandle, ZelkWindowHandle, const std::vector<MenuNode>&,
+                 const std::function<void()>&) override {}
   void setPointer(ZelkWindowHandle, int32_t, int32_t) override {}
   [[noreturn]] void exitProcess(int status) override {
     std::fflush(nullptr);

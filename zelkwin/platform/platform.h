@@ -102,9 +102,14 @@ class Platform {
                     const std::function<void()>& onQuit) = 0;
   // Shows the menu at the pointer when it is over window's client area, else
   // centred on that area; the chosen item's command goes to the shell window
-  // as a command. Returns once the menu has closed.
+  // as a command. A user who leaves the menu for the rest of the program (a
+  // click outside it, the menu bar's keys) can use it meanwhile: the menu
+  // shows again once what was started there is done. Returns once an item
+  // is chosen, the menu is closed without one (Escape) or window goes away.
+  // onQuit runs when the quit message comes meanwhile.
   virtual void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
-                         const std::vector<MenuNode>& items) = 0;
+                         const std::vector<MenuNode>& items,
+                         const std::function<void()>& onQuit) = 0;
   // Puts the system pointer on a client pixel of window.
   virtual void setPointer(ZelkWindowHandle window, int32_t x, int32_t y) = 0;
   // Ends the process with status; does not come back (a test platform may

@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -161,6 +166,157 @@ QPoint popupPlace(const QWidget* window, QSize menu) {
   return window->mapToGlobal(window->rect().center()) - QPoint(menu.width() / 2, menu.height() / 2);
 }
 
+// The status text while a client popup waits set aside.
+const char* const kPopupAsideText = "Right-click the plot window for its menu";
+
+// Watches the application while a client popup is up or set aside. The user
+// may leave the popup for the rest of the program (a press outside it, a
+// menu bar's key); the question stands, and the popup comes back once what
+// was started in the program's own windows (the frame, its menus, its tool
+// windows such as the position window) is done: no button held, no menu or
+// dialog open. A window of its own, such as the help, is for reading and
+// brings nothing back; a click on the plot window does.
+class PopupWatch : public QObject {
+ public:
+  PopupWatch(QWidget* program, const std::function<void()>& onQuit)
+      : program_(program), onQuit_(onQuit) {
+    qApp->installEventFilter(this);
+  }
+  ~PopupWatch() override { qApp->removeEventFilter(this); }
+
+  void watch(QMenu* menu) {
+    menu_ = menu;
+    left = false;
+    acted = false;
+    barMenu = nullptr;
+  }
+  bool done() const {
+    return acted && held_ == Qt::NoButton && !QApplication::activePopupWidget() &&
+           !QApplication::activeModalWidget();
+  }
+
+  bool left = false;          // the user went elsewhere without choosing
+  bool acted = false;         // a press or key in the program's own windows since
+  QPointer<QAction> barMenu;  // a menu bar menu asked for by its key
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == kQuitEvent) {
+      if (onQuit_) onQuit_();
+      return true;
+    }
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (ours(w)) {
+          if (event->type() == QEvent::MouseButtonRelease || overOurs(m->globalPosition()))
+            return false;
+          left = true;
+          passOn(m);
+          return true;
+        }
+        held_ = m->buttons();
+        if (event->type() != QEvent::MouseButtonRelease && inProgram(w)) acted = true;
+        return false;
+      }
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (ours(w)) {
+          // Alt alone would close the popup; with a letter it may ask for a
+          // menu of the menu bar.
+          if (k->key() == Qt::Key_Alt) return true;
+          // Alt and a letter of the menu bar, which the popup does not
+          // answer itself: the menu bar's menu opens in its place.
+          if (QAction* bar = barAction(k)) {
+            barMenu = bar;
+            left = true;
+            if (menu_) menu_->close();
+            return true;
+          }
+          return false;
+        }
+        if (inProgram(w)) acted = true;
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QList<QMenu*> menus() const {
+    QList<QMenu*> all;
+    if (!menu_) return all;
+    all << menu_ << menu_->findChildren<QMenu*>();
+    return all;
+  }
+  bool ours(const QWidget* w) const {
+    for (QMenu* m : menus())
+      if (w == m || m->isAncestorOf(w)) return true;
+    return false;
+  }
+  bool overOurs(QPointF global) const {
+    for (QMenu* m : menus())
+      if (m->isVisible() && m->geometry().contains(global.toPoint())) return true;
+    return false;
+  }
+  bool inProgram(const QWidget* w) const {
+    const QWidget* top = w->window();
+    return top == program_ || qobject_cast<const QMenu*>(top) || top->windowType() == Qt::Tool;
+  }
+  // A press outside the popup: the popup closes and the press goes to the
+  // window under it at once, so that its release, a drag and a click reach
+  // that window as they would have with no popup open.
+  void passOn(const QMouseEvent* m) {
+    if (menu_) menu_->setAttribute(Qt::WA_NoMouseReplay);  // not also Qt's replay
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      if (!ours(popup)) break;
+      popup->close();
+    }
+    const QPointF global = m->globalPosition();
+    QWidget* under = QApplication::widgetAt(global.toPoint());
+    if (!under || QApplication::activeModalWidget()) return;
+    QWindow* window = under->window()->windowHandle();
+    if (!window) return;
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, m->button(), m->buttons(),
+                      m->modifiers(), m->pointingDevice());
+    QCoreApplication::sendEvent(window, &press);
+  }
+  static bool mnemonicOf(const QAction* a, const QKeySequence& key) {
+    return a->isVisible() && a->isEnabled() && !a->text().isEmpty() &&
+           QKeySequence::mnemonic(a->text()) == key;
+  }
+  QAction* barAction(const QKeyEvent* k) const {
+    if (!(k->modifiers() & Qt::AltModifier) || !program_) return nullptr;
+    const QKeySequence key(QKeyCombination(Qt::AltModifier, Qt::Key(k->key())));
+    for (QMenu* m : menus())
+      if (m->isVisible())
+        for (const QAction* a : m->actions())
+          if (mnemonicOf(a, key)) return nullptr;  // the popup's own item
+    QMenuBar* bar = program_->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    for (QAction* a : bar->actions())
+      if (mnemonicOf(a, key)) return a;
+    return nullptr;
+  }
+
+  QPointer<QWidget> program_;
+  std::function<void()> onQuit_;
+  QPointer<QMenu> menu_;
+  Qt::MouseButtons held_ = Qt::NoButton;
+};
+
+// The status bar of the program's main window, when it has one.
+QStatusBar* statusBarOf(QWidget* program) {
+  auto* main = qobject_cast<QMainWindow*>(program);
+  return main ? main->findChild<QStatusBar*>() : nullptr;
+}
+
 struct ButtonSet {
   QMessageBox::StandardButton button;
   int32_t result;
@@ -276,14 +432,32 @@ class QtPlatform final : public Platform {
   }
 
   void popupMenu(ZelkWindowHandle shell, ZelkWindowHandle window,
-                 const std::vector<MenuNode>& items) override {
+                 const std::vector<MenuNode>& items, const std::function<void()>& onQuit) override {
     QWidget* w = widgetOf(window);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    QMenu menu(w);
-    menu.setObjectName("clientPopup");
+    QPointer<QWidget> alive = w;
+    QWidget* shellWidget = widgetOf(shell);
+    QPointer<QWidget> program = w ? w->window() : shellWidget ? shellWidget->window() : nullptr;
+    PopupWatch watch(program, onQuit);
     int32_t chosen = -1;
-    addItems(&menu, items, &chosen);
-    menu.exec(popupPlace(w, menu.sizeHint()));
+    for (;;) {
+      QMenu menu(w);
+      menu.setObjectName("clientPopup");
+      addItems(&menu, items, &chosen);
+      watch.watch(&menu);
+      menu.exec(popupPlace(w, menu.sizeHint()));
+      if (chosen >= 0 || !watch.left || (w && !alive)) break;
+      // Set aside: the program works while the question stands.
+      if (QAction* bar = watch.barMenu.data())
+        if (auto* menuBar = program ? program->findChild<QMenuBar*>() : nullptr)
+          menuBar->setActiveAction(bar);
+      QStatusBar* status = program ? statusBarOf(program) : nullptr;
+      if (status) status->showMessage(kPopupAsideText);
+      while (!watch.done() && (!w || alive) && program)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      if (status && program && status->currentMessage() == kPopupAsideText) status->clearMessage();
+      if ((w && !alive) || !program) break;
+    }
     if (chosen >= 0 && shell)
       QCoreApplication::postEvent(static_cast<QObject*>(shell), new CommandEvent(chosen));
   }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -252,6 +253,34 @@ TEST_F(ClientWaitTest, TheMenuBarsKeysReachItsMenusWhileThePopupWaits) {
   int32_t result = 0;
   SELECTMENU("Repeat,Export Last Result,End", -1, &result);
   EXPECT_EQ(result, 1);
+}
+
+TEST_F(ClientWaitTest, FileExitWhileThePopupWaitsAsksItsQuestionAndNoKeepsTheQuestionStanding) {
+  bool asked = false;
+  User user({
+      {"the popup", [] { return clientPopup() != nullptr; }, [&] { clickBarMenu(kCmdExit); }},
+      {"the File menu", [&] { return QApplication::activePopupWidget() == barMenuOf(kCmdExit); },
+       [&] { clickMenuItem(kCmdExit); }},
+      {"the close question",
+       [] {
+         QWidget* box = ::zelk::test::askingWidget();
+         return box && box->objectName() == "closeQuery";
+       },
+       [&] {
+         asked = true;
+         auto* box = qobject_cast<QMessageBox*>(::zelk::test::askingWidget());
+         ASSERT_NE(box, nullptr);
+         box->button(QMessageBox::No)->click();
+       }},
+      {"the popup after No", [] { return clientPopup() != nullptr; },
+       [] { QTest::keyClick(clientPopup(), Qt::Key_Escape); }},
+  });
+  int32_t result = 0;
+  SELECTMENU("Repeat,Export Last Result,End", -1, &result);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(result, -1);
+  EXPECT_NE(frame(), nullptr);
+  EXPECT_NE(plotWindow(1), nullptr);
 }
 
 TEST_F(ClientWaitTest, HelpF1AndAZoomBandWorkWhileTheInputBoxWaits) {

@@ -3,7 +3,11 @@
 // A logarithmic axis of n whole decades gets ten ticks per decade at
 // log10(1) ... log10(10) of a decade's length from its lower end (so each
 // decade boundary gets two coinciding ticks), laid out from the end of the
-// smaller exponent; the labels are the decade exponents as integers.
+// smaller exponent; the labels are the decade exponents as integers. Every
+// label is placed by the width of the text it draws; the vertical axis's
+// labels end a little left of the frame, clear of its ticks and of the
+// period label standing under the corner.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,17 +21,19 @@ constexpr float kLabelHeight = 0.35f;
 constexpr float kLabelGap = 1.25f * kLabelHeight;  // bottom edge to the labels
 constexpr float kLabelDrop = kLabelHeight / 2;     // a vertical label below its tick
 constexpr float kLinearTick = 0.1f;                // half the linear axis's tick
+constexpr float kLabelClear = 0.1f;                // between a label and what is beside it
 
 void line(float x0, float y0, float x1, float y1) {
   PLOT(x0, y0, 3);
   PLOT(x1, y1, 2);
 }
 
-// Width of a value written as an integer, in plot units at the label height.
-float integerWidth(float value) {
+// Width of a value as NUMBER draws it with these decimals, in plot units at
+// the label height.
+float labelWidth(float value, int32_t decimals) {
   char text[40];
   int32_t length = 0;
-  NUM2TEXT(value, -1, text, &length);
+  NUM2TEXT(value, decimals, text, &length);
   float width = 0;
   TEXTWIDTH(kLabelHeight, text, length, &width);
   return width;
@@ -45,11 +51,13 @@ void border(float x0, float y0, float xlen, float ylen) {
   PLOT(x0, y0, 2);
 }
 
-void logHorizontal(float x0, float y0, float xlen, float xd1, float xd2) {
+// How far the labels reach left of the frame's left edge (0: not at all).
+float logHorizontal(float x0, float y0, float xlen, float xd1, float xd2) {
   const float dx = xd2 - xd1 < 0 ? -1.0f : 1.0f;
   const float sx = std::fabs(xlen / (xd2 - xd1));
   float p = dx > 0 ? x0 : x0 + xlen;
   const int decades = int(std::fabs(xd2 - xd1));
+  float reach = 0;
   for (int d = 1; d <= decades; ++d) {
     float t = p;
     for (int j = 1; j <= 10; ++j) {
@@ -58,15 +66,24 @@ void logHorizontal(float x0, float y0, float xlen, float xd1, float xd2) {
     }
     const float e = float(d) + (dx > 0 ? xd1 : xd2);
     p = t;
-    const float w = integerWidth(e);
-    label(e >= 0 ? p : p - w / 2, y0 - kLabelGap, e, -1);
+    const float w = labelWidth(e, -1);
+    const float x = e >= 0 ? p : p - w / 2;
+    label(x, y0 - kLabelGap, e, -1);
+    reach = std::max(reach, x0 - x);
   }
   const float first = dx > 0 ? xd1 : xd2;
-  const float at = dx > 0 ? x0 : x0 + xlen;
-  label(at - integerWidth(first) / 2, y0 - kLabelGap, first, -1);
+  const float x = (dx > 0 ? x0 : x0 + xlen) - labelWidth(first, -1) / 2;
+  label(x, y0 - kLabelGap, first, -1);
+  return std::max(reach, x0 - x);
 }
 
-void logVertical(float x0, float y0, float ylen, float yd1, float yd2) {
+// Where the vertical axis's labels end: clear of the frame, of a tick
+// reaching outside by tickOut, and of the period labels under the corner.
+float labelEnd(float x0, float tickOut, float reach) {
+  return x0 - std::max(tickOut, reach) - kLabelClear;
+}
+
+void logVertical(float x0, float y0, float ylen, float yd1, float yd2, float end) {
   const float dy = yd2 - yd1 < 0 ? -1.0f : 1.0f;
   const float sy = std::fabs(ylen / (yd2 - yd1));
   float p = dy > 0 ? y0 : y0 + ylen;
@@ -79,11 +96,11 @@ void logVertical(float x0, float y0, float ylen, float yd1, float yd2) {
     }
     const float e = float(d) + (dy > 0 ? yd1 : yd2);
     p = t;
-    label(x0 - integerWidth(e), t - kLabelDrop, e, -1);
+    label(end - labelWidth(e, -1), t - kLabelDrop, e, -1);
   }
   const float first = dy > 0 ? yd1 : yd2;
   const float at = dy > 0 ? y0 : y0 + ylen;
-  label(x0 - integerWidth(first), at - kLabelDrop, first, -1);
+  label(end - labelWidth(first, -1), at - kLabelDrop, first, -1);
 }
 
 }  // namespace
@@ -91,15 +108,15 @@ void logVertical(float x0, float y0, float ylen, float yd1, float yd2) {
 void LOGFRA(const float* x0, const float* y0, const float* xlen, const float* ylen,
             const float* xd1, const float* xd2, const float* yd1, const float* yd2) {
   border(*x0, *y0, *xlen, *ylen);
-  logHorizontal(*x0, *y0, *xlen, *xd1, *xd2);
-  logVertical(*x0, *y0, *ylen, *yd1, *yd2);
+  const float reach = logHorizontal(*x0, *y0, *xlen, *xd1, *xd2);
+  logVertical(*x0, *y0, *ylen, *yd1, *yd2, labelEnd(*x0, 0, reach));
 }
 
 void LLGFRA(const float* x0, const float* y0, const float* xlen, const float* ylen,
             const float* xd1, const float* xd2, const float* ymin, const float* /*yunused*/,
             const float* ymax, const int32_t* ndiv) {
   border(*x0, *y0, *xlen, *ylen);
-  logHorizontal(*x0, *y0, *xlen, *xd1, *xd2);
+  const float end = labelEnd(*x0, kLinearTick, logHorizontal(*x0, *y0, *xlen, *xd1, *xd2));
   const int32_t n = *ndiv;
   if (n <= 0) return;  // no divisions: only the border and the period axis
   const float q = *ylen / float(n), s = (*ymax - *ymin) / float(n);
@@ -110,12 +127,12 @@ void LLGFRA(const float* x0, const float* y0, const float* xlen, const float* yl
     PLOT(*x0 + kLinearTick, at, 2);
   };
   tick(t);
-  label(*x0 - integerWidth(*ymin), *y0 - kLabelDrop, *ymin, 1);
+  label(end - labelWidth(*ymin, 1), *y0 - kLabelDrop, *ymin, 1);
   for (int32_t i = 1; i <= n; ++i) {
     t += q;
     tick(t);
     v += s;
-    const float x = *x0 - integerWidth(v), y = t - kLabelDrop;
+    const float x = end - labelWidth(v, 1), y = t - kLabelDrop;
     PLOT(x, y, 3);
     if (i % 2 == 0) label(x, y, v, 1);
   }

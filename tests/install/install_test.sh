@@ -160,7 +160,9 @@ if [[ $fortran == ON ]]; then
 fi
 
 # Every example program reaches the installed libraries, not the build's.
-programs=("$work/clients/first_plot" "$work/clients/resonance_plot" "$work/pc/first_plot")
+programs=("$work/clients/first_plot" "$work/clients/resonance_plot" "$work/clients/graph_plot"
+          "$work/clients/contour_plot" "$work/clients/gridding_plot" "$work/clients/surface_plot"
+          "$work/pc/first_plot")
 if [[ $fortran == ON ]]; then
   programs+=("$work/clients/first_plot_fortran" "$work/pc/first_plot_fortran")
 fi
@@ -171,8 +173,8 @@ for program in "${programs[@]}"; do
   fi
 done
 
-# Run each to its end offscreen; the three of the CMake build are the
-# gallery's pictures. The sanitizer's runtime must come first when preloading.
+# Run each to its end offscreen; those of the CMake build are the gallery's
+# pictures. The sanitizer's runtime must come first when preloading.
 runtime=
 if [[ -n $sanitize ]]; then
   runtime=$(realpath "$("${CC:-cc}" -print-file-name=libasan.so)")
@@ -214,19 +216,27 @@ is saved as a picture. To make these pictures again:
     cp build/artefacts/gallery/*.png docs/gallery/
     cp build/artefacts/gallery/gallery.md docs/
 EOF
-  while IFS='|' read -r name language file fence; do
-    [[ -s $gallery/$name.png ]] || continue
+  while IFS='|' read -r name language file fence page; do
+    [[ -s $gallery/$name.png ]] || { fail "gallery: no picture of $file" >&2; continue; }
     printf '\n## %s: `%s`\n\n' "$language" "$file"
     printf '<table><tr><td valign="top"><img src="gallery/%s.png" width="480" alt="%s"></td>\n' \
       "$name" "The page of $file"
     printf '<td valign="top">\n\n```%s\n' "$fence"
     cat "$source/$file"
-    printf '```\n\n</td></tr></table>\n'
-  done <<'EOF'
-first_plot_fortran|Fortran|examples/first_plot.f90|fortran
-first_plot|C|examples/first_plot.c|c
-resonance_plot|C++|examples/resonance_plot.cpp|cpp
+    printf '```\n\n'
+    [[ -z $page ]] || printf 'The page itself is drawn by `%s`.\n\n' "$page"
+    printf '</td></tr></table>\n'
+  done < <(
+    [[ $fortran == ON ]] && echo 'first_plot_fortran|Fortran|examples/first_plot.f90|fortran|'
+    cat <<'EOF'
+first_plot|C|examples/first_plot.c|c|
+resonance_plot|C++|examples/resonance_plot.cpp|cpp|
+graph_plot|C|examples/graph_plot.c|c|
+contour_plot|C|examples/contour_plot.c|c|examples/contour_page.c
+gridding_plot|C|examples/gridding_plot.c|c|examples/gridding_page.c
+surface_plot|C|examples/surface_plot.c|c|examples/surface_page.c
 EOF
+  )
 } >"$gallery/gallery.md"
 
 # The installed Sondel starts from its own folder (its libraries through

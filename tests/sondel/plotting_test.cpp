@@ -68,11 +68,14 @@ TEST_F(SondelPlotTest, LogFrameTicksAndLabelsItsDecades) {
     EXPECT_FLOAT_EQ(n[size_t(i)][1], 8.5f - 0.4375f);
     EXPECT_FLOAT_EQ(n[size_t(i)][2], expectV[i]);
   }
-  // y labels 1 to 4, then 0, each ending at the left edge, centred on its tick.
+  // y labels 1 to 4, then 0, in a column ending left of the frame, each
+  // centred on its tick.
+  const float end = n[5][0] + width(n[5][2]);
+  EXPECT_LT(end, 11);
   for (int i = 0; i < 5; ++i) {
     float v = i < 4 ? float(i + 1) : 0;
     EXPECT_FLOAT_EQ(n[size_t(5 + i)][2], v);
-    EXPECT_NEAR(n[size_t(5 + i)][0], 11 - width(v), 1e-4);
+    EXPECT_NEAR(n[size_t(5 + i)][0] + width(v), end, 1e-4);
     EXPECT_NEAR(n[size_t(5 + i)][1], 8.5f + v * 1.625f - 0.175f, 1e-4);
   }
 }
@@ -115,6 +118,66 @@ TEST_F(SondelPlotTest, SemiLogFrameLabelsEverySecondDivision) {
   for (auto& n : numbers())
     if (n[1] > 0.6f) values.push_back(n[2]);
   EXPECT_EQ(values, (std::vector<float>{0, 60}));
+}
+
+// Sondel's three frames as it draws them: every label's box (from its
+// recorded place, height and the width of the text NUMBER draws) stands
+// clear of every line drawn and of every other label.
+TEST_F(SondelPlotTest, LabelsStandClearOfTheLinesAndOfEachOther) {
+  struct Box {
+    float left, bottom, right, top;
+  };
+  constexpr float kClear = 0.05f;  // a gap the eye sees at every zoom
+  auto apart = [](const Box& a, const Box& b) {
+    return a.right + kClear <= b.left || b.right + kClear <= a.left || a.top + kClear <= b.bottom ||
+           b.top + kClear <= a.bottom;
+  };
+  const float periodDecades[][2] = {{-3, 3}, {-1, 1}, {-4, 0}, {-2, 2}, {0, 4}};
+  for (const auto& decades : periodDecades) {
+    SCOPED_TRACE(testing::Message() << "period decades " << decades[0] << " to " << decades[1]);
+    WCLEAR(0);
+    float x0 = 11, y0 = 8.5f, xl = 10, yl = 6.5f, xd1 = decades[0], xd2 = decades[1], r1 = 0,
+          r2 = 4;
+    LOGFRA(&x0, &y0, &xl, &yl, &xd1, &xd2, &r1, &r2);
+    float py = 1, ymin = 0, unused = 45, ymax = 90;
+    int32_t ndiv = 10;
+    LLGFRA(&x0, &py, &xl, &yl, &xd1, &xd2, &ymin, &unused, &ymax, &ndiv);
+    float mx = 2, ml = 6, d1 = 5, d2 = 0;
+    LOGFRA(&mx, &py, &ml, &yl, &r1, &r2, &d1, &d2);
+
+    std::vector<Box> lines, labels;
+    std::vector<std::string> names;
+    Move pen{0, 0, 3};
+    for (const auto& c : calls()) {
+      if (c.code == kPlot) {
+        Move to{c.f(0), c.f(1), c.i(2)};
+        if (to.code == 2)
+          lines.push_back({std::min(pen.x, to.x), std::min(pen.y, to.y), std::max(pen.x, to.x),
+                           std::max(pen.y, to.y)});
+        pen = to;
+      } else if (c.code == kNumber) {
+        char text[40];
+        int32_t n = 0;
+        NUM2TEXT(c.f(3), c.i(5), text, &n);
+        float w = 0;
+        TEXTWIDTH(c.f(2), text, n, &w);
+        ASSERT_GT(w, 0) << text;
+        labels.push_back({c.f(0), c.f(1), c.f(0) + w, c.f(1) + c.f(2)});
+        names.push_back(text);
+      }
+    }
+    ASSERT_FALSE(labels.empty());
+    for (size_t i = 0; i < labels.size(); ++i) {
+      for (const Box& l : lines)
+        EXPECT_TRUE(apart(labels[i], l))
+            << "\"" << names[i] << "\" at " << labels[i].left << " " << labels[i].bottom
+            << " meets the line " << l.left << " " << l.bottom << " - " << l.right << " " << l.top;
+      for (size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_TRUE(apart(labels[i], labels[j]))
+            << "\"" << names[i] << "\" meets \"" << names[j] << "\" at " << labels[j].left << " "
+            << labels[j].bottom;
+    }
+  }
 }
 
 TEST_F(SondelPlotTest, CurvesMapTheirPointsIntoTheFrame) {

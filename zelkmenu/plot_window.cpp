@@ -421,7 +421,7 @@ void TMyWindow::resized(QSize size) {
   recomputeScale();
   record_->clientWidth = size.width();
   record_->clientHeight = size.height();
-  if (!fitting_ && stillFitted()) return fitDrawing();
+  if (!fitting_ && !shellState().printing && stillFitted()) return fitDrawing();
   repaintDrawing();
 }
 
@@ -521,6 +521,9 @@ bool TMyWindow::drawingInView() const {
 }
 
 void TMyWindow::fitDrawing() {
+  // Nothing drawn has no size to fit: the view stays as it is.
+  const WindowRecord& r = *record_;
+  if (!(r.boundsMaxX >= r.boundsMinX && r.boundsMaxY >= r.boundsMinY)) return;
   fitting_ = true;
   // A fitted drawing leaves nothing to scroll: the bars go first, so that it
   // fills the whole view, and stay hidden while the fit is made.
@@ -534,16 +537,16 @@ void TMyWindow::fitDrawing() {
   // scale as lines do: at the new scale it can be a few pixels wider than
   // its scaled box. The fit is made again from the bounds of its own replay
   // until the drawing lies in the view.
+  // Only a replay tells a fit more, and a print holds replays off.
   for (int pass = 0; pass < kFitPasses; ++pass) {
     fitOnce();
-    if (drawingInView()) break;
+    if (drawingInView() || shellState().printing) break;
   }
   holdBars_ = false;
   showScrollBars();
   fitting_ = false;
   // Until the view is changed, a new size fits again: a window manager
   // sizes a new frame only after the client's WVIEWWHOLEPAGE.
-  const WindowRecord& r = *record_;
   fitted_ = {drawingInView(), r.userScale, r.shiftX, r.shiftY};
 }
 

@@ -215,6 +215,18 @@ TEST_F(PlotWindowTest, WholeDrawingFitsTheBoundsAndActualSizeResets) {
   WENDPLOT(1);
 }
 
+// With nothing drawn there is nothing to fit: the view stays as it was,
+// however often the user asks.
+TEST_F(PlotWindowTest, WholeDrawingOfAnEmptyWindowLeavesItsView) {
+  PLOTS(1, "Empty", 5, 0, 0, 0.6f, 0.6f);
+  WENDPLOT(1);
+  const WindowRecord* r = plotWindow(1)->record();
+  for (int i = 0; i < 6; ++i) chooseMenuItem(frame()->action(kCmdWholeDrawing));
+  EXPECT_FLOAT_EQ(field(r->scale), 1);
+  EXPECT_FLOAT_EQ(field(r->shiftX), 0);
+  EXPECT_FLOAT_EQ(field(r->shiftY), 0);
+}
+
 TEST_F(PlotWindowTest, ScrollBarsMoveTheDrawingWithinItsPage) {
   TMyWindow* w = openWithSquare(1, 0, 0, 0.6f, 0.6f);
   WindowRecord* r = w->record();

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fontconfig fonts-liberation
+  fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35
   xvfb xauth
   binutils poppler-utils emf2svg
   clang libclang-rt-dev clang-format

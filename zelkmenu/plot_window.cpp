@@ -39,6 +39,7 @@ namespace {
 constexpr float kMinUserScale = 0.05f;
 constexpr float kMaxUserScale = 1 / kMinUserScale;
 constexpr int kMinBand = 10;           // narrower rubber bands do not zoom
+constexpr int kFitPasses = 4;          // Whole Drawing's fits from the bounds at most
 constexpr int64_t kLiveInterval = 40;  // ms between two showings of live drawing
 
 // Milliseconds of the monotonic clock at the kernel's tick: read for every
@@ -420,6 +421,7 @@ void TMyWindow::resized(QSize size) {
   recomputeScale();
   record_->clientWidth = size.width();
   record_->clientHeight = size.height();
+  if (!fitting_ && !shellState().printing && stillFitted()) return fitDrawing();
   repaintDrawing();
 }
 
@@ -498,16 +500,7 @@ void TMyWindow::gainedFocus() {
   if (s.positionWindow && s.frame && s.frame->isChecked(kCmdRepaintOnFocus)) repaintDrawing();
 }
 
-void TMyWindow::fitDrawing() {
-  // A fitted drawing leaves nothing to scroll: the bars go first, so that it
-  // fills the whole view.
-  if (!vertical_->isHidden() || !horizontal_->isHidden()) {
-    holdBars_ = true;
-    vertical_->hide();
-    horizontal_->hide();
-    widget()->layout()->activate();  // the view takes the room now
-    holdBars_ = false;
-  }
+void TMyWindow::fitOnce() {
   WindowRecord& r = *record_;
   float w = std::fabs(r.boundsMaxX - r.boundsMinX) / r.userScale + 1;
   float h = std::fabs(r.boundsMaxY - r.boundsMinY) / r.userScale + 1;
@@ -519,7 +512,52 @@ void TMyWindow::fitDrawing() {
   repaintDrawing();
 }
 
+bool TMyWindow::drawingInView() const {
+  const WindowRecord& r = *record_;
+  const float slack = 0.5f;
+  return r.boundsMinX >= -slack && r.boundsMinY >= -slack &&
+         r.boundsMaxX <= float(r.clientWidth) + slack &&
+         r.boundsMaxY <= float(r.clientHeight) + slack;
+}
+
+void TMyWindow::fitDrawing() {
+  // Nothing drawn has no size to fit: the view stays as it is.
+  const WindowRecord& r = *record_;
+  if (!(r.boundsMaxX >= r.boundsMinX && r.boundsMaxY >= r.boundsMinY)) return;
+  fitting_ = true;
+  // A fitted drawing leaves nothing to scroll: the bars go first, so that it
+  // fills the whole view, and stay hidden while the fit is made.
+  holdBars_ = true;
+  if (!vertical_->isHidden() || !horizontal_->isHidden()) {
+    vertical_->hide();
+    horizontal_->hide();
+    widget()->layout()->activate();  // the view takes the room now
+  }
+  // A face comes in whole pixel sizes, so a text need not grow with the
+  // scale as lines do: at the new scale it can be a few pixels wider than
+  // its scaled box. The fit is made again from the bounds of its own replay
+  // until the drawing lies in the view.
+  // Only a replay tells a fit more, and a print holds replays off.
+  for (int pass = 0; pass < kFitPasses; ++pass) {
+    fitOnce();
+    if (drawingInView() || shellState().printing) break;
+  }
+  holdBars_ = false;
+  showScrollBars();
+  fitting_ = false;
+  // Until the view is changed, a new size fits again: a window manager
+  // sizes a new frame only after the client's WVIEWWHOLEPAGE.
+  fitted_ = {drawingInView(), r.userScale, r.shiftX, r.shiftY};
+}
+
+bool TMyWindow::stillFitted() const {
+  const WindowRecord& r = *record_;
+  return fitted_.valid && r.userScale == fitted_.userScale && r.shiftX == fitted_.shiftX &&
+         r.shiftY == fitted_.shiftY;
+}
+
 void TMyWindow::actualSize() {
+  fitted_.valid = false;
   WindowRecord& r = *record_;
   r.printScale = r.autoScale = r.userScale = r.extraScale = 1;
   r.scale = 1;

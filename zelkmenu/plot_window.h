@@ -103,6 +103,12 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   static void liveDrawn(void* self);
   // Shows a scroll bar only while the drawing runs past the view its way.
   void showScrollBars();
+  // One fit from the last replay's bounds, and its replay.
+  void fitOnce();
+  // The last replay's bounds lie in the view.
+  bool drawingInView() const;
+  // The view is still the one the last fit left.
+  bool stillFitted() const;
   // The drawing's coordinates at a view pixel in the status bar's pane.
   void showCoordinates(QPoint p);
 
@@ -126,6 +132,11 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   bool livePending_ = false;  // an update of the view is asked for and not yet painted
   bool refreshing_ = false;
   bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
+  bool fitting_ = false;
+  struct FittedView {
+    bool valid = false;  // the fit showed the whole drawing
+    float userScale = 0, shiftX = 0, shiftY = 0;
+  } fitted_;
   Edge drawnLeft_, drawnTop_;
   QPoint pointer_;  // the mouse's last place over the view
   bool pointerSeen_ = false;

@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -143,6 +146,36 @@ QRect inkLedBy(const QImage& image, int channel) {
   return box;
 }
 
+// The room a text's cell leaves round its letters, on each side, for the
+// text written in a face at a cell height in pixels and turned by an angle:
+// the face's own metrics and glyph outlines, at the pixel size whose cell
+// comes closest to that height, as the window's fonts are chosen.
+QMarginsF cellRoom(const QString& face, int cellHeight, const QString& text, double degrees) {
+  QImage device(1, 1, QImage::Format_RGB32);
+  QFont font(face);
+  font.setStyleStrategy(QFont::NoAntialias);
+  int best = 1, bestError = INT32_MAX;
+  for (int px = 1; px <= 2 * cellHeight; ++px) {
+    font.setPixelSize(px);
+    const QFontMetrics fm(font, &device);
+    const int error = std::abs(fm.ascent() + fm.descent() - cellHeight);
+    if (error < bestError) {
+      best = px;
+      bestError = error;
+    }
+  }
+  font.setPixelSize(best);
+  const QFontMetricsF fm(font, &device);
+  QPainterPath letters;
+  letters.addText(0, 0, font, text);
+  const QTransform turn = QTransform().rotate(-degrees);
+  const QRectF ink = turn.map(letters).boundingRect();
+  const QRectF cell =
+      turn.mapRect(QRectF(0, -fm.ascent(), fm.horizontalAdvance(text), fm.ascent() + fm.descent()));
+  return {ink.left() - cell.left(), ink.top() - cell.top(), cell.right() - ink.right(),
+          cell.bottom() - ink.bottom()};
+}
+
 void expectAbout(const QRectF& svg, const QRect& image, double tolerance) {
   EXPECT_NEAR(svg.left(), image.left(), tolerance);
   EXPECT_NEAR(svg.top(), image.top(), tolerance);
@@ -206,14 +239,19 @@ TEST_F(MetafileTest, TheMetafileShowsTheDrawingWhereTheWindowShowsIt) {
       << text.at.x() << "," << text.at.y();
 
   // The picture is the drawing's extent in the window: all its ink, and no
-  // more room round it than the text's cell leaves above the letters.
+  // more room round it than the text's cell leaves round its letters in
+  // this face (and a pixel or two of rounding and room).
   const QRectF picture(svg.origin, svg.size);
   const QRect ink = inkOf(shown);
   EXPECT_TRUE(picture.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
-  EXPECT_LT(ink.left() - picture.left(), 10);
-  EXPECT_LT(ink.top() - picture.top(), 10);
-  EXPECT_LT(picture.right() - (ink.right() + 1), 10);
-  EXPECT_LT(picture.bottom() - (ink.bottom() + 1), 10);
+  const WindowRecord* r = w->record();
+  const QMarginsF room =
+      cellRoom(QString::fromUtf8(r->fontFace), int(0.6f * r->pixelsPerCm * r->scale), "Angle", 30);
+  auto allowed = [](double textRoom) { return std::max(textRoom, 0.0) + 3; };
+  EXPECT_LT(ink.left() - picture.left(), allowed(room.left()));
+  EXPECT_LT(ink.top() - picture.top(), allowed(room.top()));
+  EXPECT_LT(picture.right() - (ink.right() + 1), allowed(room.right()));
+  EXPECT_LT(picture.bottom() - (ink.bottom() + 1), allowed(room.bottom()));
 }
 
 // Titles at the drawing's edges, as Sondel draws them: letters that reach

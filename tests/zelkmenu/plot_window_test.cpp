@@ -2,6 +2,7 @@
 // rubber band, pan, Whole Drawing, Actual Size, scrolling, a new factor, the
 // coordinate pane and the client's popup menu.
 #include <QCursor>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,9 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
 
 #include "commands.h"
 #include "shell_fixture.h"
@@ -211,6 +215,18 @@ TEST_F(PlotWindowTest, WholeDrawingFitsTheBoundsAndActualSizeResets) {
   WENDPLOT(1);
 }
 
+// With nothing drawn there is nothing to fit: the view stays as it was,
+// however often the user asks.
+TEST_F(PlotWindowTest, WholeDrawingOfAnEmptyWindowLeavesItsView) {
+  PLOTS(1, "Empty", 5, 0, 0, 0.6f, 0.6f);
+  WENDPLOT(1);
+  const WindowRecord* r = plotWindow(1)->record();
+  for (int i = 0; i < 6; ++i) chooseMenuItem(frame()->action(kCmdWholeDrawing));
+  EXPECT_FLOAT_EQ(field(r->scale), 1);
+  EXPECT_FLOAT_EQ(field(r->shiftX), 0);
+  EXPECT_FLOAT_EQ(field(r->shiftY), 0);
+}
+
 TEST_F(PlotWindowTest, ScrollBarsMoveTheDrawingWithinItsPage) {
   TMyWindow* w = openWithSquare(1, 0, 0, 0.6f, 0.6f);
   WindowRecord* r = w->record();
@@ -322,6 +338,113 @@ TEST_F(PlotWindowTest, ANewFactorKeepsTheViewsCentreAndBarsShowOnlyWhatCanScroll
       std::max(square.width() / double(image.width()), square.height() / double(image.height())),
       0.98);
   EXPECT_EQ(w->image().size(), w->view()->size());  // the bars' room went to the view
+}
+
+// A graph page as the examples draw one, in a face: a 15 x 9 cm frame with
+// numbered axes, the last number centred on the end of the time axis (past
+// it), an upright axis title at the left and a title along the top.
+void drawGraphPage(const char* face) {
+  SETFONT(face, -1);
+  ZELKSTAXIS(0.35f, 0.45f, 0, 0.25f, 1);
+  PLOT(3, 2.5f, -3);
+  ZELKAXIS(0, 0, "Time (s)", -8, 15, 0, 0, 1);
+  ZELKAXIS(0, 0, "Amplitude", 9, 9, 90, -3.2f, 0.8f);
+  JUSTIFYCENTER(1);
+  NUMBER(15, -0.525f, 0.35f, 15, 0, 1);
+  JUSTIFYCENTER(0);
+  PLOT(-3, -2.5f, -3);
+  SYMBOL(3, 13, 0.6f, "A damped wave", 0, 13);
+  SYMBOL(14.6f, 12, 0.35f, "decay rate:", 0, 11);
+  NUMBER(17.2f, 12, 0.35f, 0.12f, 0, 2);
+}
+
+// What keeps the view from showing all of the page, filling it one way,
+// with nothing left to scroll; empty when nothing does.
+std::string notWholePage(TMyWindow* w) {
+  QApplication::processEvents();
+  const WindowRecord* r = w->record();
+  const float cw = float(r->clientWidth), ch = float(r->clientHeight);
+  std::ostringstream out;
+  if (!w->findChild<QScrollBar*>("horizontalScroll")->isHidden()) out << "horizontal bar; ";
+  if (!w->findChild<QScrollBar*>("verticalScroll")->isHidden()) out << "vertical bar; ";
+  if (w->image().size() != w->view()->size() ||
+      QSize(r->clientWidth, r->clientHeight) != w->view()->size())
+    out << "the view's size is not the drawing's; ";
+  if (r->boundsMinX < -0.5f || r->boundsMinY < -0.5f || r->boundsMaxX > cw + 0.5f ||
+      r->boundsMaxY > ch + 0.5f)
+    out << "drawn " << r->boundsMinX << "," << r->boundsMinY << " to " << r->boundsMaxX << ","
+        << r->boundsMaxY << " in " << cw << "x" << ch << "; ";
+  if (std::max((r->boundsMaxX - r->boundsMinX) / cw, (r->boundsMaxY - r->boundsMinY) / ch) < 0.97f)
+    out << "the page does not fill the view; ";
+  return out.str();
+}
+
+TMyWindow* openGraphPage(const char* face, QSize frameSize) {
+  TMyFrame* frame = shellState().frame;
+  frame->showNormal();
+  frame->setGeometry(0, 0, frameSize.width(), frameSize.height());
+  QApplication::processEvents();
+  PLOTS(1, "Page", 4, 0, 0, 1, 1);
+  drawGraphPage(face);
+  WENDPLOT(1);
+  const QList<TMyWindow*> windows = shellState().client->plotWindows();
+  return windows.size() == 1 ? windows.front() : nullptr;
+}
+
+// The page in a face. The client's WVIEWWHOLEPAGE in tall frames of many
+// widths: a face comes in whole pixel sizes, so its texts do not grow with
+// the scale as lines do, and some widths are a pixel short of the scaled
+// texts. Then in a wide frame: the frame made smaller afterwards (as a
+// window manager does when it puts its title bar on), View > Whole Drawing
+// after Actual Size, and a view the user set, which a new size keeps.
+void expectWholePageInFrames(const char* face) {
+  SCOPED_TRACE(face);
+  std::string cut;
+  for (int width = 1000; width <= 1280; width += 3) {
+    TMyWindow* w = openGraphPage(face, QSize(width, 1100));
+    ASSERT_NE(w, nullptr);
+    WVIEWWHOLEPAGE(1);
+    if (std::string problem = notWholePage(w); !problem.empty())
+      cut += std::to_string(width) + ": " + problem + "\n";
+    WCLOSE(1);
+  }
+  EXPECT_EQ(cut, "");
+
+  const QSize wide(1280, 800);
+  TMyWindow* w = openGraphPage(face, wide);
+  ASSERT_NE(w, nullptr);
+  WVIEWWHOLEPAGE(1);
+  EXPECT_EQ(notWholePage(w), "");
+  keepPicture(shellState().frame, QString("whole_page_%1").arg(face).replace(' ', '_').toLower());
+  shellState().frame->resize(wide - QSize(0, 19));
+  EXPECT_EQ(notWholePage(w), "") << "after the frame was made smaller";
+  chooseMenuItem(shellState().frame->action(kCmdActualSize));
+  chooseMenuItem(shellState().frame->action(kCmdWholeDrawing));
+  EXPECT_EQ(notWholePage(w), "") << "after View > Whole Drawing";
+  chooseMenuItem(shellState().frame->action(kCmdActualSize));
+  shellState().frame->resize(wide);
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(field(w->record()->userScale), 1);
+  WCLOSE(1);
+}
+
+TEST_F(PlotWindowTest, WholeDrawingShowsAllOfAPageInEveryFaceOfTheSuite) {
+  // Courier's stand-in, a face with kerning tables, and a Type 1 face.
+  for (const char* face : {"Courier", "DejaVu Sans Mono", "Nimbus Mono PS"}) {
+    const QString family = QFontInfo(QFont(face)).family();
+    if (std::strcmp(face, "Courier") != 0 && family != face) {
+      ADD_FAILURE() << face << " is not installed (" << family.toStdString()
+                    << " stands for it); scripts/install-deps.sh brings it";
+      continue;
+    }
+    expectWholePageInFrames(face);
+  }
+}
+
+// The same on whatever fonts the machine has, in Courier as it resolves
+// there.
+TEST_F(PlotWindowTest, WholeDrawingShowsAllOfAPageInTheMachinesCourier) {
+  expectWholePageInFrames("Courier");
 }
 
 TEST_F(PlotWindowTest, TheCoordinatePaneShowsItsWholeTextAndFollowsTheZoom) {

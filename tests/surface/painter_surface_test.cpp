@@ -661,6 +661,48 @@ TEST_F(PainterSurfaceTest, TextBoxIsPlacedByAlignmentAndEscapement) {
   EXPECT_EQ(box.left(), p.x);
 }
 
+// A word is drawn as its letters, each where the widths of the letters before
+// it put it: no letter stands off its neighbours, whatever its place in the
+// word. (Words with kerned pairs, whose widths do not add up, are passed over.)
+TEST_F(PainterSurfaceTest, WordsAreTheirLettersAtTheirMeasuredPlaces) {
+  const std::string words[] = {"GEOPHYSICS", "TEACHING", "SOFTWARE",          "MAGNETOTELLURIC",
+                               "Laboratory", "Applied",  "Geophysics",        "maintainers",
+                               "Example",    "Street",   "sondel@example.org"};
+  int checked = 0;
+  for (const char* face : {"Times New Roman", "Courier", "Sans"}) {
+    for (int32_t height : {11, 13, 15, 17, 20, 24}) {
+      surface_->select(createFont(height, 0, 0, 400, face));
+      for (const std::string& w : words) {
+        SCOPED_TRACE(testing::Message() << face << " " << height << " " << w);
+        const int32_t n = int32_t(w.size());
+        std::vector<int32_t> at(size_t(n) + 1, 0);  // each letter's place from the first
+        bool additive = true;
+        for (int32_t k = 0; k < n; ++k) {
+          at[size_t(k) + 1] = at[size_t(k)] + surface_->textExtent(&w[size_t(k)], 1).cx;
+          additive = additive && surface_->textExtent(w.data(), k + 1).cx == at[size_t(k) + 1];
+        }
+        if (!additive) continue;
+        ++checked;
+        const Point p{4, 60};
+        surface_->textOut(p, w.data(), n);
+        const QImage whole = picture().copy();
+        restart(kWhite);
+        surface_->select(createFont(height, 0, 0, 400, face));
+        for (int32_t k = 0; k < n; ++k)
+          surface_->textOut({p.x + at[size_t(k)], p.y}, &w[size_t(k)], 1);
+        const QImage letters = picture().copy();
+        restart(kWhite);
+        surface_->select(createFont(height, 0, 0, 400, face));
+        if (whole != letters) {
+          savePicture(whole, ("-" + std::string(face) + std::to_string(height) + w).c_str());
+          ADD_FAILURE() << "the word is not its letters at their places";
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "every word kerned: nothing compared";
+}
+
 TEST_F(PainterSurfaceTest, TransparentTextLeavesTheBoxAlone) {
   surface_->select(createFont(30, 0, 0, 400, "Times New Roman"));
   surface_->setTextAlign(kAlignBottomCentre);

@@ -80,6 +80,10 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
 
   QFont base(QString::fromStdString(wanted.face));
   base.setStyleStrategy(QFont::NoAntialias);
+  // Unsmoothed glyphs are hinted whole: laid out by unhinted advances they
+  // would stand off their neighbours by a pixel or two. Hinted advances keep
+  // each glyph in the width it was hinted for.
+  base.setHintingPreference(QFont::PreferFullHinting);
   base.setWeight(QFont::Weight(std::clamp(wanted.weight, 1, 1000)));
   auto sized = [&](int pixels) {
     QFont f = base;

@@ -107,6 +107,47 @@ TEST_F(PositionWindowTest, AReplayMarksItsPointsAndTheVisibleArea) {
   EXPECT_EQ(pixelsOf(erased, qRgb(255, 255, 255)).count, erased.width() * erased.height());
 }
 
+// Opened from the menu bar, it shows the plot window in use at once, before
+// anything repaints: the active one, else the one active last (the
+// message window is not a plot window).
+TEST_F(PositionWindowTest, OpeningShowsTheCurrentPlotWindow) {
+  frame()->show();
+  PLOTS(1, "First", 5, 0, 0, 0.4f, 0.4f);
+  PLOT(1, 1, 3);
+  PLOT(3, 3, 2);
+  WENDPLOT(1);
+  PLOTS(2, "Second", 6, 0.5f, 0.5f, 0.4f, 0.4f);
+  PLOT(0.5f, 1, 3);
+  PLOT(3, 1, 2);
+  WENDPLOT(2);
+  struct Case {
+    const char* name;
+    int32_t active;  // the plot window made active; 0: the message window
+    const char* shows;
+  } cases[] = {{"the first active", 1, "First"},
+               {"the second active", 2, "Second"},
+               {"the message window active after the second", 0, "Second"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.active) {
+      client()->setActiveSubWindow(plotWindow(c.active));
+    } else {
+      chooseMenuItem(frame()->action(kCmdMessages));
+      ASSERT_NE(client()->activeSubWindow(), nullptr);
+      EXPECT_EQ(client()->activePlotWindow(), nullptr);
+    }
+    QApplication::processEvents();
+    chooseMenuItem(frame()->action(kCmdPositionWindow));
+    ASSERT_NE(positionWidget(), nullptr);
+    EXPECT_EQ(positionWidget()->windowTitle(), c.shows);
+    const QImage shown = shownImage();
+    EXPECT_GT(pixelsOf(shown, qRgb(255, 0, 0)).count, 0);
+    EXPECT_GT(pixelsOf(shown, qRgb(0, 0, 0)).count, 0);
+    chooseMenuItem(frame()->action(kCmdPositionWindow));
+    if (!c.active) chooseMenuItem(frame()->action(kCmdMessages));
+  }
+}
+
 TEST_F(PositionWindowTest, TheRectangleFollowsTheVisibleArea) {
   frame()->routeCommand(kCmdPositionWindow);
   ASSERT_EQ(shellState().overview.width, 100);

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35
-  xvfb xauth
+  xvfb xauth openbox
   binutils poppler-utils emf2svg
   clang libclang-rt-dev clang-format
   gfortran

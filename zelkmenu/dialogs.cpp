@@ -155,6 +155,19 @@ QString defaultSuffix(const QString& qtFilterEntry) {
   return suffix;
 }
 
+void setUpSaveDialog(QFileDialog& dialog, Replace replace) {
+  // Qt's own dialog (tests answer it, and its replace question).
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, replace == Replace::kLeftToCaller);
+  auto follow = [&dialog](const QString& chosen) {
+    dialog.setDefaultSuffix(defaultSuffix(chosen));
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+  follow(dialog.selectedNameFilter());
+}
+
 namespace {
 
 enum class FileUse { kRead, kWrite };
@@ -163,19 +176,13 @@ int32_t fileDialog(FileUse use, char* buffer, int32_t size, const char* folder,
                    const char* filter) {
   if (!buffer || size <= 0) return 0;
   QFileDialog dialog(shellState().frame, QString(), text(folder), qtFilter(filter));
-  // Qt's own dialog (tests answer it); it has no read-only box to hide.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (use == FileUse::kWrite) {
     dialog.setObjectName("saveFileDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The client asks about an existing file itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    auto follow = [&dialog](const QString& chosen) {
-      dialog.setDefaultSuffix(defaultSuffix(chosen));
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
-    follow(dialog.selectedNameFilter());
+    setUpSaveDialog(dialog, Replace::kLeftToCaller);
   } else {
+    // Qt's own dialog (tests answer it); it has no read-only box to hide.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName("openFileDialog");
     // A name that does not exist yet is taken too: clients choose files to write.
     dialog.setFileMode(QFileDialog::AnyFile);

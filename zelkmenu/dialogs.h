@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+class QFileDialog;
+
 namespace zelk::menu {
 
 // Template 32514: caption title, the prompt, an edit starting with buffer
@@ -20,6 +22,12 @@ int32_t openFile(char* buffer, int32_t size, const char* folder, const char* fil
 // extension to a name without one and leaves an existing file's question to
 // the client.
 int32_t saveFile(char* buffer, int32_t size, const char* folder, const char* filter);
+// A file dialog set up for a file to write: a save dialog on Qt's own
+// widgets whose chosen type's extension is added to a name typed without
+// one. An existing file is either asked about (replace it?) or left to the
+// caller.
+enum class Replace { kAsk, kLeftToCaller };
+void setUpSaveDialog(QFileDialog& dialog, Replace replace);
 // The extension a Qt filter's first pattern gives ("Data files (*.dat)" is
 // "dat"); empty for a pattern without one ("*", "*.*").
 QString defaultSuffix(const QString& qtFilterEntry);

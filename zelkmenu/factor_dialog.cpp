@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -25,6 +29,8 @@ constexpr int kLastPosition = 1000;
 constexpr int kMiddle = 500;  // factor 1
 constexpr int kEditLength = 20;
 constexpr qsizetype kReadLength = 9;  // characters of the edit taken as the number
+constexpr int kTemplateWidth = 144;   // dialog units
+constexpr int kCaptionButtons = 4;    // a window manager's icon, minimize, maximize, close
 
 // Positions per unit of ln(factor): the ends are the smallest and largest factor.
 double positionsPerLog() {
@@ -58,12 +64,28 @@ double leadingNumber(const QString& text) {
   return value;
 }
 
+// Wide enough for the template and for the whole title in a caption: its
+// text in bold with room for the caption's buttons, each as wide as the
+// caption is high.
+int dialogWidth(const QWidget* dialog) {
+  const QFontMetrics text = dialog->fontMetrics();
+  QFont bold = dialog->font();
+  bold.setBold(true);
+  const QFontMetrics caption(bold);
+  const int buttonSide =
+      std::max(caption.height(), dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int title = caption.horizontalAdvance(dialog->windowTitle()) +
+                    kCaptionButtons * buttonSide + 4 * caption.averageCharWidth();
+  return std::max(title, kTemplateWidth * text.averageCharWidth() / 4);
+}
+
 class TFactorDialog : public QDialog {
  public:
   explicit TFactorDialog(TMyWindow* window);
 
  protected:
   void accept() override;
+  void reject() override;
 
  private:
   void trackBarMoved();
@@ -71,6 +93,7 @@ class TFactorDialog : public QDialog {
   TMyWindow* window_;
   QLineEdit* edit_;
   QSlider* trackBar_;
+  float before_;  // the factor as the dialog opened, for Cancel
 };
 
 TFactorDialog::TFactorDialog(TMyWindow* window) : QDialog(window), window_(window) {
@@ -95,13 +118,23 @@ TFactorDialog::TFactorDialog(TMyWindow* window) : QDialog(window), window_(windo
   ok->setObjectName("1");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TFactorDialog::accept);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("2");
+  connect(cancel, &QPushButton::clicked, this, &TFactorDialog::reject);
 
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(edit_);
   layout->addWidget(border);
-  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->addLayout(buttons);
+  setMinimumWidth(dialogWidth(this));
 
   const float factor = window_->record()->userScale;
+  before_ = factor;
   edit_->setText(shown(factor));
   trackBar_->setValue(positionOf(factor));  // before the connections: setting up changes nothing
   connect(trackBar_, &QSlider::valueChanged, this, &TFactorDialog::trackBarMoved);
@@ -122,6 +155,12 @@ void TFactorDialog::accept() {
   }
   window_->record()->userScale = float(factor);
   QDialog::accept();
+}
+
+// Cancel, Escape and the caption's close leave the factor as it was.
+void TFactorDialog::reject() {
+  window_->record()->userScale = before_;
+  QDialog::reject();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "frame.h"
 #include "mdi_client.h"
@@ -57,30 +60,33 @@ QString helpPath(const QString& name) {
   return QFileInfo(name).absoluteFilePath();
 }
 
-// The help window: Escape closes it, as it does a dialog.
-class HelpWindow : public QWidget {
- public:
-  explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-      close();
-      return;
-    }
-    QWidget::keyPressEvent(event);
-  }
-};
-
 QRect globalRect(const QWidget* w) {
   return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
-// Where a new help window of the outer size goes (screen coordinates, its
-// frame's top left corner): beside the active
-// window (the frame's active child, else the frame) on a side with room on
-// the screen; without room, at the top right of the frame's client area. It
-// never covers the menu bar.
+// The decoration a window manager puts round a window: the window's own once
+// it is known, else the frame's, which the same window manager decorates.
+QMargins decoration(const QWidget* w) {
+  auto margins = [](const QWidget* of) {
+    const QWindow* window = of ? of->windowHandle() : nullptr;
+    return window ? window->frameMargins() : QMargins();
+  };
+  const QMargins own = margins(w);
+  return own.isNull() ? margins(shellState().frame) : own;
+}
+
+// The frame's caption and menu bar row, which the help window leaves free.
+QRect captionAndMenuRow(const TMyFrame* frame) {
+  const QRect outer = frame->frameGeometry();
+  const QRect menuBar = globalRect(frame->menuBar());
+  return QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), menuBar.bottom()));
+}
+
+// Where a help window of the outer size goes (screen coordinates, its
+// frame's top left corner): beside the active window (the frame's active
+// child, else the frame) on a side with room on the screen; without room, at
+// the top right of the frame's client area. It never covers the frame's
+// caption or menu bar.
 QPoint helpPlace(QSize size) {
   const TMyFrame* frame = shellState().frame;
   if (!frame) return {};
@@ -108,17 +114,67 @@ QPoint helpPlace(QSize size) {
       std::clamp(place.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
   place.setY(
       std::clamp(place.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
-  const QRect menuBar = globalRect(frame->menuBar());
-  if (QRect(place, size).intersects(menuBar)) place.setY(menuBar.bottom() + 1);
+  const QRect row = captionAndMenuRow(frame);
+  if (QRect(place, size).intersects(row)) place.setY(row.bottom() + 1);
   return place;
 }
 
+// The help window: Escape closes it, as it does a dialog. It is placed by
+// its outer frame, which a window manager adds only once it shows: until
+// the frame is known the place is kept up with it.
+class HelpWindow : public QWidget {
+ public:
+  explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+  // Before it is shown: the place for the frame it will have. Moved before
+  // the native window exists, the window manager puts the frame there.
+  void place() {
+    move(helpPlace(size().grownBy(decoration(this))));
+    settle_.start();
+    settleTimer_.start(kSettleStep, this);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  // While the decoration comes: the window goes where its real frame fits.
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != settleTimer_.timerId()) return QWidget::timerEvent(event);
+    if (!isVisible()) return;
+    const QPoint wanted = helpPlace(frameGeometry().size());
+    if (wanted != frameGeometry().topLeft()) move(wanted);
+    if (settle_.elapsed() > kSettleTime) settleTimer_.stop();
+  }
+
+ private:
+  static constexpr int kSettleStep = 50;    // ms
+  static constexpr int kSettleTime = 1000;  // ms: a window manager decorates by then
+  QBasicTimer settleTimer_;
+  QElapsedTimer settle_;
+};
+
 // The help window there is, or a new one (found again by its name), with a
 // fresh browser: one that showed a missing file's text must not keep it.
-QTextBrowser* helpBrowser(QWidget* owner) {
-  QWidget* window = nullptr;
+HelpWindow* openHelpWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == kHelpWindowName) window = w;
+    if (w->objectName() == kHelpWindowName) return static_cast<HelpWindow*>(w);
+  return nullptr;
+}
+
+// The file the open help window shows, or none.
+QString shownPage() {
+  const HelpWindow* window = openHelpWindow();
+  const QTextBrowser* browser = window ? window->findChild<QTextBrowser*>() : nullptr;
+  return browser ? browser->source().toLocalFile() : QString();
+}
+
+QTextBrowser* helpBrowser(QWidget* owner) {
+  HelpWindow* window = openHelpWindow();
   if (!window) {
     window = new HelpWindow(owner ? owner->window() : shellState().frame);
     window->setObjectName(kHelpWindowName);
@@ -126,8 +182,7 @@ QTextBrowser* helpBrowser(QWidget* owner) {
     window->resize(480, 360);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    window->winId();  // its frame, as far as the platform knows it before it shows
-    window->move(helpPlace(window->frameGeometry().size()));
+    window->place();
   }
   delete window->findChild<QTextBrowser*>();
   auto* browser = new QTextBrowser(window);
@@ -136,13 +191,17 @@ QTextBrowser* helpBrowser(QWidget* owner) {
   return browser;
 }
 
+// A page opens at its top, where it says what it is about and lists its
+// topics; asked again while it shows, Help goes to the topic (an empty
+// anchor is the top).
 void showHelp(QWidget* owner, const QString& name, const QString& anchor) {
+  const QString path = helpPath(name);
+  const bool shownAlready = shownPage() == path;
   QTextBrowser* browser = helpBrowser(owner);
   QWidget* window = browser->window();
-  const QString path = helpPath(name);
   if (QFileInfo(path).isFile()) {
     QUrl url = QUrl::fromLocalFile(path);
-    if (!anchor.isEmpty()) url.setFragment(anchor);
+    if (shownAlready && !anchor.isEmpty()) url.setFragment(anchor);
     browser->setSource(url, QTextDocument::HtmlResource);
     window->setWindowTitle(browser->documentTitle().isEmpty() ? "Help" : browser->documentTitle());
   } else {
@@ -171,7 +230,9 @@ void setHelpContext(int32_t topic) {
 
 void showClientHelp(QWidget* owner) {
   const ShellState& s = shellState();
-  showHelp(owner, QString::fromStdString(s.helpFile), QString("topic-%1").arg(s.helpContext));
+  // Topic 0 is the page itself.
+  const QString topic = s.helpContext ? QString("topic-%1").arg(s.helpContext) : QString();
+  showHelp(owner, QString::fromStdString(s.helpFile), topic);
 }
 
 void showShellHelp() {

@@ -25,17 +25,6 @@ namespace {
 constexpr int kPathSize = 512;  // the chosen path, at most 511 bytes
 constexpr int kReasonSize = 512;
 const char kFilter[] = "Metafiles (*.emf)|*.emf|SVG (*.svg)|*.svg|PDF (*.pdf)|*.pdf|";
-const char kDefaultExtension[] = "emf";
-
-struct Kind {
-  const char* extension;
-  const char* filter;
-};
-constexpr Kind kKinds[] = {
-    {"emf", "Metafiles (*.emf)"},
-    {"svg", "SVG (*.svg)"},
-    {"pdf", "PDF (*.pdf)"},
-};
 
 // The target of one export: the library's surface and what it draws on.
 class Target {
@@ -178,16 +167,9 @@ void exportMetafile(TMyWindow* window) {
   if (!window) return;
   QFileDialog dialog(nullptr, QString(), QString(), qtFilter(kFilter));
   dialog.setObjectName("metafileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // A new name or an existing file, which is replaced without a question.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(kDefaultExtension);
-  // A name typed without an extension takes the chosen kind's.
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-    for (const Kind& k : kKinds)
-      if (f == k.filter) dialog.setDefaultSuffix(k.extension);
-  });
+  // A name typed without an extension takes the chosen kind's; an existing
+  // file is replaced only when the user says so.
+  setUpSaveDialog(dialog, Replace::kAsk);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().first();
   // A longer name is refused rather than cut, which would write elsewhere.

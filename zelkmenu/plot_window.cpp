@@ -11,8 +11,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -239,6 +241,9 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
 }
 
 TMyWindow::~TMyWindow() {
+  // The coordinate pane does not keep the place of a window that is gone.
+  if (TMyFrame* frame = shellState().frame; frame && frame->coordinateSource() == this)
+    frame->showCoordinates(nullptr, QString());
   if (!record_) return;
   PlayEnd(record_);
   RecordGone(record_);  // frees a live surface still in dc
@@ -622,6 +627,18 @@ bool TMyWindow::queryClose() {
 }
 
 void TMyWindow::closeEvent(QCloseEvent* event) {
+  // The last plot window is the program's own: closing it is closing the
+  // frame, with the frame's questions, and ends the program.
+  const ShellState& s = shellState();
+  if (s.linked && s.frame && s.client && s.client->plotWindows() == QList<TMyWindow*>{this}) {
+    event->ignore();
+    // After this close has ended: the frame's questions are not asked from
+    // inside it.
+    QTimer::singleShot(0, s.frame, [frame = QPointer<TMyFrame>(s.frame)] {
+      if (frame) frame->close();
+    });
+    return;
+  }
   if (queryClose()) {
     QMdiSubWindow::closeEvent(event);
   } else {

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
 
 #include "commands.h"
 #include "frame.h"
+#include "mdi_client.h"
+#include "plot_window.h"
 #include "shell_state.h"
 
 namespace zelk::menu {
@@ -46,6 +49,15 @@ namespace {
 
 constexpr int kLeft = 540;
 constexpr int kSide = 100;
+
+// The plot window the user works in: the active one, else the one active last.
+TMyWindow* currentPlotWindow(const TMyMDIClient* client) {
+  if (!client) return nullptr;
+  const QList<QMdiSubWindow*> order = client->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = order.crbegin(); it != order.crend(); ++it)
+    if (auto* w = dynamic_cast<TMyWindow*>(*it)) return w;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -120,6 +132,8 @@ void togglePositionWindow() {
   if (s.positionWindow) return;
   s.positionWindow = new TZoomWin(s.frame);
   s.positionWindow->show();
+  // It shows a drawing from the start, not once something repaints.
+  if (TMyWindow* w = currentPlotWindow(s.client)) w->repaintDrawing();
 }
 
 void positionWindowBeforeReplay(const char* title) {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -190,8 +191,8 @@ std::complex<double> impedance(const std::vector<double>& rho, const std::vector
   return z * 1000.0;
 }
 
-// Help on the plot window (the menu bar's Help) shows Sondel's own page at
-// the curves.
+// Help on the plot window (the menu bar's Help) shows Sondel's own page from
+// its top.
 void checkHelp() {
   QAction* help = shellState().frame->action(kCmdHelp);
   ASSERT_NE(help, nullptr);
@@ -204,7 +205,8 @@ void checkHelp() {
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(window->windowTitle(), "Sondel");
   EXPECT_EQ(browser->source().fileName(), "sondel.html");
-  EXPECT_EQ(browser->source().fragment(), "topic-2");
+  EXPECT_EQ(browser->source().fragment(), "");
+  EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
   const QString text = browser->toPlainText();
   for (const char* shown :
        {"1 to 9", "1 to 10000 ohm.m", "10 m or more", "1 to 5000 ohm.m", "asked again", "milliohm"})

@@ -164,26 +164,46 @@ TEST_F(HelpTest, TheHelpFileNameIsKeptUpTo255Characters) {
   EXPECT_EQ(shellState().helpContext, 7);
 }
 
-TEST_F(HelpTest, ClientHelpOpensTheFileAtTheContextTopic) {
+// A page opens at its top; Help again while it shows goes to the client's
+// topic, and topic 0 is the top. A window opened anew starts at the top again.
+TEST_F(HelpTest, ClientHelpOpensThePageAtItsTopThenGoesToTheTopic) {
   QTemporaryDir dir;
   const QString file = writeTopics(dir.filePath("client.html"));
   setHelpFile(file.toUtf8().constData());
-  setHelpContext(2);
-  showClientHelp(frame());
-  QApplication::processEvents();
-  ASSERT_NE(browser(), nullptr);
-  EXPECT_TRUE(helpWindow()->isVisible());
-  EXPECT_EQ(browser()->source().toLocalFile(), file);
-  EXPECT_EQ(browser()->source().fragment(), "topic-2");
-  EXPECT_TRUE(browser()->toPlainText().contains("Topic 3"));
-  const int atTwo = browser()->verticalScrollBar()->value();
-  EXPECT_GT(atTwo, 0);
-
-  setHelpContext(0);
-  showClientHelp(frame());  // the same window, at the top now
-  QApplication::processEvents();
-  EXPECT_EQ(browser()->source().fragment(), "topic-0");
-  EXPECT_LT(browser()->verticalScrollBar()->value(), atTwo);
+  struct Step {
+    const char* what;
+    int32_t topic;
+    bool closeFirst;  // Escape closes the help window before
+    const char* fragment;
+    bool atTop;
+  } steps[] = {
+      {"first opening", 2, false, "", true},    {"again: the topic", 2, false, "topic-2", false},
+      {"topic 0: the top", 0, false, "", true}, {"another topic", 3, false, "topic-3", false},
+      {"opened anew", 3, true, "", true},
+  };
+  int atTwo = 0;
+  for (const Step& c : steps) {
+    SCOPED_TRACE(c.what);
+    if (c.closeFirst) {
+      QTest::keyClick(browser(), Qt::Key_Escape);
+      QApplication::processEvents();
+      ASSERT_EQ(helpWindow(), nullptr);
+    }
+    setHelpContext(c.topic);
+    showClientHelp(frame());
+    QApplication::processEvents();
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_TRUE(helpWindow()->isVisible());
+    EXPECT_EQ(browser()->source().toLocalFile(), file);
+    EXPECT_EQ(browser()->source().fragment(), c.fragment);
+    const int shown = browser()->verticalScrollBar()->value();
+    if (c.atTop) {
+      EXPECT_EQ(shown, 0);
+    } else {
+      EXPECT_GT(shown, atTwo);  // topic 3 lies below topic 2
+      atTwo = shown;
+    }
+  }
 }
 
 TEST_F(HelpTest, AMissingFileIsReportedInTheHelpWindow) {
@@ -213,7 +233,8 @@ TEST_F(HelpTest, BareNamesAreFoundBesideTheShellThenInTheWorkingFolder) {
   setHelpContext(4);
   showClientHelp(frame());
   EXPECT_TRUE(browser()->toPlainText().contains("The position window"));
-  EXPECT_EQ(browser()->source().fragment(), "topic-4");
+  EXPECT_EQ(browser()->source().fileName(), "zelk.html");
+  EXPECT_EQ(browser()->source().fragment(), "");  // another page: at its top
 
   QTemporaryDir dir;
   writeTopics(dir.filePath("working.html"));
@@ -268,7 +289,10 @@ QRect onScreen(const QWidget* w) {
 TEST_F(HelpTest, HelpOpensBesideTheActiveWindowBelowTheMenuBarAndEscapeClosesIt) {
   frame()->show();
   QApplication::processEvents();
+  // The frame's caption and menu bar row stay free.
   const QRect menuBar = onScreen(frame()->menuBar());
+  const QRect row(frame()->frameGeometry().topLeft(),
+                  QPoint(frame()->frameGeometry().right(), menuBar.bottom()));
   const QRect area = onScreen(client()->viewport());
   const QRect free = frame()->screen()->availableGeometry();
   enum Side { kRight, kLeft, kInArea };
@@ -301,7 +325,7 @@ TEST_F(HelpTest, HelpOpensBesideTheActiveWindowBelowTheMenuBarAndEscapeClosesIt)
     EXPECT_TRUE(
         browser()->toPlainText().contains(plot ? "Zelk plot windows" : "Zelk window shell"));
     const QRect shown = help->frameGeometry();
-    EXPECT_FALSE(shown.intersects(menuBar));
+    EXPECT_FALSE(shown.intersects(row));
     EXPECT_TRUE(free.contains(shown));
     switch (c.side) {
       case kRight:

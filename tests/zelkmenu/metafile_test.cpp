@@ -1,5 +1,6 @@
 // Metafile export (command 205): files read back by a converter nobody here
 // wrote (emf2svg-conv), compared with what the window shows.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -355,40 +356,60 @@ TEST_F(MetafileTest, AZoomedWindowGivesOnlyWhatItShows) {
   EXPECT_EQ(GetG(), r);
 }
 
-TEST_F(MetafileTest, TheCommandAsksForANameAndReplacesAnOldFileWithoutAQuestion) {
+TEST_F(MetafileTest, TheCommandAsksInASaveDialogAndReplacesAnOldFileOnlyWhenTold) {
   TMyWindow* w = draw();
   frame()->routeCommand(kCmdPositionWindow);
   positionWindowBeforeReplay("Other");
   const QString picture = file("picture");  // typed without an extension
-  QStringList unexpected;
-  auto exportAs = [&](const QString& name) {
-    answerModal([&, name](QWidget* modal) {
+  const QString written = picture + ".emf";
+  auto content = [](const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  // The user names the file; replace is the answer to a question about an
+  // existing file (none: no question may show). A No leaves the dialog
+  // open, and the user cancels it.
+  enum class Asked { kNothing, kYes, kNo };
+  auto exportAs = [&](const QString& name, Asked asked) {
+    QString question;
+    QStringList unexpected;
+    answerModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->objectName(), "metafileDialog");
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_NE(dialog->windowTitle(), "Open");
       EXPECT_EQ(dialog->nameFilters(),
                 QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)"}));
       EXPECT_EQ(dialog->defaultSuffix(), "emf");
-      EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+      if (asked == Asked::kNothing) {
+        noModalExpected(
+            [&](QWidget* other) {
+              unexpected << other->objectName();
+              other->close();
+            },
+            1500);
+      } else {
+        answerModal([&](QWidget* box) {
+          auto* message = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(message, nullptr);
+          question = message->text();
+          message->button(asked == Asked::kYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+      }
       chooseFile(dialog, name);
-      // Nothing else may ask anything: a box that shows is noted and closed.
-      noModalExpected(
-          [&](QWidget* other) {
-            unexpected << other->objectName();
-            other->close();
-          },
-          1500);
+      if (dialog->isVisible()) dialog->reject();
     });
     w->run(kCmdMetaFile);
-    QTest::qWait(1600);
+    QTest::qWait(asked == Asked::kNothing ? 1600 : 0);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(",").toStdString();
+    if (asked != Asked::kNothing) {
+      EXPECT_TRUE(question.contains("picture.emf")) << question.toStdString();
+      EXPECT_TRUE(question.contains("replace")) << question.toStdString();
+    }
   };
-  exportAs(picture);
-  const QString written = picture + ".emf";
-  auto content = [&] {
-    QFile f(written);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
-  const QByteArray first = content();
+  exportAs(picture, Asked::kNothing);
+  const QByteArray first = content(written);
   ASSERT_FALSE(first.isEmpty());
   QWidget* position = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -396,15 +417,42 @@ TEST_F(MetafileTest, TheCommandAsksForANameAndReplacesAnOldFileWithoutAQuestion)
   ASSERT_NE(position, nullptr);
   EXPECT_EQ(position->windowTitle(), "Exported");
 
-  // Again, zoomed: the same name is replaced as it stands.
+  // Again, zoomed, to the same name: kept after No, replaced after Yes.
   w->record()->userScale = 2;
   w->recomputeScale();
   w->repaintDrawing();
-  exportAs(written);
-  const QByteArray second = content();
+  exportAs(written, Asked::kNo);
+  EXPECT_EQ(content(written), first);
+  exportAs(picture, Asked::kYes);
+  const QByteArray second = content(written);
   EXPECT_NE(second, first);
   EXPECT_EQ(second.left(4), QByteArray("\x01\0\0\0", 4));
-  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(",").toStdString();
+}
+
+// The file type the user picks gives a name typed without an extension.
+TEST_F(MetafileTest, TheChosenTypeGivesTheExtension) {
+  TMyWindow* w = draw();
+  const QString picture = file("picture");
+  struct Case {
+    int type;  // in the dialog's list of file types
+    const char* extension;
+  } cases[] = {{1, "svg"}, {2, "pdf"}, {0, "emf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    answerModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(types, nullptr);
+      // Chosen with the keys, as a user moves through the list.
+      while (types->currentIndex() < c.type) QTest::keyClick(types, Qt::Key_Down);
+      while (types->currentIndex() > c.type) QTest::keyClick(types, Qt::Key_Up);
+      EXPECT_EQ(dialog->defaultSuffix(), c.extension);
+      chooseFile(dialog, picture);
+    });
+    w->run(kCmdMetaFile);
+    EXPECT_TRUE(QFile::exists(picture + '.' + c.extension));
+  }
 }
 
 TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {

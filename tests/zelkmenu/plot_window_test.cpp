@@ -2,11 +2,13 @@
 // rubber band, pan, Whole Drawing, Actual Size, scrolling, a new factor, the
 // coordinate pane and the client's popup menu.
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -558,9 +560,34 @@ TEST_F(PlotWindowTest, ThePopupMenuOpensAtThePointerOverThePlotElseAtItsCentre) 
   WENDPLOT(1);
 }
 
+// A plot window's close as a user reaches it: the window's Close key, or
+// for a maximized window the close button at the right of the menu bar.
+void closeByItsKey(TMyWindow* w) {
+  w->widget()->setFocus();
+  QTest::keySequence(w->widget(), QKeySequence::Close);
+  QApplication::processEvents();
+}
+void closeByTheMenuBarButton(TMyWindow* w) {
+  ASSERT_TRUE(w->isMaximized());
+  QWidget* buttons = shellState().frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_TRUE(buttons->isVisible());
+  const QPoint close(buttons->width() - buttons->height() / 2, buttons->height() / 2);
+  QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, close);
+  QApplication::processEvents();
+}
+
+// One of two: it closes without a question, the other goes on, and the
+// coordinate pane no longer shows the closed one's place.
 TEST_F(PlotWindowTest, AnEndedWindowClosesWithoutAskingAndItsNumberIsLeftAlone) {
   TMyWindow* w = openWithSquare(3, 0, 0, 0.5f, 0.5f);
   WENDPLOT(3);
+  openWithSquare(4, 0.5f, 0.5f, 0.4f, 0.4f);
+  WENDPLOT(4);
+  frame()->show();
+  QApplication::processEvents();
+  QTest::mouseMove(w->view(), QPoint(20, 20));
+  ASSERT_FALSE(frame()->coordinatePane()->text().isEmpty());
   bool asked = false;
   noModalExpected(
       [&](QWidget* modal) {
@@ -568,13 +595,92 @@ TEST_F(PlotWindowTest, AnEndedWindowClosesWithoutAskingAndItsNumberIsLeftAlone) 
         modal->close();
       },
       300);
-  w->close();
-  QApplication::processEvents();
+  closeByItsKey(w);
   QTest::qWait(400);
   EXPECT_FALSE(asked);
   EXPECT_EQ(plotWindow(3), nullptr);
-  FACTOR(2);  // the current record was that window's: nothing happens
-  EXPECT_EQ(GetG(), nullptr);
+  EXPECT_NE(plotWindow(4), nullptr);
+  EXPECT_NE(shellState().frame, nullptr);
+  EXPECT_TRUE(frame()->coordinatePane()->text().isEmpty());
+  FACTOR(2);  // the current record was window 4's, which stays
+  EXPECT_EQ(GetG(), plotWindow(4)->record());
+}
+
+// The last plot window is the program's: its close is the frame's, while
+// WAITTOQUIT runs as while the client program waits, with the questions the
+// frame asks.
+TEST_F(PlotWindowTest, ClosingTheLastPlotWindowEndsWaittoquit) {
+  openWithSquare(5, 0, 0, 1, 1);
+  WENDPLOT(5);
+  int questions = 0;
+  QElapsedTimer watched;
+  watched.start();
+  noModalExpected(
+      [&](QWidget* modal) {
+        ++questions;
+        modal->close();
+      },
+      500);
+  QTimer::singleShot(50, frame(), [this] { closeByTheMenuBarButton(plotWindow(5)); });
+  // Without an end the loop would run on: the frame is closed after a while.
+  QPointer<TMyFrame> left = frame();
+  bool ended = true;
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    ended = false;
+    delete left.data();
+  });
+  stop.start(5000);
+  WAITTOQUIT();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(shellState().frame, nullptr);
+  QTest::qWait(int(std::max<qint64>(0, 600 - watched.elapsed())));  // the watch is over
+  EXPECT_EQ(questions, 0);
+}
+
+TEST_F(PlotWindowTest, TheLastWindowOfADrawingNotEndedAsksOnceAndNoKeepsIt) {
+  openWithSquare(6, 0, 0, 1, 1);
+  int questions = 0;
+  answerModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    ++questions;
+    EXPECT_TRUE(box->text().startsWith("Window Square can not be closed"));
+    noModalExpected(
+        [&](QWidget* other) {
+          ++questions;
+          other->close();
+        },
+        500);
+    box->button(QMessageBox::No)->click();
+  });
+  closeByTheMenuBarButton(plotWindow(6));
+  QTest::qWait(600);
+  EXPECT_EQ(questions, 1);
+  EXPECT_NE(plotWindow(6), nullptr);
+  EXPECT_NE(shellState().frame, nullptr);
+  EXPECT_FALSE(shellState().shutDownRequested);
+  WENDPLOT(6);
+}
+
+// The client program waits for a key in its one window, which the user
+// closes: the program ends there, as the frame's close ends it.
+void closeTheLastWindowInAWait() {
+  PLOTS(1, "Waiting", -1, 0, 0, 1, 1);
+  WENDPLOT(1);
+  QTimer::singleShot(50, [] {
+    for (TMyWindow* w : shellState().client->plotWindows()) closeByTheMenuBarButton(w);
+  });
+  QTimer::singleShot(5000, [] { std::_Exit(3); });
+  int32_t key = 0;
+  KEY(&key, 1);
+  std::_Exit(4);
+}
+
+TEST_F(PlotWindowTest, ClosingTheLastPlotWindowInAWaitEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(closeTheLastWindowInAWait(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <cstring>
 
@@ -106,6 +107,47 @@ TEST_F(PositionWindowTest, AReplayMarksItsPointsAndTheVisibleArea) {
   EXPECT_EQ(pixelsOf(erased, qRgb(255, 255, 255)).count, erased.width() * erased.height());
 }
 
+// Opened from the menu bar, it shows the plot window in use at once, before
+// anything repaints: the active one, else the one active last (the
+// message window is not a plot window).
+TEST_F(PositionWindowTest, OpeningShowsTheCurrentPlotWindow) {
+  frame()->show();
+  PLOTS(1, "First", 5, 0, 0, 0.4f, 0.4f);
+  PLOT(1, 1, 3);
+  PLOT(3, 3, 2);
+  WENDPLOT(1);
+  PLOTS(2, "Second", 6, 0.5f, 0.5f, 0.4f, 0.4f);
+  PLOT(0.5f, 1, 3);
+  PLOT(3, 1, 2);
+  WENDPLOT(2);
+  struct Case {
+    const char* name;
+    int32_t active;  // the plot window made active; 0: the message window
+    const char* shows;
+  } cases[] = {{"the first active", 1, "First"},
+               {"the second active", 2, "Second"},
+               {"the message window active after the second", 0, "Second"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.active) {
+      client()->setActiveSubWindow(plotWindow(c.active));
+    } else {
+      chooseMenuItem(frame()->action(kCmdMessages));
+      ASSERT_NE(client()->activeSubWindow(), nullptr);
+      EXPECT_EQ(client()->activePlotWindow(), nullptr);
+    }
+    QApplication::processEvents();
+    chooseMenuItem(frame()->action(kCmdPositionWindow));
+    ASSERT_NE(positionWidget(), nullptr);
+    EXPECT_EQ(positionWidget()->windowTitle(), c.shows);
+    const QImage shown = shownImage();
+    EXPECT_GT(pixelsOf(shown, qRgb(255, 0, 0)).count, 0);
+    EXPECT_GT(pixelsOf(shown, qRgb(0, 0, 0)).count, 0);
+    chooseMenuItem(frame()->action(kCmdPositionWindow));
+    if (!c.active) chooseMenuItem(frame()->action(kCmdMessages));
+  }
+}
+
 TEST_F(PositionWindowTest, TheRectangleFollowsTheVisibleArea) {
   frame()->routeCommand(kCmdPositionWindow);
   ASSERT_EQ(shellState().overview.width, 100);
@@ -162,7 +204,8 @@ class FactorDialogTest : public ShellTest {
     answerModal([answer](QWidget* dialog) {
       auto* edit = dialog->findChild<QLineEdit*>("101");
       auto* slider = dialog->findChild<QSlider*>("103");
-      if (!edit || !slider || !dialog->findChild<QPushButton*>("1")) {
+      if (!edit || !slider || !dialog->findChild<QPushButton*>("1") ||
+          !dialog->findChild<QPushButton*>("2")) {
         ADD_FAILURE() << "the dialog's controls are missing";
       } else {
         answer(dialog, edit, slider);
@@ -198,27 +241,64 @@ TEST_F(FactorDialogTest, StartsFromTheFactorOnTheLogarithmicScale) {
   }
 }
 
-TEST_F(FactorDialogTest, TheTrackBarSetsTheFactorAtOnceAndEscapeKeepsIt) {
-  window->record()->userScale = 1;
+TEST_F(FactorDialogTest, TheTrackBarSetsTheFactorAtOnceAndCancelPutsItBack) {
   struct Step {
     int position;
     const char* shown;
     float factor;
   } steps[] = {
       {1000, "20.00", 20}, {1, "0.05", 0.0503005f}, {500, "1.00", 1}, {750, "4.47", 4.472136f}};
-  run([&](QWidget*, QLineEdit* edit, QSlider* slider) {
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.position);
-      slider->setValue(s.position);
-      EXPECT_EQ(edit->text(), s.shown);
-      EXPECT_NEAR(userScale(), s.factor, 1e-5);
+  enum class End { kOk, kCancel, kEscape };
+  struct Case {
+    const char* name;
+    End end;
+    float after;
+  } cases[] = {
+      {"OK", End::kOk, 4.47f}, {"Cancel", End::kCancel, 1.5f}, {"Escape", End::kEscape, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->record()->userScale = 1.5f;
+    run([&](QWidget* dialog, QLineEdit* edit, QSlider* slider) {
+      for (const Step& s : steps) {
+        SCOPED_TRACE(s.position);
+        slider->setValue(s.position);
+        EXPECT_EQ(edit->text(), s.shown);
+        EXPECT_NEAR(userScale(), s.factor, 1e-5);
+      }
+      if (c.end == End::kOk)
+        QTest::mouseClick(dialog->findChild<QPushButton*>("1"), Qt::LeftButton);
+      if (c.end == End::kCancel)
+        QTest::mouseClick(dialog->findChild<QPushButton*>("2"), Qt::LeftButton);
+      if (c.end == End::kEscape) QTest::keyClick(dialog, Qt::Key_Escape);
+      EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_FLOAT_EQ(userScale(), c.after);
+    // The scale was made again from its parts.
+    const WindowRecord* r = window->record();
+    EXPECT_FLOAT_EQ(field(r->scale), field(r->printScale) * field(r->autoScale) * userScale() *
+                                         field(r->extraScale));
+  }
+}
+
+// The caption shows the whole title: the dialog is as wide as its template
+// and as the title in bold with room round it for a caption's icon and three
+// buttons, each as wide as the caption is high, and a character's padding.
+TEST_F(FactorDialogTest, TheTitleFitsItsCaption) {
+  run([](QWidget* dialog, QLineEdit*, QSlider*) {
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    const QFontMetrics caption(bold);
+    const int side =
+        std::max(caption.height(), dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    EXPECT_GE(dialog->frameGeometry().width(), caption.horizontalAdvance("Set New Factor") +
+                                                   4 * side + 2 * caption.averageCharWidth());
+    EXPECT_GE(dialog->width(), 144 * dialog->fontMetrics().averageCharWidth() / 4);
+    // Both buttons show their whole text.
+    for (const char* name : {"1", "2"}) {
+      auto* button = dialog->findChild<QPushButton*>(name);
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
     }
   });
-  EXPECT_NEAR(userScale(), 4.472136f, 1e-5);
-  // The scale was made again from its parts.
-  const WindowRecord* r = window->record();
-  EXPECT_FLOAT_EQ(field(r->scale),
-                  field(r->printScale) * field(r->autoScale) * userScale() * field(r->extraScale));
 }
 
 TEST_F(FactorDialogTest, OkTakesATypedFactorInRangeOnly) {

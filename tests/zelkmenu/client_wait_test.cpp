@@ -40,12 +40,6 @@ QMenu* clientPopup() {
   return menu && menu->objectName() == "clientPopup" && menu->isVisible() ? menu : nullptr;
 }
 
-QWidget* helpWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "helpWindow" && w->isVisible()) return w;
-  return nullptr;
-}
-
 bool anyHelpWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == "helpWindow") return true;

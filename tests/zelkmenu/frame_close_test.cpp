@@ -19,6 +19,7 @@
 #include "../support/asking.h"
 #include "frame.h"
 #include "shell_state.h"
+#include "x_display_main.h"
 #include "zelkmenu.h"
 #include "zelkwin.h"
 
@@ -95,11 +96,5 @@ TEST(FrameCloseTest, TheWindowManagersCloseReachesTheQuestionsWhileABoxIsOpen) {
 
 // An X display of its own (xvfb-run), C locale, a private configuration folder.
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("LC_ALL", "C", 1);
-  QTemporaryDir config;
-  setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return zelk::menu::test::runOnXDisplay(argc, argv);
 }

@@ -155,6 +155,25 @@ T field(T value) {
   return value;
 }
 
+// The shown help window, or null.
+inline QWidget* helpWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "helpWindow" && w->isVisible()) return w;
+  return nullptr;
+}
+
+// The shell's end as WAITTOQUIT takes it: the frame goes, the plot windows
+// handing their records back on the way, and the window numbers are freed.
+inline void closeShell() {
+  delete shellState().frame;
+  WAITTOQUIT();
+  for (int32_t n = 0; n < 100; ++n) {
+    int32_t free = 0;
+    WISOPEN(n, &free);
+    if (!free) WCLOSE(n);
+  }
+}
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,15 +184,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     endModalWatches();
-    // The frame goes as the end of WAITTOQUIT takes it; the plot windows
-    // hand their records back on the way.
-    delete shellState().frame;
-    WAITTOQUIT();
-    for (int32_t n = 0; n < 100; ++n) {
-      int32_t free = 0;
-      WISOPEN(n, &free);
-      if (!free) WCLOSE(n);
-    }
+    closeShell();
   }
   TMyFrame* frame() { return shellState().frame; }
   TMyMDIClient* client() { return shellState().client; }

@@ -17,11 +17,8 @@
 #include <cstring>
 
 #include "commands.h"
-#include "frame.h"
-#include "mdi_client.h"
-#include "shell_state.h"
-#include "zelkmenu.h"
-#include "zelkwin.h"
+#include "shell_fixture.h"
+#include "x_display_main.h"
 
 namespace zelk::menu::test {
 namespace {
@@ -51,12 +48,6 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-QWidget* helpWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "helpWindow" && w->isVisible()) return w;
-  return nullptr;
-}
-
 class WindowManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,13 +58,7 @@ class WindowManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     if (QWidget* help = helpWindow()) delete help;
-    delete shellState().frame;
-    WAITTOQUIT();
-    for (int32_t n = 0; n < 100; ++n) {
-      int32_t free = 0;
-      WISOPEN(n, &free);
-      if (!free) WCLOSE(n);
-    }
+    closeShell();
   }
 };
 
@@ -134,11 +119,5 @@ TEST_F(WindowManagerTest, HelpLeavesTheFramesCaptionAndMenuRowFree) {
 
 // The X server of with_window_manager.sh, C locale, a private configuration folder.
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("LC_ALL", "C", 1);
-  QTemporaryDir config;
-  setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  return zelk::menu::test::runOnXDisplay(argc, argv);
 }

@@ -276,6 +276,39 @@ def classify(where, routine, arguments, kinds):
     return result
 
 
+def intent(a):
+    return "inout" if a.written else "in"
+
+
+class Kind:
+    """How one kind of argument is declared in the bind(C) interface and in
+    the module routine a program calls, and whether the C side takes a
+    length after it that the wrapper passes."""
+
+    def __init__(self, interface, wrapper, hidden_length=False):
+        self.interface = interface
+        self.wrapper = wrapper
+        self.hidden_length = hidden_length
+
+
+KINDS = {
+    "value": Kind(lambda a: f"{FORTRAN_TYPE[a.ctype]}, value :: {a.name}",
+                  lambda a: f"{FORTRAN_TYPE[a.ctype]}, intent(in) :: {a.name}"),
+    "out": Kind(lambda a: f"{FORTRAN_TYPE[a.ctype]}, intent(inout) :: {a.name}",
+                lambda a: f"{FORTRAN_TYPE[a.ctype]}, intent(inout) :: {a.name}"),
+    "array": Kind(lambda a: f"{FORTRAN_TYPE[a.ctype]}, intent({intent(a)}) :: {a.name}(*)",
+                  lambda a: f"{FORTRAN_TYPE[a.ctype]}, intent({intent(a)}) :: {a.name}(*)"),
+    # A character array passed as it is: written into unless it is constant.
+    "chars": Kind(lambda a: "character(kind=c_char), intent("
+                            f"{'in' if a.ctype == 'const char*' else 'inout'}) :: {a.name}(*)",
+                  lambda a: f"character(*), intent(in) :: {a.name}"),
+    "text": Kind(lambda a: f"character(kind=c_char), intent(in) :: {a.name}(*)",
+                 lambda a: f"character(*), intent(in) :: {a.name}", hidden_length=True),
+    "reply": Kind(lambda a: f"character(kind=c_char), intent(inout) :: {a.name}(*)",
+                  lambda a: f"character(*), intent(inout) :: {a.name}", hidden_length=True),
+}
+
+
 def wrap(line, indent):
     """Free-form lines of at most 100 characters, continued with '&'."""
     if len(line) <= 100:
@@ -293,7 +326,7 @@ def c_dummies(args):
     names = []
     for a in args:
         names.append(a.name)
-        if a.kind in ("text", "reply"):
+        if KINDS[a.kind].hidden_length:
             names.append(a.length)
     return names
 
@@ -311,18 +344,8 @@ def interface_block(routine, ret, args, c_name):
     if ret != "void":
         lines.append(f"      {FORTRAN_TYPE[ret]} :: zelk_result")
     for a in args:
-        if a.kind == "value":
-            lines.append(f"      {FORTRAN_TYPE[a.ctype]}, value :: {a.name}")
-        elif a.kind == "out":
-            lines.append(f"      {FORTRAN_TYPE[a.ctype]}, intent(inout) :: {a.name}")
-        elif a.kind == "array":
-            intent = "inout" if a.written else "in"
-            lines.append(f"      {FORTRAN_TYPE[a.ctype]}, intent({intent}) :: {a.name}(*)")
-        elif a.kind == "text" or (a.kind == "chars" and a.ctype == "const char*"):
-            lines.append(f"      character(kind=c_char), intent(in) :: {a.name}(*)")
-        elif a.kind in ("reply", "chars"):
-            lines.append(f"      character(kind=c_char), intent(inout) :: {a.name}(*)")
-        if a.kind in ("text", "reply"):
+        lines.append("      " + KINDS[a.kind].interface(a))
+        if KINDS[a.kind].hidden_length:
             lines.append(f"      integer(c_int32_t), value :: {a.length}")
     lines.append(f"    end {'subroutine' if ret == 'void' else 'function'} {c_name}")
     return "".join(wrap(l, 6) for l in lines)
@@ -332,22 +355,11 @@ def wrapper(routine, ret, args, c_name):
     """A module routine with the Fortran call form that calls c_name."""
     dummies = ", ".join(a.name for a in args)
     lines = [f"  subroutine {routine}({dummies})"]
-    for a in args:
-        if a.kind == "value":
-            lines.append(f"    {FORTRAN_TYPE[a.ctype]}, intent(in) :: {a.name}")
-        elif a.kind == "out":
-            lines.append(f"    {FORTRAN_TYPE[a.ctype]}, intent(inout) :: {a.name}")
-        elif a.kind == "array":
-            intent = "inout" if a.written else "in"
-            lines.append(f"    {FORTRAN_TYPE[a.ctype]}, intent({intent}) :: {a.name}(*)")
-        elif a.kind in ("chars", "text"):
-            lines.append(f"    character(*), intent(in) :: {a.name}")
-        elif a.kind == "reply":
-            lines.append(f"    character(*), intent(inout) :: {a.name}")
+    lines += ["    " + KINDS[a.kind].wrapper(a) for a in args]
     actual = []
     for a in args:
         actual.append(a.name)
-        if a.kind in ("text", "reply"):
+        if KINDS[a.kind].hidden_length:
             actual.append(f"len({a.name}, c_int32_t)")
     if ret == "void":
         lines.append(f"    call {c_name}({', '.join(actual)})")

@@ -51,30 +51,46 @@ void border(float x0, float y0, float xlen, float ylen) {
   PLOT(x0, y0, 2);
 }
 
-// How far the labels reach left of the frame's left edge (0: not at all).
-float logHorizontal(float x0, float y0, float xlen, float xd1, float xd2) {
-  const float dx = xd2 - xd1 < 0 ? -1.0f : 1.0f;
-  const float sx = std::fabs(xlen / (xd2 - xd1));
-  float p = dx > 0 ? x0 : x0 + xlen;
-  const int decades = int(std::fabs(xd2 - xd1));
-  float reach = 0;
+// One logarithmic axis along x (ticks up from y0) or along y (ticks right
+// of x0), from the end of the smaller exponent; each label is handed its
+// exponent and where along the axis it stands, the smaller exponent's last.
+enum class Along { kX, kY };
+
+template <typename Label>
+void logAxis(Along along, float x0, float y0, float length, float d1, float d2, Label label) {
+  const float dir = d2 - d1 < 0 ? -1.0f : 1.0f;
+  const float scale = std::fabs(length / (d2 - d1));
+  const float start = along == Along::kX ? x0 : y0;
+  float p = dir > 0 ? start : start + length;
+  const int decades = int(std::fabs(d2 - d1));
   for (int d = 1; d <= decades; ++d) {
     float t = p;
     for (int j = 1; j <= 10; ++j) {
-      t = dx * std::log10(float(j)) * sx + p;
-      line(t, y0, t, y0 + kTick);
+      // dir is +-1, so the product is the same in either order.
+      t = dir * std::log10(float(j)) * scale + p;
+      if (along == Along::kX)
+        line(t, y0, t, y0 + kTick);
+      else
+        line(x0, t, x0 + kTick, t);
     }
-    const float e = float(d) + (dx > 0 ? xd1 : xd2);
     p = t;
+    label(float(d) + (dir > 0 ? d1 : d2), p, false);
+  }
+  label(dir > 0 ? d1 : d2, dir > 0 ? start : start + length, true);
+}
+
+// The horizontal axis; how far its labels reach left of the frame's left
+// edge (0: not at all). A decade's label of a negative exponent, and the
+// first label, stand centred on their tick.
+float logHorizontal(float x0, float y0, float xlen, float xd1, float xd2) {
+  float reach = 0;
+  logAxis(Along::kX, x0, y0, xlen, xd1, xd2, [&](float e, float at, bool first) {
     const float w = labelWidth(e, -1);
-    const float x = e >= 0 ? p : p - w / 2;
+    const float x = e >= 0 && !first ? at : at - w / 2;
     label(x, y0 - kLabelGap, e, -1);
     reach = std::max(reach, x0 - x);
-  }
-  const float first = dx > 0 ? xd1 : xd2;
-  const float x = (dx > 0 ? x0 : x0 + xlen) - labelWidth(first, -1) / 2;
-  label(x, y0 - kLabelGap, first, -1);
-  return std::max(reach, x0 - x);
+  });
+  return reach;
 }
 
 // Where the vertical axis's labels end: clear of the frame, of a tick
@@ -84,23 +100,8 @@ float labelEnd(float x0, float tickOut, float reach) {
 }
 
 void logVertical(float x0, float y0, float ylen, float yd1, float yd2, float end) {
-  const float dy = yd2 - yd1 < 0 ? -1.0f : 1.0f;
-  const float sy = std::fabs(ylen / (yd2 - yd1));
-  float p = dy > 0 ? y0 : y0 + ylen;
-  const int decades = int(std::fabs(yd2 - yd1));
-  for (int d = 1; d <= decades; ++d) {
-    float t = p;
-    for (int j = 1; j <= 10; ++j) {
-      t = dy * sy * std::log10(float(j)) + p;
-      line(x0, t, x0 + kTick, t);
-    }
-    const float e = float(d) + (dy > 0 ? yd1 : yd2);
-    p = t;
-    label(end - labelWidth(e, -1), t - kLabelDrop, e, -1);
-  }
-  const float first = dy > 0 ? yd1 : yd2;
-  const float at = dy > 0 ? y0 : y0 + ylen;
-  label(end - labelWidth(first, -1), at - kLabelDrop, first, -1);
+  logAxis(Along::kY, x0, y0, ylen, yd1, yd2,
+          [&](float e, float at, bool) { label(end - labelWidth(e, -1), at - kLabelDrop, e, -1); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "dialogs.h"
 #include "plot_window.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kPathSize = 512;  // the chosen path, at most 511 bytes
 constexpr int kReasonSize = 512;
-const char kFilter[] = "Metafiles (*.emf)|*.emf|SVG (*.svg)|*.svg|PDF (*.pdf)|*.pdf|";
 
 // The target of one export: the library's surface and what it draws on.
 class Target {
@@ -103,23 +103,55 @@ std::unique_ptr<QPdfWriter> pdfDevice(const QString& path, QSize client, int dpi
   return pdf;
 }
 
-std::unique_ptr<Target> targetFor(const QString& path, QSize client, QSize screen, int dpi,
-                                  QString* reason) {
-  const QString extension = QFileInfo(path).suffix().toLower();
-  std::unique_ptr<Target> target;
-  if (extension == "svg" || extension == "pdf") {
-    // Qt writes these files only as it ends: a bad name is told first.
-    if (!canWrite(path, reason)) return nullptr;
-    if (extension == "svg") {
-      target = std::make_unique<QtTarget<QSvgGenerator>>(path, svgDevice(path, client, dpi),
-                                                         screen.width());
-    } else {
-      target = std::make_unique<QtTarget<QPdfWriter>>(path, pdfDevice(path, client, dpi),
-                                                      screen.width());
-    }
-  } else {
-    target = std::make_unique<EmfTarget>(path, screen, dpi, reason);
-  }
+// What a target is made for: the file and the sizes it is drawn at.
+struct Place {
+  QString path;
+  QSize client, screen;
+  int dpi;
+};
+
+std::unique_ptr<Target> emfTarget(const Place& at, QString* reason) {
+  return std::make_unique<EmfTarget>(at.path, at.screen, at.dpi, reason);
+}
+
+// Qt writes these files only as it ends: a bad name is told first.
+template <typename Device, std::unique_ptr<Device> (*device)(const QString&, QSize, int)>
+std::unique_ptr<Target> qtTarget(const Place& at, QString* reason) {
+  if (!canWrite(at.path, reason)) return nullptr;
+  return std::make_unique<QtTarget<Device>>(at.path, device(at.path, at.client, at.dpi),
+                                            at.screen.width());
+}
+
+// The kinds of file an export writes: the suffix that picks one, its entry in
+// the save dialog's filter and the target that writes it. A name of any
+// other suffix gets the first.
+struct ExportKind {
+  const char* suffix;
+  const char* filter;
+  std::unique_ptr<Target> (*target)(const Place& at, QString* reason);
+};
+constexpr ExportKind kExportKinds[] = {
+    {"emf", "Metafiles (*.emf)|*.emf|", emfTarget},
+    {"svg", "SVG (*.svg)|*.svg|", qtTarget<QSvgGenerator, svgDevice>},
+    {"pdf", "PDF (*.pdf)|*.pdf|", qtTarget<QPdfWriter, pdfDevice>},
+};
+
+std::string exportFilter() {
+  std::string filter;
+  for (const ExportKind& kind : kExportKinds) filter += kind.filter;
+  return filter;
+}
+
+const ExportKind& exportKind(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  for (const ExportKind& kind : kExportKinds)
+    if (suffix == QLatin1String(kind.suffix)) return kind;
+  return kExportKinds[0];
+}
+
+std::unique_ptr<Target> targetFor(const Place& at, QString* reason) {
+  std::unique_ptr<Target> target = exportKind(at.path).target(at, reason);
+  if (!target) return nullptr;
   if (!target->surface()) {
     if (reason->isEmpty()) *reason = "the file could not be created";
     return nullptr;
@@ -146,7 +178,7 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
   // The screen's pixels per inch as the record measures centimetres on it,
   // so a centimetre drawn is a centimetre in the file.
   const int dpi = std::max(1, int(std::lround(r->screenPixelsPerCm * 2.54f)));
-  std::unique_ptr<Target> target = targetFor(path, client, screen, dpi, reason);
+  std::unique_ptr<Target> target = targetFor({path, client, screen, dpi}, reason);
   if (!target) return false;
 
   if (s.positionWindow) positionWindowBeforeReplay(r->title);
@@ -165,7 +197,7 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
 
 void exportMetafile(TMyWindow* window) {
   if (!window) return;
-  QFileDialog dialog(nullptr, QString(), QString(), qtFilter(kFilter));
+  QFileDialog dialog(nullptr, QString(), QString(), qtFilter(exportFilter().c_str()));
   dialog.setObjectName("metafileDialog");
   // A name typed without an extension takes the chosen kind's; an existing
   // file is replaced only when the user says so.

@@ -20,6 +20,7 @@
 #include <numbers>
 
 #include "commands.h"
+#include "curve_drawing.h"
 #include "metafile.h"
 #include "pdf_content.h"
 #include "position_window.h"
@@ -541,15 +542,10 @@ TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
   EXPECT_NEAR(m.captured(2).toDouble(), client.height() * 72 / dpi, 1);
 }
 
-// A curve of 2000 segments in one pen, and a dashed line, exported as SVG
-// and PDF: lines, a path each, not a cloud of pixels.
+// The curve and the dashed line exported as SVG and PDF: lines, a path
+// each, not a cloud of pixels.
 TEST_F(MetafileTest, SvgAndPdfHoldLinesNotPixels) {
-  PLOTS(1, "Curve", 5, 0, 0, 0.5f, 0.5f);
-  PLOT(1, 4, 3);
-  for (int i = 1; i <= 2000; ++i) PLOT(1 + 6.0f * float(i) / 2000, 4 + float(i % 2), 2);
-  STYLE(1, 2, 0);
-  PLOT(1, 1, 3);
-  PLOT(7, 1, 2);
+  drawCurveAndDash();
   WENDPLOT(1);
   TMyWindow* w = plotWindow(1);
   w->repaintDrawing();
@@ -567,7 +563,7 @@ TEST_F(MetafileTest, SvgAndPdfHoldLinesNotPixels) {
 
   ASSERT_TRUE(writeMetafile(w, file("curve.pdf"), &reason)) << reason.toStdString();
   const QByteArray content = pdfContent(file("curve.pdf"));
-  EXPECT_GE(operatorCount(content, "l"), 2000);
+  EXPECT_GE(operatorCount(content, "l"), kCurveSegments);
   EXPECT_LE(operatorCount(content, "re"), 4);
   EXPECT_LE(operatorCount(content, "S"), 6);
 }

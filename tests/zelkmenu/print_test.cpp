@@ -14,6 +14,7 @@
 #include <cstring>
 #include <regex>
 
+#include "curve_drawing.h"
 #include "pdf_content.h"
 #include "print.h"
 #include "shell_fixture.h"
@@ -348,20 +349,15 @@ TEST_F(PrintTest, EachPageHoldsItsOwnPartOfTheDrawing) {
 }
 
 // The page holds lines, as the printer draws them, not its pixels one by one:
-// a curve of 2000 segments in one pen is one path of 2000 line operators.
+// the curve's segments in one pen are one path of as many line operators.
 TEST_F(PrintTest, ThePageHoldsLinesNotDots) {
-  PLOTS(1, "Curve", 5, 0, 0, 0.5f, 0.5f);
-  PLOT(1, 4, 3);
-  for (int i = 1; i <= 2000; ++i) PLOT(1 + 6.0f * float(i) / 2000, 4 + float(i % 2), 2);
-  STYLE(1, 2, 0);
-  PLOT(1, 1, 3);
-  PLOT(7, 1, 2);
+  drawCurveAndDash();
   TMyWindow* w = plotWindow(1);
   w->repaintDrawing();
   const QString pdf = print(w, 103, "curve.pdf", true);
   ASSERT_EQ(pagesOf(pdf), 1);
   const QByteArray content = pdfContent(pdf);
-  EXPECT_GE(operatorCount(content, "l"), 2000);
+  EXPECT_GE(operatorCount(content, "l"), kCurveSegments);
   EXPECT_LE(operatorCount(content, "re"), 4);
   EXPECT_LE(operatorCount(content, "S"), 8);  // the curve, the dashes, the corner marks
   static const QRegularExpression dashes(R"(\[\s*\d[^\]]*\]\s*[\d.]+\s+d\s*$)",

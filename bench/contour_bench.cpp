@@ -9,14 +9,13 @@
 //            rounds; "anchor missing" when it is not installed
 //   labels:  CONTOUR with labels into a plot window with its recording on,
 //            against the same without labels
-// Rounds alternate the cases; each case reports min/median/max, and the
-// ratios are of medians.
+// Repetitions alternate the cases; each case reports min/median/max, and
+// the ratios are of medians.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +23,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "interleaved.h"
+#include "harness.h"
 #include "library.h"
 #include "plotter.h"
 #include "state.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kLevels = 20;
 
 class NullPlotter final : public zelk::graph::Plotter {
@@ -77,12 +75,10 @@ Grid field(int n) {
   return g;
 }
 
-double contour(const Grid& g, int32_t smoothing, bool labels) {
+void contour(const Grid& g, int32_t smoothing, bool labels) {
   std::vector<int32_t> ndec(kLevels, labels ? 1 : -2), pens(kLevels, 101);
-  const auto t0 = Clock::now();
   CONTOUR(g.z.data(), g.n, g.n, g.n, g.n, 1, 1, 19, 19, g.levels.data(), ndec.data(), pens.data(),
           kLevels, 0.25f, smoothing);
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 // A Python process answering "load <grid file> <n> <level file>" and "run"
@@ -166,64 +162,66 @@ for line in sys.stdin:
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  zelk::graph::resetLibrary();
+  using namespace zelk::bench;
   NullPlotter sink;
   Anchor anchor;
-  bool within = true;
-  std::printf(
-      "CONTOUR (20 levels, no labels, ink discarded) against contourpy serial lines, "
-      "%d rounds\n",
-      rounds);
-  for (int n : {130, 500, 2000}) {
-    const Grid g = field(n);
-    if (anchor.present()) anchor.load(g);
-    zelk::bench::Stats plain, smooth, anchorMs;
-    for (int r = 0; r < rounds; ++r) {
-      zelk::graph::setPlotter(&sink);
-      plain.ms.push_back(contour(g, 0, false));
-      smooth.ms.push_back(contour(g, 4, false));
-      zelk::graph::setPlotter(nullptr);
-      if (anchor.present()) anchorMs.ms.push_back(anchor.run());
-    }
-    std::printf("%d x %d nodes\n", n, n);
-    zelk::bench::printStats("CONTOUR NSMTH 0", plain);
-    zelk::bench::printStats("CONTOUR NSMTH 4", smooth);
-    if (anchor.present()) {
-      zelk::bench::printStats("contourpy serial", anchorMs);
-      const double r0 = plain.median() / anchorMs.median(),
-                   r4 = smooth.median() / anchorMs.median();
-      std::printf("  ratio NSMTH 0 / contourpy %6.2f, NSMTH 4 / contourpy %6.2f (target <= 1)%s\n",
-                  r0, r4, r0 <= 1 && r4 <= 1 ? "" : "  OVER");
-      within &= r0 <= 1 && r4 <= 1;
-    } else {
-      std::printf("  contourpy: anchor missing\n");
-    }
+  const std::string noAnchor = anchor.present() ? "" : "python3-contourpy not installed";
+  zelk::bench::Window w;  // the labels' window, recording
+  WMARKTOCLEAR(0);
+
+  Bench bench{.title = "CONTOUR, 20 levels, against contourpy's serial lines",
+              .repetitions = 7,
+              .warmUps = 0};
+  std::vector<Grid> grids;
+  for (int n : {130, 500, 2000}) grids.push_back(field(n));
+  const Grid* loaded = nullptr;
+  for (const Grid& g : grids) {
+    const std::string size = std::to_string(g.n) + "^2: ";
+    auto traced = [&, size](int32_t smoothing) {
+      return Case{.name = size + "CONTOUR NSMTH " + std::to_string(smoothing),
+                  .prepare =
+                      [&] {
+                        zelk::graph::resetLibrary();
+                        zelk::graph::setPlotter(&sink);
+                      },
+                  .run = [at = &g, smoothing] { contour(*at, smoothing, false); }};
+    };
+    bench.cases.push_back(traced(0));
+    bench.cases.push_back(traced(4));
+    bench.cases.push_back({.name = size + "contourpy serial",
+                           .prepare =
+                               [&anchor, &loaded, at = &g] {
+                                 if (loaded != at) anchor.load(*at);
+                                 loaded = at;
+                               },
+                           .measure = [&] { return anchor.run(); },
+                           .missing = noAnchor});
+    for (const char* smoothing : {"0", "4"})
+      bench.ratios.push_back({size + "CONTOUR NSMTH " + smoothing, size + "contourpy serial", 1.0});
   }
 
   // Labels into a real window with its recording on.
-  {
-    const Grid g = field(130);
-    zelk::bench::Window w;
-    WMARKTOCLEAR(0);
-    zelk::graph::resetLibrary();
-    zelk::bench::Stats with, without;
-    long recorded = 0;
-    for (int r = 0; r < rounds; ++r) {
-      w.rewind();
-      without.ms.push_back(contour(g, 4, false));
-      w.rewind();
-      with.ms.push_back(contour(g, 4, true));
-      recorded = long(w.r->recordEnd);
-    }
-    std::printf(
-        "CONTOUR 130 x 130, NSMTH 4, into a window with recording on (%ld bytes "
-        "recorded with labels)\n",
-        recorded);
-    zelk::bench::printStats("without labels", without);
-    zelk::bench::printStats("with labels", with);
-    std::printf("  ratio with / without labels %6.2f\n", with.median() / without.median());
-  }
-  std::printf("(%ld points discarded)\n", sink.plots);
-  return within ? 0 : 1;
+  long recorded = 0;
+  auto labelled = [&](bool labels) {
+    return Case{
+        .name = labels ? "130^2 NSMTH 4 into a window, labels" : "130^2 NSMTH 4 into a window",
+        .prepare =
+            [&] {
+              zelk::graph::setPlotter(nullptr);
+              zelk::graph::resetLibrary();
+              w.rewind();
+            },
+        .run =
+            [&, labels] {
+              contour(grids[0], 4, labels);
+              if (labels) recorded = long(w.r->recordEnd);
+            }};
+  };
+  bench.cases.push_back(labelled(false));
+  bench.cases.push_back(labelled(true));
+  bench.cases.back().note = [&] { return std::to_string(recorded) + " bytes recorded"; };
+  bench.ratios.push_back(
+      {"130^2 NSMTH 4 into a window, labels", "130^2 NSMTH 4 into a window", kShown});
+  bench.report = [&] { std::printf("(%ld points discarded)\n", sink.plots); };
+  return run(bench, argc, argv);
 }

@@ -8,21 +8,23 @@
 // and, as anchors when GMT is installed, in the same run:
 //   gmt nearneighbor  search radius 11 node spacings, one sector,
 //   gmt surface       tension 0 and 0.25.
-// Cases alternate round by round; each reports min/median/max wall time
-// and the RMS misfit at the nodes against the field itself. GMT is timed
-// as a process reading the points in binary and writing its grid.
-//
-//   gridding_bench [rounds]       (default 3)
+// Cases alternate repetition by repetition; each reports min/median/max
+// wall time and the RMS misfit at the nodes against the field itself. GMT is
+// timed as a process reading the points in binary and writing its grid. Each
+// of ours is held to its anchor's time and to a multiple of its misfit.
+#include <sys/stat.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "zelkgrph.h"
 
 namespace {
@@ -88,14 +90,6 @@ Misfit misfit(const std::vector<float>& z, int n) {
   return {std::sqrt(sum / double(std::max(count, 1L))), missing};
 }
 
-struct Case {
-  std::string name;
-  std::function<bool(std::vector<float>&)> run;  // false: could not run
-  std::vector<double> seconds;
-  Misfit fit{0, 0};
-  bool ran = false;
-};
-
 bool haveGmt() {
   return std::system("command -v gmt >/dev/null 2>&1") == 0;
 }
@@ -120,121 +114,63 @@ bool gmt(const std::string& dir, const std::string& module, int n, std::vector<f
   return got == z.size();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-bool report(const Size& size, std::vector<Case>& cases, bool anchors) {
-  std::printf("\n%d points to %d x %d nodes\n", size.points, size.nodes, size.nodes);
-  std::printf("  %-26s %9s %9s %9s %11s %8s\n", "case", "min s", "median s", "max s", "RMS",
-              "missing");
-  for (const Case& c : cases) {
-    if (!c.ran) {
-      std::printf("  %-26s anchor missing\n", c.name.c_str());
-      continue;
-    }
-    const auto [lo, hi] = std::minmax_element(c.seconds.begin(), c.seconds.end());
-    std::printf("  %-26s %9.3f %9.3f %9.3f %11.3e %8ld\n", c.name.c_str(), *lo, median(c.seconds),
-                *hi, c.fit.rms, c.fit.missing);
-  }
-  auto find = [&](const char* name) -> const Case* {
-    for (const Case& c : cases)
-      if (c.name == name && c.ran) return &c;
-    return nullptr;
-  };
-  // (ours, anchor, RMS allowed as a multiple of the anchor's)
-  struct Pair {
-    const char* ours;
-    const char* anchor;
-    double rmsFactor;
-  } pairs[] = {
-      {"IPGRID p2 nring12", "gmt nearneighbor r11", 1.0},
-      {"BSPLINE tens0", "gmt surface T0", 2.0},
-      {"BSPLINE tens1000", "gmt surface T0", 2.0},
-      {"BSPLINE tens3", "gmt surface T0.25", 2.0},
-  };
-  bool met = true;
-  for (const Pair& p : pairs) {
-    const Case* a = find(p.ours);
-    const Case* b = find(p.anchor);
-    if (!a) continue;
-    if (!b) {
-      std::printf("  %s against %s: anchor missing\n", p.ours, p.anchor);
-      continue;
-    }
-    const double t = median(a->seconds) / median(b->seconds), r = a->fit.rms / b->fit.rms;
-    const bool ok = t < 1 && r <= p.rmsFactor && a->fit.missing == 0;
-    std::printf("  %-18s / %-20s time %6.3f  RMS %7.3f (target: time < 1, RMS <= %.0f)  %s\n",
-                p.ours, p.anchor, t, r, p.rmsFactor, ok ? "met" : "missed");
-    met = met && ok;
-  }
-  (void)anchors;
-  return met;
-}
-
-bool runSize(const Size& size, int rounds, bool anchors, const std::string& dir) {
-  const Samples s = samples(size.points, 20261221u);
-  const int n = size.nodes, npts = size.points;
-  if (anchors) {
-    FILE* f = std::fopen((dir + "/points.bin").c_str(), "wb");
+// One size's points, its work arrays and, per case, the grid it made.
+struct Sized {
+  Sized(const Size& size, bool anchors, const std::string& dir)
+      : size(size),
+        s(samples(size.points, 20261221u)),
+        dir(dir + "/" + std::to_string(size.nodes)) {
+    const int n = size.nodes, npts = size.points;
+    next.resize(size_t(npts)), list.resize(size_t(npts)), vw.resize(size_t(npts));
+    zw.resize(size_t(n) * size_t(n));
+    if (!anchors || mkdir(this->dir.c_str(), 0700) != 0) return;
+    FILE* f = std::fopen((this->dir + "/points.bin").c_str(), "wb");
+    if (!f) return;
     for (int k = 0; k < npts; ++k) {
       const float row[3] = {s.x[size_t(k)], s.y[size_t(k)], s.v[size_t(k)]};
       std::fwrite(row, sizeof(float), 3, f);
     }
     std::fclose(f);
   }
-  std::vector<int32_t> next(static_cast<size_t>(npts)), list(static_cast<size_t>(npts));
-  std::vector<float> zw(static_cast<size_t>(n) * n), vw(static_cast<size_t>(npts));
-  auto ipgrid = [&](std::vector<float>& z) {
+  bool ipgrid(std::vector<float>& z) {
+    const int n = size.nodes;
     z.assign(size_t(n) * size_t(n), 0);
     int32_t ierr = -1;
-    IPGRID(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), npts, 2, 12,
+    IPGRID(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), size.points, 2, 12,
            zw.data(), next.data(), list.data(), &ierr);
     return ierr == 0;
-  };
-  auto bspline = [&](float tens) {
-    return [&, tens](std::vector<float>& z) {
-      z.assign(size_t(n) * size_t(n), 0);
-      BSPLINE(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), npts, tens, n,
-              vw.data(), next.data());
-      return true;
-    };
-  };
-  char radius[40];
-  std::snprintf(radius, sizeof radius, "%.17g", 11.0 / (n - 1));
-  auto anchor = [&](std::string module) {
-    return [&, module](std::vector<float>& z) { return anchors && gmt(dir, module, n, z); };
-  };
-  std::vector<Case> cases = {
-      {"IPGRID p2 nring12", ipgrid, {}},
-      {"gmt nearneighbor r11", anchor(std::string("nearneighbor -N1 -S") + radius), {}},
-      {"BSPLINE tens0", bspline(0), {}},
-      {"BSPLINE tens3", bspline(3), {}},
-      {"BSPLINE tens1000", bspline(1000), {}},
-      {"gmt surface T0", anchor("surface -T0"), {}},
-      {"gmt surface T0.25", anchor("surface -T0.25"), {}},
-  };
-  std::vector<float> z;
-  for (int round = 0; round < rounds; ++round) {
-    for (Case& c : cases) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const bool ok = c.run(z);
-      const double sec =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      if (!ok) continue;
-      c.seconds.push_back(sec);
-      c.fit = misfit(z, n);
-      c.ran = true;
-    }
   }
-  return report(size, cases, anchors);
-}
+  bool bspline(float tens, std::vector<float>& z) {
+    const int n = size.nodes;
+    z.assign(size_t(n) * size_t(n), 0);
+    BSPLINE(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), size.points, tens,
+            n, vw.data(), next.data());
+    return true;
+  }
+  Size size;
+  Samples s;
+  std::string dir;
+  std::vector<int32_t> next, list;
+  std::vector<float> zw, vw;
+};
+
+// (ours, anchor, RMS allowed as a multiple of the anchor's)
+struct Pair {
+  const char* ours;
+  const char* anchor;
+  double rmsFactor;
+};
+constexpr Pair kPairs[] = {
+    {"IPGRID p2 nring12", "gmt nearneighbor r11", 1.0},
+    {"BSPLINE tens0", "gmt surface T0", 2.0},
+    {"BSPLINE tens1000", "gmt surface T0", 2.0},
+    {"BSPLINE tens3", "gmt surface T0.25", 2.0},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  using namespace zelk::bench;
   const bool anchors = haveGmt();
   char pattern[] = "/tmp/gridding_bench.XXXXXX";
   const char* dir = mkdtemp(pattern);
@@ -242,11 +178,64 @@ int main(int argc, char** argv) {
     std::perror("mkdtemp");
     return 2;
   }
-  if (!anchors) std::printf("gmt not installed: anchor missing\n");
-  bool met = true;
-  for (const Size& size : {Size{10000, 500}, Size{100000, 1000}})
-    met = runSize(size, rounds, anchors, dir) && met;
+  const std::string noAnchor = anchors ? "" : "gmt not installed";
+
+  Bench bench{
+      .title = "Gridding scattered samples of a known field", .repetitions = 3, .warmUps = 0};
+  // Per case, the grid its last run made (kept for its misfit).
+  std::deque<std::vector<float>> grids;
+  std::deque<Sized> sizes;
+  std::map<std::string, const std::vector<float>*> gridOf;
+  for (const Size& size : {Size{10000, 500}, Size{100000, 1000}}) {
+    Sized& at = sizes.emplace_back(size, anchors, dir);
+    const int n = size.nodes;
+    const std::string prefix = std::to_string(size.points) + " to " + std::to_string(n) + "^2: ";
+    char radius[40];
+    std::snprintf(radius, sizeof radius, "%.17g", 11.0 / (n - 1));
+    auto add = [&](const std::string& name, std::function<bool(std::vector<float>&)> make,
+                   bool anchor) {
+      std::vector<float>& z = grids.emplace_back();
+      gridOf[prefix + name] = &z;
+      bench.cases.push_back({.name = prefix + name,
+                             .measure = timedUnlessFailed([make, &z] { return make(z); }),
+                             .missing = anchor ? noAnchor : "",
+                             .note = [&z, n] {
+                               const Misfit fit = misfit(z, n);
+                               char text[64];
+                               std::snprintf(text, sizeof text, "RMS %.3e, %ld nodes missing",
+                                             fit.rms, fit.missing);
+                               return std::string(text);
+                             }});
+    };
+    auto gmtModule = [&at, n](std::string module) {
+      return [&at, n, module](std::vector<float>& z) { return gmt(at.dir, module, n, z); };
+    };
+    add(
+        "IPGRID p2 nring12", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false);
+    add("gmt nearneighbor r11", gmtModule(std::string("nearneighbor -N1 -S") + radius), true);
+    for (float tens : {0.0f, 3.0f, 1000.0f})
+      add(
+          "BSPLINE tens" + std::to_string(int(tens)),
+          [&at, tens](std::vector<float>& z) { return at.bspline(tens, z); }, false);
+    add("gmt surface T0", gmtModule("surface -T0"), true);
+    add("gmt surface T0.25", gmtModule("surface -T0.25"), true);
+    for (const Pair& p : kPairs) {
+      const std::string ours = prefix + p.ours, anchor = prefix + p.anchor;
+      const double factor = p.rmsFactor;
+      bench.ratios.push_back(
+          {ours, anchor, 1.0, [&gridOf, ours, anchor, factor, n]() -> std::string {
+             const Misfit a = misfit(*gridOf[ours], n), b = misfit(*gridOf[anchor], n);
+             char text[96];
+             std::snprintf(text, sizeof text, "RMS %.3f of the anchor's", a.rms / b.rms);
+             if (a.rms > factor * b.rms)
+               return std::string(text) + ", over " + std::to_string(int(factor));
+             if (a.missing != 0) return std::to_string(a.missing) + " nodes missing";
+             return {};
+           }});
+    }
+  }
+  const int status = run(bench, argc, argv);
   if (std::system(("rm -rf " + std::string(dir)).c_str()) != 0)
     std::printf("%s left behind\n", dir);
-  return met ? 0 : 1;
+  return status;
 }

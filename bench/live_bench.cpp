@@ -1,14 +1,15 @@
 // Live drawing in the shell: 10^6 short PLOT segments drawn into a plot
 // window while recording, its view notified as it is drawn, against the same
 // PLOTs with recording off on a surface nobody watches (the floor), cases
-// alternated in one process. Usage: live_bench [reps]
+// alternated in one process.
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "frame.h"
-#include "interleaved.h"
+#include "harness.h"
 #include "mdi_client.h"
 #include "plot_window.h"
 #include "shell_state.h"
@@ -33,7 +34,6 @@ void plotWalk() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   walk();
 
   STARTZELK("Bench", -1);
@@ -48,41 +48,43 @@ int main(int argc, char** argv) {
   for (menu::TMyWindow* w : s.client->plotWindows())
     if (w->record() && w->record()->number == 1) r = w->record();
   if (r == nullptr) return 2;
-  std::printf("view %d x %d\n", r->clientWidth, r->clientHeight);
 
   ZelkSurface* live = r->dc;
   QImage quietImage(r->clientWidth, r->clientHeight, QImage::Format_RGB32);
   quietImage.fill(Qt::white);
   ZelkSurface* quiet = CreateSurface(&quietImage, 0);
 
-  std::vector<Case> cases{
-      {"PLOT, recording off",
-       [&] {
-         r->dc = quiet;
-         WREDRAW(0);
-       },
-       plotWalk,
-       {}},
-      {"live PLOT, view notified",
-       [&] {
-         r->dc = live;
-         WMARKTOCLEAR(0);
-         r->recordEnd = r->recordPos = 0;  // each round records afresh
-         std::fseek(r->recordFile, 0, SEEK_SET);
-         QApplication::processEvents();
-       },
-       [&] {
-         plotWalk();
-         QApplication::processEvents();  // the last of it shown
-       },
-       {}},
+  Bench bench{.title = "10^6 short PLOT segments drawn live in a view of " +
+                       std::to_string(r->clientWidth) + " x " + std::to_string(r->clientHeight),
+              .warmUps = 0};
+  bench.cases = {
+      {.name = "PLOT, recording off",
+       .prepare =
+           [&] {
+             r->dc = quiet;
+             WREDRAW(0);
+           },
+       .run = plotWalk},
+      {.name = "live PLOT, view notified",
+       .prepare =
+           [&] {
+             r->dc = live;
+             WMARKTOCLEAR(0);
+             r->recordEnd = r->recordPos = 0;  // each round records afresh
+             std::fseek(r->recordFile, 0, SEEK_SET);
+             QApplication::processEvents();
+           },
+       .run =
+           [&] {
+             plotWalk();
+             QApplication::processEvents();  // the last of it shown
+           }},
   };
-  runInterleaved(cases, reps);
+  bench.ratios = {{"live PLOT, view notified", "PLOT, recording off", 1.3}};
+  const int status = run(bench, argc, argv);
   r->dc = live;
   DeleteSurface(quiet);
-  const bool within =
-      printFigures(cases, {{"live PLOT, view notified", "PLOT, recording off", 1.3}});
   delete s.frame;
   WAITTOQUIT();
-  return within ? 0 : 1;
+  return status;
 }

@@ -3,7 +3,7 @@
 // same file in 64 KiB blocks, parses each record where it lies and calls the
 // routine of its code through a table (bench/bare_player.h), cases
 // alternated in one process. Drawing goes to no surface: OFFSET only stores
-// its four numbers. Usage: player_bench [reps]
+// its four numbers.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bare_player.h"
-#include "interleaved.h"
+#include "harness.h"
 #include "library.h"
 #include "recorder.h"
 #include "routines.h"
@@ -33,7 +33,6 @@ void bareOffset(const uint8_t* cells, const uint8_t*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   resetLibraryState();
   auto* r = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   r->number = 1;
@@ -51,26 +50,23 @@ int main(int argc, char** argv) {
   handlers[kOffset] = bareOffset;
   long played = 0;
 
-  std::vector<Case> cases{
-      {"floor: block-reading bare player",
-       {},
-       [&] { played = playBare(bare, r->recordEnd, handlers); },
-       {}},
-      {"PlayBack: OFFSET records", {}, [&] { PlayBack(r); }, {}},
+  Bench bench{.title = std::to_string(kRecords) + " records of " +
+                       std::to_string(r->recordEnd / kRecords) + " bytes"};
+  bench.cases = {
+      {.name = "floor: block-reading bare player",
+       .run = [&] { played = playBare(bare, r->recordEnd, handlers); }},
+      {.name = "PlayBack: OFFSET records", .run = [&] { PlayBack(r); }},
   };
-  runInterleaved(cases, 1);
-  if (played != kRecords || r->offsetX != float(kRecords - 1) || target[0] != r->offsetX) {
-    std::fprintf(stderr, "the players did not play every record\n");
-    return 2;
-  }
-  for (Case& c : cases) c.ms.clear();
-  runInterleaved(cases, reps);
-  std::printf("%d records of %d bytes\n\n", kRecords, int(r->recordEnd / kRecords));
-  const bool within =
-      printFigures(cases, {{"PlayBack: OFFSET records", "floor: block-reading bare player", 2.0}});
+  bench.ratios = {{"PlayBack: OFFSET records", "floor: block-reading bare player", 2.0}};
+  bench.check = [&] {
+    return played == kRecords && r->offsetX == float(kRecords - 1) && target[0] == r->offsetX
+               ? ""
+               : "the players did not play every record";
+  };
+  const int status = run(bench, argc, argv);
   std::fclose(bare);
   PlayEnd(r);
   RecordGone(r);
   std::free(r);
-  return within ? 0 : 1;
+  return status;
 }

@@ -6,7 +6,6 @@
 //   recording: the calls with recording on    against the calls, recording off
 //   overhead:  the calls, recording off       against QPainter drawLine of the
 //                                             same segments on the same image
-// Usage: plot_bench [reps]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "interleaved.h"
+#include "harness.h"
 
 using namespace zelk;
 using namespace zelk::bench;
@@ -22,7 +21,6 @@ using namespace zelk::bench;
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   const std::vector<QPoint>& pixels = walk().pixels;
 
   Window w;
@@ -32,35 +30,33 @@ int main(int argc, char** argv) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(Qt::black, 0));
 
-  std::vector<Case> cases{
-      {"QPainter drawLine",
-       [&] { lineImage.fill(Qt::white); },
-       [&] {
-         for (size_t i = 1; i < pixels.size(); ++i) painter.drawLine(pixels[i - 1], pixels[i]);
-       },
-       {}},
-      {"PLOT, recording off",
-       [&] { w.image.fill(Qt::white); },
-       [&] {
-         w.r->recording = 0;
-         w.plotWalk();
-         w.r->recording = 1;
-       },
-       {}},
-      {"PLOT, recording on",
-       [&] {
-         w.image.fill(Qt::white);
-         w.rewind();  // records the walk afresh
-       },
-       [&] { w.plotWalk(); },
-       {}},
-      {"PlayBack", [&] { w.image.fill(Qt::white); }, [&] { w.replay(); }, {}},
+  Bench bench{.title = "10^6 short PLOT segments"};
+  bench.cases = {
+      {.name = "QPainter drawLine",
+       .prepare = [&] { lineImage.fill(Qt::white); },
+       .run =
+           [&] {
+             for (size_t i = 1; i < pixels.size(); ++i) painter.drawLine(pixels[i - 1], pixels[i]);
+           }},
+      {.name = "PLOT, recording off",
+       .prepare = [&] { w.image.fill(Qt::white); },
+       .run =
+           [&] {
+             w.r->recording = 0;
+             w.plotWalk();
+             w.r->recording = 1;
+           }},
+      {.name = "PLOT, recording on",
+       .prepare =
+           [&] {
+             w.image.fill(Qt::white);
+             w.rewind();  // records the walk afresh
+           },
+       .run = [&] { w.plotWalk(); }},
+      {.name = "PlayBack", .prepare = [&] { w.image.fill(Qt::white); }, .run = [&] { w.replay(); }},
   };
-  runInterleaved(cases, 1);
-  for (Case& c : cases) c.ms.clear();
-  runInterleaved(cases, reps);
-  const bool within = printFigures(cases, {{"PlayBack", "PLOT, recording off", 1.25},
-                                           {"PLOT, recording on", "PLOT, recording off", 1.25},
-                                           {"PLOT, recording off", "QPainter drawLine", 1.5}});
-  return within ? 0 : 1;
+  bench.ratios = {{"PlayBack", "PLOT, recording off", 1.25},
+                  {"PLOT, recording on", "PLOT, recording off", 1.25},
+                  {"PLOT, recording off", "QPainter drawLine", 1.5}};
+  return run(bench, argc, argv);
 }

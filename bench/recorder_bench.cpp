@@ -9,18 +9,18 @@
 //                    bytes); replays of SETFONT records
 //
 // Drawing goes to no surface, so the replayed routines cost next to nothing
-// and the figures are the recorder's and the player's own.
-#include <benchmark/benchmark.h>
-
+// and the figures are the recorder's and the player's own. The cases
+// alternate in one process.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bare_player.h"
+#include "harness.h"
 #include "library.h"
-#include "ratio_reporter.h"
 #include "recorder.h"
 #include "routines.h"
 #include "windowrecord.h"
@@ -29,9 +29,11 @@
 namespace {
 
 using namespace zelk;
+using namespace zelk::bench;
 
 constexpr int32_t kRewindAt = 64 << 20;  // keep the file in the page cache
-constexpr int kReplayRecords = 100000;
+constexpr int kCalls = 1000000;          // per recording run
+constexpr int kReplayRecords = 100000;   // per replay run
 
 // A record set up as the shell does, without a shell or a surface.
 struct Window {
@@ -49,7 +51,9 @@ struct Window {
     std::free(r);
   }
   void rewindIfLong() {
-    if (r->recordEnd < kRewindAt) return;
+    if (r->recordEnd >= kRewindAt) rewind();
+  }
+  void rewind() {
     r->recordEnd = r->recordPos = 0;
     std::fseek(r->recordFile, 0, SEEK_SET);
   }
@@ -58,8 +62,8 @@ struct Window {
 
 // The same bytes through a FILE* of the same folder.
 struct BareFile {
-  BareFile() {
-    path = recordingFolder() + "/bare.dat";
+  explicit BareFile(const char* name) {
+    path = recordingFolder() + "/" + name;
     f = std::fopen(path.c_str(), "w+b");
   }
   ~BareFile() {
@@ -67,7 +71,9 @@ struct BareFile {
     std::remove(path.c_str());
   }
   void rewindIfLong() {
-    if (written < kRewindAt) return;
+    if (written >= kRewindAt) rewind();
+  }
+  void rewind() {
     written = 0;
     std::fseek(f, 0, SEEK_SET);
   }
@@ -90,95 +96,6 @@ std::vector<uint8_t> faceRecord() {
   return {b, b + sizeof b};
 }
 
-void BM_RecordOffset(benchmark::State& state) {
-  Window w;
-  for (auto _ : state) {
-    OFFSET(1, 2, 3, 4);
-    w.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_BareWriteOffset(benchmark::State& state) {
-  BareFile bare;
-  std::vector<uint8_t> record = offsetRecord();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::fwrite(record.data(), 1, record.size(), bare.f));
-    bare.written += long(record.size());
-    bare.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_RecordSetfont(benchmark::State& state) {
-  Window w;
-  const Cell cells[2] = {cellOf(static_cast<const void*>("Courier")), cellOf(int32_t(7))};
-  const RoutineInfo& setfont = *routineInfo(kSetFont);
-  for (auto _ : state) {
-    writeRecord(w.r, setfont, cells);
-    w.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_BareWriteSetfont(benchmark::State& state) {
-  BareFile bare;
-  std::vector<uint8_t> record = faceRecord();
-  for (auto _ : state) {
-    // head and item header in one write, the text in another, as a data item
-    // is copied from where its pointer points.
-    benchmark::DoNotOptimize(std::fwrite(record.data(), 1, 20, bare.f));
-    benchmark::DoNotOptimize(std::fwrite(record.data() + 20, 1, 7, bare.f));
-    bare.written += long(record.size());
-    bare.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_RecordFill5(benchmark::State& state) {
-  Window w;
-  const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
-  const Cell cells[3] = {cellOf(static_cast<const void*>(x)), cellOf(static_cast<const void*>(y)),
-                         cellOf(int32_t(5))};
-  const RoutineInfo& fill = *routineInfo(kFill);
-  for (auto _ : state) {
-    writeRecord(w.r, fill, cells);
-    w.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_BareWriteFill5(benchmark::State& state) {
-  BareFile bare;
-  uint8_t head[24] = {uint8_t(kFill), 0, 0, 0, 12, 0}, itemHead[4] = {0, 0, 20, 0};
-  const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
-  for (auto _ : state) {
-    std::fwrite(head, 1, 20, bare.f);
-    std::fwrite(itemHead, 1, 4, bare.f);
-    std::fwrite(x, 1, 20, bare.f);
-    std::fwrite(itemHead, 1, 4, bare.f);
-    benchmark::DoNotOptimize(std::fwrite(y, 1, 20, bare.f));
-    bare.written += 68;
-    bare.rewindIfLong();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-template <class Record>
-void playBack(benchmark::State& state, Record record) {
-  Window w;
-  for (int i = 0; i < kReplayRecords; ++i) record();
-  for (auto _ : state) benchmark::DoNotOptimize(PlayBack(w.r));
-  state.SetItemsProcessed(state.iterations() * kReplayRecords);
-}
-
-void BM_PlayBackOffset(benchmark::State& state) {
-  playBack(state, [] { OFFSET(1, 2, 3, 4); });
-}
-void BM_PlayBackSetfont(benchmark::State& state) {
-  playBack(state, [] { SETFONT("Courier", 7); });
-}
-
 // The bare player (bare_player.h): the file read in 64 KiB blocks, each
 // record parsed where it lies and handed to a table of functions.
 struct BareTarget {
@@ -193,49 +110,145 @@ void bareFace(const uint8_t*, const uint8_t* item) {
   std::memcpy(target.face, item, 7);
 }
 
-void bareReplay(benchmark::State& state, const std::vector<uint8_t>& record) {
-  BareFile bare;
-  for (int i = 0; i < kReplayRecords; ++i) std::fwrite(record.data(), 1, record.size(), bare.f);
-  std::fflush(bare.f);
-  bench::BareHandler handlers[128] = {};
-  handlers[kOffset] = bareOffset;
-  handlers[kSetFont] = bareFace;
-  const long end = long(record.size()) * kReplayRecords;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bench::playBare(bare.f, end, handlers));
-    benchmark::DoNotOptimize(target);
+// A file of kReplayRecords copies of a record, for the bare player.
+struct BareRecording {
+  BareRecording(const char* name, const std::vector<uint8_t>& record) : file(name) {
+    for (int i = 0; i < kReplayRecords; ++i) std::fwrite(record.data(), 1, record.size(), file.f);
+    std::fflush(file.f);
+    end = long(record.size()) * kReplayRecords;
   }
-  state.SetItemsProcessed(state.iterations() * kReplayRecords);
-}
+  BareFile file;
+  long end;
+};
 
-void BM_BareReplayOffset(benchmark::State& state) {
-  bareReplay(state, offsetRecord());
+std::function<std::string()> perRecord(const Bench& bench, size_t c, int records) {
+  return [&bench, c, records] {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f ns a record",
+                  median(bench.cases[c].ms) * 1e6 / double(records));
+    return std::string(text);
+  };
 }
-void BM_BareReplaySetfont(benchmark::State& state) {
-  bareReplay(state, faceRecord());
-}
-
-BENCHMARK(BM_RecordOffset);
-BENCHMARK(BM_BareWriteOffset);
-BENCHMARK(BM_RecordSetfont);
-BENCHMARK(BM_BareWriteSetfont);
-BENCHMARK(BM_RecordFill5);
-BENCHMARK(BM_BareWriteFill5);
-BENCHMARK(BM_PlayBackOffset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReplayOffset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayBackSetfont)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReplaySetfont)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Window w;
+  BareFile bare("bare.dat");
+  const std::vector<uint8_t> offset = offsetRecord(), face = faceRecord();
+  BareRecording offsets("bare_offsets.dat", offset), faces("bare_faces.dat", face);
+  BareHandler handlers[128] = {};
+  handlers[kOffset] = bareOffset;
+  handlers[kSetFont] = bareFace;
+
+  const Cell faceCells[2] = {cellOf(static_cast<const void*>("Courier")), cellOf(int32_t(7))};
+  const RoutineInfo& setfont = *routineInfo(kSetFont);
+  const float x[5] = {1, 2, 3, 4, 5}, y[5] = {5, 4, 3, 2, 1};
+  const Cell fillCells[3] = {cellOf(static_cast<const void*>(x)),
+                             cellOf(static_cast<const void*>(y)), cellOf(int32_t(5))};
+  const RoutineInfo& fill = *routineInfo(kFill);
+  auto written = [&](long bytes) {
+    bare.written += bytes;
+    bare.rewindIfLong();
+  };
+  auto recordAfresh = [&](void (*record)()) {
+    return [&w, record] {
+      w.rewind();
+      for (int i = 0; i < kReplayRecords; ++i) record();
+    };
+  };
+  long played = 0;
+
+  Bench bench{.title = "Recording and replay against bare loops, " + std::to_string(kCalls) +
+                       " records recorded and " + std::to_string(kReplayRecords) +
+                       " replayed a run"};
+  bench.cases = {
+      {.name = "OFFSET recorded",
+       .prepare = [&] { w.rewind(); },
+       .run =
+           [&] {
+             for (int i = 0; i < kCalls; ++i) {
+               OFFSET(1, 2, 3, 4);
+               w.rewindIfLong();
+             }
+           }},
+      {.name = "floor: OFFSET's bytes, fwrite",
+       .prepare = [&] { bare.rewind(); },
+       .run =
+           [&] {
+             for (int i = 0; i < kCalls; ++i) {
+               std::fwrite(offset.data(), 1, offset.size(), bare.f);
+               written(long(offset.size()));
+             }
+           }},
+      {.name = "SETFONT recorded",
+       .prepare = [&] { w.rewind(); },
+       .run =
+           [&] {
+             for (int i = 0; i < kCalls; ++i) {
+               writeRecord(w.r, setfont, faceCells);
+               w.rewindIfLong();
+             }
+           }},
+      {.name = "floor: SETFONT's bytes, fwrite",
+       .prepare = [&] { bare.rewind(); },
+       .run =
+           [&] {
+             // head and item header in one write, the text in another, as a
+             // data item is copied from where its pointer points.
+             for (int i = 0; i < kCalls; ++i) {
+               std::fwrite(face.data(), 1, 20, bare.f);
+               std::fwrite(face.data() + 20, 1, 7, bare.f);
+               written(long(face.size()));
+             }
+           }},
+      {.name = "FILL of 5 points recorded",
+       .prepare = [&] { w.rewind(); },
+       .run =
+           [&] {
+             for (int i = 0; i < kCalls; ++i) {
+               writeRecord(w.r, fill, fillCells);
+               w.rewindIfLong();
+             }
+           }},
+      {.name = "floor: FILL's bytes, fwrite",
+       .prepare = [&] { bare.rewind(); },
+       .run =
+           [&] {
+             uint8_t head[24] = {uint8_t(kFill), 0, 0, 0, 12, 0}, itemHead[4] = {0, 0, 20, 0};
+             for (int i = 0; i < kCalls; ++i) {
+               std::fwrite(head, 1, 20, bare.f);
+               std::fwrite(itemHead, 1, 4, bare.f);
+               std::fwrite(x, 1, 20, bare.f);
+               std::fwrite(itemHead, 1, 4, bare.f);
+               std::fwrite(y, 1, 20, bare.f);
+               written(68);
+             }
+           }},
+      {.name = "PlayBack: OFFSET records",
+       .prepare = recordAfresh([] { OFFSET(1, 2, 3, 4); }),
+       .run = [&] { PlayBack(w.r); }},
+      {.name = "floor: bare player, OFFSET",
+       .run = [&] { played = playBare(offsets.file.f, offsets.end, handlers); }},
+      {.name = "PlayBack: SETFONT records",
+       .prepare = recordAfresh([] { SETFONT("Courier", 7); }),
+       .run = [&] { PlayBack(w.r); }},
+      {.name = "floor: bare player, SETFONT",
+       .run = [&] { played = playBare(faces.file.f, faces.end, handlers); }},
+  };
+  for (size_t c = 0; c < bench.cases.size(); ++c)
+    bench.cases[c].note = perRecord(bench, c, c < 6 ? kCalls : kReplayRecords);
   // A SETFONT record's replay selects the font, which the bare player does
-  // not: its ratio is shown, not held to the player's limit.
-  return zelk::bench::runWithRatios(
-      argc, argv,
-      {{"BM_RecordOffset", "BM_BareWriteOffset", 2.0},
-       {"BM_RecordSetfont", "BM_BareWriteSetfont", 2.0},
-       {"BM_RecordFill5", "BM_BareWriteFill5", 2.0},
-       {"BM_PlayBackOffset", "BM_BareReplayOffset", 2.0},
-       {"BM_PlayBackSetfont", "BM_BareReplaySetfont", zelk::bench::RatioReporter::kShown}});
+  // not: its ratio is shown, not held to the player's target.
+  bench.ratios = {{"OFFSET recorded", "floor: OFFSET's bytes, fwrite", 2.0},
+                  {"SETFONT recorded", "floor: SETFONT's bytes, fwrite", 2.0},
+                  {"FILL of 5 points recorded", "floor: FILL's bytes, fwrite", 2.0},
+                  {"PlayBack: OFFSET records", "floor: bare player, OFFSET", 2.0},
+                  {"PlayBack: SETFONT records", "floor: bare player, SETFONT", kShown}};
+  bench.check = [&] {
+    return played == kReplayRecords && std::strncmp(target.face, "Courier", 7) == 0
+               ? ""
+               : "the bare player did not play every record";
+  };
+  return run(bench, argc, argv);
 }

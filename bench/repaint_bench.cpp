@@ -1,6 +1,6 @@
 // A window's repaint: PlayBack of a recording of 10^6 short PLOT segments into
 // a 1280 x 960 image, against the floor of a bare loop that writes exactly the
-// same pixels into the same image (checked once). Usage: repaint_bench [reps]
+// same pixels into the same image (checked once).
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "interleaved.h"
+#include "harness.h"
 
 namespace {
 
@@ -48,28 +48,24 @@ void writeWalk(QImage& image) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   walk();
 
   Window w;
   w.plotWalk();  // drawn once live, which records it
   QImage floorImage(kWidth, kHeight, QImage::Format_RGB32);
 
-  std::vector<Case> cases{
-      {"floor: bare loop, same pixels",
-       [&] { floorImage.fill(Qt::white); },
-       [&] { writeWalk(floorImage); },
-       {}},
-      {"repaint: PlayBack", [&] { w.image.fill(Qt::white); }, [&] { w.replay(); }, {}},
+  Bench bench{.title = "A window's repaint of 10^6 short PLOT segments"};
+  bench.cases = {
+      {.name = "floor: bare loop, same pixels",
+       .prepare = [&] { floorImage.fill(Qt::white); },
+       .run = [&] { writeWalk(floorImage); }},
+      {.name = "repaint: PlayBack",
+       .prepare = [&] { w.image.fill(Qt::white); },
+       .run = [&] { w.replay(); }},
   };
-  runInterleaved(cases, 1);
-  if (floorImage != w.image) {
-    std::fprintf(stderr, "the floor does not write the repaint's pixels\n");
-    return 2;
-  }
-  for (Case& c : cases) c.ms.clear();
-  runInterleaved(cases, reps);
-  const bool within =
-      printFigures(cases, {{"repaint: PlayBack", "floor: bare loop, same pixels", 2.5}});
-  return within ? 0 : 1;
+  bench.ratios = {{"repaint: PlayBack", "floor: bare loop, same pixels", 2.5}};
+  bench.check = [&] {
+    return floorImage == w.image ? "" : "the floor does not write the repaint's pixels";
+  };
+  return run(bench, argc, argv);
 }

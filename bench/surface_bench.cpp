@@ -6,14 +6,13 @@
 //             into an image of the window's size: the floor
 //   anchor:   GMT's grdview -Qm of the same grid as a whole process (Debian
 //             package gmt), "anchor missing" when gmt is not installed
-// Rounds alternate the cases; each case reports min/median/max, and the
-// ratios are of medians.
+// Repetitions alternate the cases; each case reports min/median/max, and
+// the ratios are of medians.
 #include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "interleaved.h"
+#include "harness.h"
 #include "library.h"
 #include "plotter.h"
 #include "state.h"
@@ -32,13 +31,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kN = 500;
 constexpr float kXmin = 1, kYmin = 1, kXmax = 27, kYmax = 19;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // Records the strokes SURFACE draws, in plot units.
 class Capture final : public zelk::graph::Plotter {
@@ -72,11 +66,9 @@ std::vector<float> field() {
 std::vector<int32_t> ihor(4 * 4096);
 float corn[16];
 
-double surface(const std::vector<float>& z) {
-  const auto t0 = Clock::now();
+void surface(const std::vector<float>& z) {
   SURFACE(z.data(), kN, kN, kN, kN, 30, 30, kXmin, kYmin, kXmax, kYmax, 0, 3, 0, 1, 1e35f, 0, 0,
           ihor.data(), corn);
-  return msSince(t0);
 }
 
 // GMT's files (its history among them) go into a folder of the run's own.
@@ -105,7 +97,6 @@ bool gmtGrid(const std::vector<float>& z, const std::string& dir, const std::str
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const std::vector<float> z = field();
 
   zelk::graph::resetLibrary();
@@ -122,43 +113,39 @@ int main(int argc, char** argv) {
                           " -JX15c -JZ5c -p30/30 -Qm -R1/500/1/500 > " + dir +
                           "/view.ps 2>/dev/null";
 
-  zelk::bench::Window w;
+  using namespace zelk::bench;
+  Window w;
   WMARKTOCLEAR(0);
   zelk::graph::resetLibrary();
   QImage floor(1280, 960, QImage::Format_RGB32);
   const double ppc = 1280.0 / 28;
-  zelk::bench::Stats ours, painter, gmtMs;
-  for (int r = 0; r < rounds; ++r) {
-    w.rewind();
-    ours.ms.push_back(surface(z));
-    floor.fill(Qt::white);
-    auto t0 = Clock::now();
-    {
-      QPainter p(&floor);
-      p.setPen(QPen(Qt::black, 1));
-      for (const QLineF& l : capture.lines)
-        p.drawLine(QLineF(l.x1() * ppc, 960 - l.y1() * ppc, l.x2() * ppc, 960 - l.y2() * ppc));
-    }
-    painter.ms.push_back(msSince(t0));
-    if (anchor) {
-      t0 = Clock::now();
-      if (std::system(gmt.c_str()) == 0) gmtMs.ms.push_back(msSince(t0));
-    }
-  }
-  std::printf("SURFACE %d x %d (IMESH 3, box, MSQUAL 1), %zu strokes, %d rounds\n", kN, kN,
-              capture.lines.size(), rounds);
-  zelk::bench::printStats("SURFACE into a recording window", ours);
-  zelk::bench::printStats("QPainter drawLine, same strokes", painter);
-  std::printf("  ratio SURFACE / QPainter %6.2f\n", ours.median() / painter.median());
-  bool within = true;
-  if (!gmtMs.ms.empty()) {
-    zelk::bench::printStats("gmt grdview -Qm (process)", gmtMs);
-    const double r = ours.median() / gmtMs.median();
-    within = r <= 1;
-    std::printf("  ratio SURFACE / grdview %6.2f (target <= 1)%s\n", r, within ? "" : "  OVER");
-  } else {
-    std::printf("  gmt grdview: anchor missing\n");
-  }
-  if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
-  return within ? 0 : 1;
+  Bench bench{.title = "SURFACE " + std::to_string(kN) + " x " + std::to_string(kN) +
+                       " (IMESH 3, box, MSQUAL 1), " + std::to_string(capture.lines.size()) +
+                       " strokes",
+              .repetitions = 7,
+              .warmUps = 0};
+  bench.cases = {
+      {.name = "SURFACE into a recording window",
+       .prepare = [&] { w.rewind(); },
+       .run = [&] { surface(z); }},
+      {.name = "QPainter drawLine, same strokes",
+       .prepare = [&] { floor.fill(Qt::white); },
+       .run =
+           [&] {
+             QPainter p(&floor);
+             p.setPen(QPen(Qt::black, 1));
+             for (const QLineF& l : capture.lines)
+               p.drawLine(
+                   QLineF(l.x1() * ppc, 960 - l.y1() * ppc, l.x2() * ppc, 960 - l.y2() * ppc));
+           }},
+      {.name = "gmt grdview -Qm (process)",
+       .measure = timedUnlessFailed([&] { return std::system(gmt.c_str()) == 0; }),
+       .missing = anchor ? "" : "gmt not installed"},
+  };
+  bench.ratios = {{"SURFACE into a recording window", "QPainter drawLine, same strokes", kShown},
+                  {"SURFACE into a recording window", "gmt grdview -Qm (process)", 1.0}};
+  const int status = run(bench, argc, argv);
+  if (!dir.empty() && std::system(("rm -rf " + dir).c_str()) != 0)
+    std::printf("%s left behind\n", dir.c_str());
+  return status;
 }

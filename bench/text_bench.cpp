@@ -2,7 +2,7 @@
 // window, drawn live (recording off) and replayed from their recording,
 // against the floor of QPainter drawText of the same strings in the very
 // font the library draws them in, at the same points, cases alternated in one
-// process. Usage: text_bench [reps]
+// process.
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -17,7 +17,7 @@
 
 #include "bench_window.h"
 #include "fonts.h"
-#include "interleaved.h"
+#include "harness.h"
 #include "recorder.h"
 #include "surface/qt/font_book.h"
 
@@ -84,7 +84,6 @@ void putBack(Window& w, const std::vector<char>& bytes) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   const Texts& t = texts();
 
   Window w;
@@ -124,45 +123,47 @@ int main(int argc, char** argv) {
     WREDRAW(0);
     w.image.fill(Qt::white);
   };
-  std::vector<Case> cases{
-      {"floor: drawText, SYMBOL's", [&] { rawImage.fill(Qt::white); }, [&] { raw(t.symbol); }, {}},
-      {"SYMBOL", live, symbols, {}},
-      {"SYMBOL replayed",
-       [&] {
-         putBack(w, symbolRecording);
-         w.image.fill(Qt::white);
-       },
-       replay,
-       {}},
-      {"floor: drawText, NUMBER's", [&] { rawImage.fill(Qt::white); }, [&] { raw(t.number); }, {}},
-      {"NUMBER", live, numbers, {}},
-      {"NUMBER replayed",
-       [&] {
-         putBack(w, numberRecording);
-         w.image.fill(Qt::white);
-       },
-       replay,
-       {}},
+  auto fill = [&] { rawImage.fill(Qt::white); };
+  Bench bench{.title = "10^4 horizontal SYMBOL and NUMBER texts", .warmUps = 0};
+  bench.cases = {
+      {.name = "floor: drawText, SYMBOL's", .prepare = fill, .run = [&] { raw(t.symbol); }},
+      {.name = "SYMBOL", .prepare = live, .run = symbols},
+      {.name = "SYMBOL replayed",
+       .prepare =
+           [&] {
+             putBack(w, symbolRecording);
+             w.image.fill(Qt::white);
+           },
+       .run = replay},
+      {.name = "floor: drawText, NUMBER's", .prepare = fill, .run = [&] { raw(t.number); }},
+      {.name = "NUMBER", .prepare = live, .run = numbers},
+      {.name = "NUMBER replayed",
+       .prepare =
+           [&] {
+             putBack(w, numberRecording);
+             w.image.fill(Qt::white);
+           },
+       .run = replay},
   };
+  bench.ratios = {{"SYMBOL", "floor: drawText, SYMBOL's", 1.5},
+                  {"SYMBOL replayed", "floor: drawText, SYMBOL's", 1.5},
+                  {"NUMBER", "floor: drawText, NUMBER's", 1.5},
+                  {"NUMBER replayed", "floor: drawText, NUMBER's", 1.5}};
   // Each replay must draw what its live drawing drew, and that not nothing.
-  QImage blank(kWidth, kHeight, QImage::Format_RGB32);
-  blank.fill(Qt::white);
-  for (size_t live = 1; live < cases.size(); live += 3) {
-    cases[live].prepare();
-    cases[live].run();
-    const QImage drawn = w.image.copy();
-    cases[live + 1].prepare();
-    cases[live + 1].run();
-    if (w.image != drawn || drawn == blank) {
-      std::fprintf(stderr, "%s does not draw what %s drew\n", cases[live + 1].name.c_str(),
-                   cases[live].name.c_str());
-      return 2;
+  bench.check = [&]() -> std::string {
+    QImage blank(kWidth, kHeight, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    std::vector<Case>& cases = bench.cases;
+    for (size_t live = 1; live < cases.size(); live += 3) {
+      cases[live].prepare();
+      cases[live].run();
+      const QImage drawn = w.image.copy();
+      cases[live + 1].prepare();
+      cases[live + 1].run();
+      if (w.image != drawn || drawn == blank)
+        return cases[live + 1].name + " does not draw what " + cases[live].name + " drew";
     }
-  }
-  runInterleaved(cases, reps);
-  const bool within = printFigures(cases, {{"SYMBOL", "floor: drawText, SYMBOL's", 1.5},
-                                           {"SYMBOL replayed", "floor: drawText, SYMBOL's", 1.5},
-                                           {"NUMBER", "floor: drawText, NUMBER's", 1.5},
-                                           {"NUMBER replayed", "floor: drawText, NUMBER's", 1.5}});
-  return within ? 0 : 1;
+    return {};
+  };
+  return run(bench, argc, argv);
 }

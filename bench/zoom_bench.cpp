@@ -4,17 +4,18 @@
 // that can be seen there: the same PLOT calls for just those segments (and
 // the pen-up moves to their runs' starts) with recording off, which maps and
 // draws them as a replay does but reads nothing. Both give the same pixels
-// (checked once). Usage: zoom_bench [reps]
+// (checked once).
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench_window.h"
 #include "blocks.h"
-#include "interleaved.h"
+#include "harness.h"
 
 namespace {
 
@@ -64,7 +65,6 @@ std::vector<std::vector<int>> visibleRuns() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   const Walk& path = walk();
 
   Window w;
@@ -72,47 +72,52 @@ int main(int argc, char** argv) {
   const std::vector<std::vector<int>> runs = visibleRuns();
   size_t segments = 0;
   for (const std::vector<int>& run : runs) segments += run.size() - 1;
-  std::printf("%zu of %d segments can be seen at %gx\n\n", segments, kSegments, double(kZoom));
 
-  QImage floorImage;
-  std::vector<Case> cases{
-      {"floor: the visible segments",
-       [&] { w.image.fill(Qt::white); },
-       [&] {
-         w.r->recording = 0;
-         InitCrt(w.r);
-         SelectObjects(w.r);
-         STYLE(1, 1, 0);
-         for (const std::vector<int>& run : runs) {
-           PLOT(path.x[size_t(run[0])], path.y[size_t(run[0])], 3);
-           for (size_t k = 1; k < run.size(); ++k)
-             PLOT(path.x[size_t(run[k])], path.y[size_t(run[k])], 2);
-         }
-         DeleteObjects(w.r);
-         w.r->recording = 1;
-       },
-       {}},
-      {"zoomed repaint: PlayBack", [&] { w.image.fill(Qt::white); }, [&] { w.replay(); }, {}},
+  Bench bench{.title = std::to_string(segments) + " of " + std::to_string(kSegments) +
+                       " segments seen at " + std::to_string(int(kZoom)) + "x",
+              .warmUps = 0};
+  bench.cases = {
+      {.name = "floor: the visible segments",
+       .prepare = [&] { w.image.fill(Qt::white); },
+       .run =
+           [&] {
+             w.r->recording = 0;
+             InitCrt(w.r);
+             SelectObjects(w.r);
+             STYLE(1, 1, 0);
+             for (const std::vector<int>& run : runs) {
+               PLOT(path.x[size_t(run[0])], path.y[size_t(run[0])], 3);
+               for (size_t k = 1; k < run.size(); ++k)
+                 PLOT(path.x[size_t(run[k])], path.y[size_t(run[k])], 2);
+             }
+             DeleteObjects(w.r);
+             w.r->recording = 1;
+           }},
+      {.name = "zoomed repaint: PlayBack",
+       .prepare = [&] { w.image.fill(Qt::white); },
+       .run = [&] { w.replay(); }},
   };
+  bench.ratios = {{"zoomed repaint: PlayBack", "floor: the visible segments", 2.0}};
   zoom(w.r);
-  cases[0].prepare();
-  cases[0].run();
-  floorImage = w.image.copy();
-  // The first repaint at any scale also learns what the recording's parts
-  // draw; it is not timed.
-  cases[1].prepare();
-  cases[1].run();
-  if (floorImage != w.image) {
-    std::fprintf(stderr, "the floor does not draw the zoomed repaint's pixels\n");
-    return 2;
-  }
-  const BlockCounts before = blockCounts();
-  runInterleaved(cases, reps);
-  const BlockCounts after = blockCounts();
-  std::printf("each zoomed repaint left out %llu blocks of the recording and played %llu\n\n",
-              (unsigned long long)(after.skipped - before.skipped) / unsigned(reps),
-              (unsigned long long)(after.played - before.played) / unsigned(reps));
-  const bool within =
-      printFigures(cases, {{"zoomed repaint: PlayBack", "floor: the visible segments", 2.0}});
-  return within ? 0 : 1;
+  BlockCounts before;
+  bench.check = [&]() -> std::string {
+    std::vector<Case>& cases = bench.cases;
+    cases[0].prepare();
+    cases[0].run();
+    const QImage floorImage = w.image.copy();
+    // The first repaint at any scale also learns what the recording's parts
+    // draw; it is not timed.
+    cases[1].prepare();
+    cases[1].run();
+    before = blockCounts();
+    return floorImage == w.image ? "" : "the floor does not draw the zoomed repaint's pixels";
+  };
+  bench.report = [&] {
+    const BlockCounts after = blockCounts();
+    const unsigned reps = unsigned(bench.repetitions);
+    std::printf("each zoomed repaint left out %llu blocks of the recording and played %llu\n",
+                (unsigned long long)(after.skipped - before.skipped) / reps,
+                (unsigned long long)(after.played - before.played) / reps);
+  };
+  return run(bench, argc, argv);
 }

@@ -72,18 +72,26 @@ double least(const std::vector<double>& v) {
   return *std::min_element(v.begin(), v.end());
 }
 
+// The width of the name columns: the longest name.
+int nameWidth(const std::vector<Case>& cases) {
+  size_t width = 10;
+  for (const Case& c : cases) width = std::max(width, c.name.size());
+  return int(width);
+}
+
 void printCases(const std::vector<Case>& cases) {
-  std::printf("%-40s %10s %10s %10s\n", "case (ms)", "min", "median", "max");
+  const int w = nameWidth(cases);
+  std::printf("%-*s %10s %10s %10s\n", w, "case (ms)", "min", "median", "max");
   for (const Case& c : cases) {
     if (!c.missing.empty()) {
-      std::printf("%-40s anchor missing: %s\n", c.name.c_str(), c.missing.c_str());
+      std::printf("%-*s anchor missing: %s\n", w, c.name.c_str(), c.missing.c_str());
       continue;
     }
     if (c.ms.empty()) {
-      std::printf("%-40s no run could be made\n", c.name.c_str());
+      std::printf("%-*s no run could be made\n", w, c.name.c_str());
       continue;
     }
-    std::printf("%-40s %10.2f %10.2f %10.2f", c.name.c_str(), least(c.ms), median(c.ms),
+    std::printf("%-*s %10.2f %10.2f %10.2f", w, c.name.c_str(), least(c.ms), median(c.ms),
                 *std::max_element(c.ms.begin(), c.ms.end()));
     if (c.note) std::printf("  %s", c.note().c_str());
     std::printf("\n");
@@ -94,23 +102,24 @@ void printCases(const std::vector<Case>& cases) {
 bool printRatios(const Bench& b) {
   if (b.ratios.empty()) return true;
   bool within = true;
-  std::printf("\n%-34s %-34s %8s %8s %8s\n", "case", "against", "median", "min", "target");
+  const int w = nameWidth(b.cases);
+  std::printf("\n%-*s %-*s %8s %8s %8s\n", w, "case", w, "against", "median", "min", "target");
   for (const Ratio& r : b.ratios) {
     const Case &m = *find(b.cases, r.measured), &f = *find(b.cases, r.floor);
     if (m.ms.empty() || f.ms.empty()) {
-      std::printf("%-34s %-34s %8s\n", r.measured.c_str(), r.floor.c_str(), "missing");
+      std::printf("%-*s %-*s %8s\n", w, r.measured.c_str(), w, r.floor.c_str(), "missing");
       continue;
     }
     const double ratio = median(m.ms) / median(f.ms), fastest = least(m.ms) / least(f.ms);
     if (r.target == kShown) {
-      std::printf("%-34s %-34s %7.2fx %7.2fx %8s\n", r.measured.c_str(), r.floor.c_str(), ratio,
+      std::printf("%-*s %-*s %7.2fx %7.2fx %8s\n", w, r.measured.c_str(), w, r.floor.c_str(), ratio,
                   fastest, "-");
       continue;
     }
     const std::string also = r.also ? r.also() : std::string();
     const bool met = ratio <= r.target && also.empty();
     within &= met;
-    std::printf("%-34s %-34s %7.2fx %7.2fx %7.2fx%s%s\n", r.measured.c_str(), r.floor.c_str(),
+    std::printf("%-*s %-*s %7.2fx %7.2fx %7.2fx%s%s\n", w, r.measured.c_str(), w, r.floor.c_str(),
                 ratio, fastest, r.target, ratio <= r.target ? "" : "  OVER",
                 also.empty() ? "" : ("  " + also).c_str());
   }

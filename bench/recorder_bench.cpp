@@ -33,7 +33,8 @@ using namespace zelk::bench;
 
 constexpr int32_t kRewindAt = 64 << 20;  // keep the file in the page cache
 constexpr int kCalls = 1000000;          // per recording run
-constexpr int kReplayRecords = 100000;   // per replay run
+constexpr int kReplayRecords = 100000;   // in a recording replayed
+constexpr int kReplays = 10;             // replays a run
 
 // A record set up as the shell does, without a shell or a surface.
 struct Window {
@@ -160,8 +161,8 @@ int main(int argc, char** argv) {
   long played = 0;
 
   Bench bench{.title = "Recording and replay against bare loops, " + std::to_string(kCalls) +
-                       " records recorded and " + std::to_string(kReplayRecords) +
-                       " replayed a run"};
+                       " records recorded and " + std::to_string(kReplays) + " replays of " +
+                       std::to_string(kReplayRecords) + " a run"};
   bench.cases = {
       {.name = "OFFSET recorded",
        .prepare = [&] { w.rewind(); },
@@ -227,17 +228,31 @@ int main(int argc, char** argv) {
            }},
       {.name = "PlayBack: OFFSET records",
        .prepare = recordAfresh([] { OFFSET(1, 2, 3, 4); }),
-       .run = [&] { PlayBack(w.r); }},
+       .run =
+           [&] {
+             for (int k = 0; k < kReplays; ++k) PlayBack(w.r);
+           }},
       {.name = "floor: bare player, OFFSET",
-       .run = [&] { played = playBare(offsets.file.f, offsets.end, handlers); }},
+       .run =
+           [&] {
+             for (int k = 0; k < kReplays; ++k)
+               played = playBare(offsets.file.f, offsets.end, handlers);
+           }},
       {.name = "PlayBack: SETFONT records",
        .prepare = recordAfresh([] { SETFONT("Courier", 7); }),
-       .run = [&] { PlayBack(w.r); }},
+       .run =
+           [&] {
+             for (int k = 0; k < kReplays; ++k) PlayBack(w.r);
+           }},
       {.name = "floor: bare player, SETFONT",
-       .run = [&] { played = playBare(faces.file.f, faces.end, handlers); }},
+       .run =
+           [&] {
+             for (int k = 0; k < kReplays; ++k)
+               played = playBare(faces.file.f, faces.end, handlers);
+           }},
   };
   for (size_t c = 0; c < bench.cases.size(); ++c)
-    bench.cases[c].note = perRecord(bench, c, c < 6 ? kCalls : kReplayRecords);
+    bench.cases[c].note = perRecord(bench, c, c < 6 ? kCalls : kReplays * kReplayRecords);
   // A SETFONT record's replay selects the font, which the bare player does
   // not: its ratio is shown, not held to the player's target.
   bench.ratios = {{"OFFSET recorded", "floor: OFFSET's bytes, fwrite", 2.0},

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "boundary.h"
 #include "leftovers.h"
 #include "link.h"
 #include "messages.h"
@@ -38,6 +39,8 @@ struct RecorderState {
   bool atExitSet = false;
   // Windows whose recording failure has been reported already.
   std::unordered_set<const WindowRecord*> reported;
+  // Windows whose replays stop short, reported once until one plays whole.
+  std::unordered_set<const WindowRecord*> cutReported;
   // Each recording window's buffer, from its first record to PlayEnd; the
   // last one looked up is kept at hand, as drawing goes to one window at a time.
   std::unordered_map<const WindowRecord*, std::unique_ptr<WriteBuffer>> buffers;
@@ -79,6 +82,39 @@ void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
   report(numbered(text(message), r->number));
 }
+
+// A replay that stopped short of the recording's end, or played it whole.
+void replayEnded(const WindowRecord* r, bool whole, Msg why) {
+  if (whole) {
+    state.cutReported.erase(r);
+  } else if (state.cutReported.insert(r).second) {
+    report(numbered(text(why), r->number));
+  }
+}
+
+// The record while a replay runs: nothing is recorded; on every way out the
+// recording is as enabled again and its stream stands at the end.
+class Replaying {
+ public:
+  Replaying(WindowRecord* r, FILE* f) : r_(r), f_(f) {
+    r->recordPos = 0;
+    r->recording = 0;
+    r->callDepth = 0;
+  }
+  ~Replaying() {
+    std::clearerr(f_);
+    std::fseek(f_, r_->recordEnd, SEEK_SET);  // the writer seeks before it writes
+    r_->recordPos = r_->recordEnd;
+    r_->callDepth = 0;
+    r_->recording = r_->recordEnabled;
+  }
+  Replaying(const Replaying&) = delete;
+  Replaying& operator=(const Replaying&) = delete;
+
+ private:
+  WindowRecord* r_;
+  FILE* f_;
+};
 
 std::string recordingPath(const WindowRecord* r) {
   const std::string& folder = recordingFolder();
@@ -395,6 +431,7 @@ void setRecordingFolderForTests(const std::string& folder) {
 
 void resetRecorder() {
   state.reported.clear();
+  state.cutReported.clear();
   resetBlocks();
 }
 
@@ -444,6 +481,14 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   r->recordPos += int32_t(bytes);
 }
 
+void takeBackRecord(WindowRecord* r, int32_t start) {
+  if (r->recordEnd <= start) return;
+  // As a clear to a mark at start: the buffer and the blocks follow the end.
+  r->recordEnd = r->recordPos = start;
+  for (size_t m = 0; m < std::size(r->clearMarks); ++m)
+    if (r->clearMarks[m] > start) r->clearMarks[m] = start;
+}
+
 bool flushRecording(WindowRecord* r) {
   if (!r || !r->recordFile) return true;
   WriteBuffer* b = existingBuffer(r);
@@ -456,7 +501,7 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API FILE* PlayBegin(WindowRecord* r) {
+ZELK_API FILE* PlayBegin(WindowRecord* r) try {
   if (!r) return nullptr;
   r->recordEnabled = 1;
   r->recording = 1;
@@ -467,6 +512,7 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   std::snprintf(name, sizeof name, "Zelk%d.dat", int(r->number));
   copyTruncated(r->recordFileName, sizeof r->recordFileName, name);
   state.reported.erase(r);
+  state.cutReported.erase(r);
   dropBuffer(r);
   forgetBlocks(r);
   if (r->recordFile) std::fclose(r->recordFile);
@@ -483,8 +529,9 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   }
   return r->recordFile;
 }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API void PlayEnd(WindowRecord* r) {
+ZELK_API void PlayEnd(WindowRecord* r) try {
   if (!r) return;
   r->recording = 0;
   r->callDepth = 0;
@@ -498,18 +545,23 @@ ZELK_API void PlayEnd(WindowRecord* r) {
   }
   forgetBlocks(r);
   state.reported.erase(r);
+  state.cutReported.erase(r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API int32_t PlayBack(WindowRecord* r) {
+ZELK_API int32_t PlayBack(WindowRecord* r) try {
   if (!r || !r->recording) return 0;
+  // A failed write is reported where it happens; the replay then plays what
+  // the file holds, and the end it reaches lies before the one it was asked for.
   flushRecording(r);
   FILE* f = r->recordFile;
   if (!f) return 0;
-  std::fseek(f, 0, SEEK_SET);
-  r->recordPos = 0;
-  r->recording = 0;
-  r->callDepth = 0;
+  Replaying replaying(r, f);
   r->centreText = 0;  // as every recording starts; its JUSTIFYCENTER records follow
+  if (std::fseek(f, 0, SEEK_SET) != 0) {
+    replayEnded(r, r->recordEnd == 0, Msg::RecordingNotRead);
+    return 0;
+  }
 
   const int32_t end = r->recordEnd;
   RecordReader in(f);
@@ -601,13 +653,9 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
   }
   // Where the replay stopped: the end, or the start of the record refused.
   blocks.done(int32_t(pos));
-
-  std::clearerr(f);
-  std::fseek(f, end, SEEK_SET);
-  r->recordPos = end;
-  r->callDepth = 0;
-  r->recording = r->recordEnabled;
-  return end;
+  replayEnded(r, pos >= end, Msg::RecordingDamaged);
+  return int32_t(pos);
 }
+ZELK_BOUNDARY(0)
 
 }  // extern "C"

@@ -76,8 +76,9 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 
 /* Device routines (the window shell), recording and objects. PlayBack
  * returns how far the replay got: the recordEnd the record held when it was
- * called when everything was drawn, less when a record could not be trusted
- * or read, or what was drawn could not be written (0 when recording is off). */
+ * called when everything was drawn; less (the start of the record it stopped
+ * at) when a record could not be trusted or read, or its routine could not
+ * finish, or what was drawn could not be written (0 when recording is off). */
 /*  1 */ ZELK_API FILE* PlayBegin(WindowRecord* record);
 /*  2 */ ZELK_API void PlayEnd(WindowRecord* record);
 /*  3 */ ZELK_API int32_t PlayBack(WindowRecord* record);

@@ -329,6 +329,20 @@ class RecordReader {
   size_t chunk_ = kFirstChunk;
 };
 
+// Room for a data item of size bytes and one more, always zero, so a text
+// item can be measured safely; false (reported) when memory for it cannot be
+// had: the replay stops at its record.
+bool holdItem(std::vector<uint8_t>& item, uint32_t size) {
+  try {
+    item.resize(size_t(size) + 1);
+  } catch (const std::bad_alloc&) {
+    routineFailed("PlayBack");
+    return false;
+  }
+  item[size] = 0;
+  return true;
+}
+
 // The routine row last looked up: records come in runs of one routine.
 struct LastRoutine {
   uint32_t code = 0;
@@ -352,9 +366,11 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
 // stop; the position after the last one played. It leaves every other record,
 // and one whose head is not all read yet, to PlayBack's full reading, which
 // refuses a record exactly when this would. Its state stays in locals, which
-// the replayed routines cannot reach.
+// the replayed routines cannot reach. A routine that could not finish stops
+// the replay at its record: failed is set, and its start returned.
 [[gnu::noinline]] int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop,
-                                           LastRoutine& last) {
+                                           LastRoutine& last, bool& failed) {
+  const uint32_t failures = routineFailures();
   const uint8_t* const from = in.ready();
   const uint8_t* p = from;
   const uint8_t* const limit = from + in.readyBytes();
@@ -378,6 +394,11 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
       }
       if (n > 0) {
         replayPlotsDown(xy, n);
+        if (routineFailures() != failures) [[unlikely]] {
+          failed = true;
+          pos -= int64_t(kPlotRecord) * n;
+          break;
+        }
         continue;
       }
     }
@@ -388,8 +409,12 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
     if (after > stop) break;
     for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
     p += 8 + length;
-    pos = after;
     info->replay(cells);
+    if (routineFailures() != failures) [[unlikely]] {
+      failed = true;
+      break;
+    }
+    pos = after;
   }
   in.take(size_t(p - from));
   last = routine;
@@ -564,6 +589,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
   }
 
   const int32_t end = r->recordEnd;
+  const uint32_t failures = routineFailures();
   RecordReader in(f);
   BlockPlayer blocks(r, end);
   std::vector<uint8_t> data[kMaxReplayItems];
@@ -583,7 +609,13 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
         continue;
       }
     }
-    const int64_t played = playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last);
+    bool failed = false;
+    const int64_t played =
+        playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last, failed);
+    if (failed) {
+      pos = played;
+      break;
+    }
     if (played != pos) {
       pos = played;
       continue;
@@ -608,8 +640,10 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
     if (items == 0 && info->itemCount == 0) {
       // Most drawing records carry no data: nothing more to read or check.
       if (after > end) break;
-      pos = after;
       info->replay(cells);
+      if (routineFailures() != failures) [[unlikely]]
+        break;
+      pos = after;
       continue;
     }
     bool good = true;
@@ -636,10 +670,8 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
         }
       good = good && rule && after <= end;
       if (!good) break;
-      // One byte more, always zero, so a text item can be measured safely.
-      data[k].resize(size_t(size) + 1);
-      data[k][size] = 0;
-      good = in.read(data[k].data(), size);
+      good = holdItem(data[k], size) && in.read(data[k].data(), size);
+      if (!good) break;
       cells[rule->cell].p = data[k].data();
       ItemSize expect = rule->size(cells);
       good = good && size == expect.total;
@@ -648,12 +680,15 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
     good =
         good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && after <= end;
     if (!good) break;
-    pos = after;
     info->replay(cells);
+    if (routineFailures() != failures) [[unlikely]]
+      break;
+    pos = after;
   }
-  // Where the replay stopped: the end, or the start of the record refused.
+  // Where the replay stopped: the end, or the start of the record refused or
+  // of the one whose routine could not finish (reported by the routine).
   blocks.done(int32_t(pos));
-  replayEnded(r, pos >= end, Msg::RecordingDamaged);
+  if (routineFailures() == failures) replayEnded(r, pos >= end, Msg::RecordingDamaged);
   return int32_t(pos);
 }
 ZELK_BOUNDARY(0)

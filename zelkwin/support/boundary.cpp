@@ -18,6 +18,8 @@ BoundaryState state;
 
 }  // namespace
 
+uint32_t detail::routineFailures = 0;
+
 void routineFailed(const char* routine) {
   Msg reason = Msg::UnexpectedError;
   try {
@@ -30,6 +32,7 @@ void routineFailed(const char* routine) {
   } catch (...) {
     if (state.ending) throw;
   }
+  ++detail::routineFailures;
   // Memory is short: the line is made on the stack, and a report that fails
   // too is dropped rather than thrown on.
   char line[160];

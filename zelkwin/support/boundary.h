@@ -16,6 +16,8 @@
 // (RecordedCall), and the routine returns its fallback.
 #pragma once
 
+#include <cstdint>
+
 namespace zelk {
 
 // Inside a handler: reports that routine could not finish. What is thrown
@@ -27,6 +29,14 @@ template <class T>
 T routineFailed(const char* routine, T fallback) {
   routineFailed(routine);
   return fallback;
+}
+
+namespace detail {
+extern uint32_t routineFailures;
+}
+// How many routines failed so far: a replay stops at a routine that failed.
+inline uint32_t routineFailures() {
+  return detail::routineFailures;
 }
 
 // The process ends now: the platform's exit may throw instead (tests).

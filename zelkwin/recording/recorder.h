@@ -12,11 +12,12 @@
 // a private folder of this process and is deleted with its window.
 #pragma once
 
+#include <cxxabi.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -89,6 +90,19 @@ inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const uint32_t* wor
   return true;
 }
 
+// The exceptions in flight on the library's one thread, read where the C++
+// ABI keeps them: its per-thread globals hold the stack of caught exceptions,
+// then this count. One load, where std::uncaught_exceptions() is a call into
+// the runtime and its thread-local lookup, a fifth of a recorded PLOT.
+inline unsigned exceptionsInFlight() {
+  struct Globals {
+    void* caught;
+    unsigned int uncaught;
+  };
+  static const Globals* const globals = reinterpret_cast<const Globals*>(abi::__cxa_get_globals());
+  return globals->uncaught;
+}
+
 }  // namespace detail
 
 // The kind letter of an argument's type (routines.h).
@@ -136,7 +150,7 @@ class RecordedCall {
     if (record_->recording && record_->callDepth == 1) {
       // The object is whole from here: a write that throws is taken back too.
       start_ = record_->recordEnd;
-      exceptions_ = std::uncaught_exceptions();
+      exceptions_ = detail::exceptionsInFlight();
       if constexpr (info->itemCount == 0 && ((sizeof(Args) == 4) && ...)) {
         const uint32_t words[] = {std::bit_cast<uint32_t>(args)...};
         if (detail::bufferPlainRecord(record_, code, words, info->cells)) return;
@@ -148,7 +162,7 @@ class RecordedCall {
   ~RecordedCall() {
     if (!record_) return;
     --record_->callDepth;
-    if (start_ >= 0 && std::uncaught_exceptions() > exceptions_) [[unlikely]]
+    if (start_ >= 0 && detail::exceptionsInFlight() > exceptions_) [[unlikely]]
       takeBackRecord(record_, start_);
   }
   RecordedCall(const RecordedCall&) = delete;
@@ -163,7 +177,7 @@ class RecordedCall {
   }
   WindowRecord* record_;
   int32_t start_ = -1;  // where its record begins, when it writes one
-  int exceptions_ = 0;
+  unsigned exceptions_ = 0;
 };
 
 // The private folder of this process's recordings ("" if it cannot be made).

@@ -8,7 +8,10 @@
  *   characters (trailing blanks are dropped); n < 0, a zero-terminated text;
  *   n = 0, the empty text. Fortran callers pass the character variable and
  *   its LEN;
- * - plot units are centimetres times the window's FACTOR.
+ * - plot units are centimetres times the window's FACTOR;
+ * - no routine throws: a routine that cannot finish (memory that cannot be
+ *   had) reports so in the message window, records nothing and returns 0 or
+ *   an empty result.
  *
  * Routines are declared in the order of their ordinal numbers. */
 #ifndef ZELK_ZELKWIN_H
@@ -71,7 +74,11 @@ enum {
  * window number closes it. */
 enum { ZELK_WINDOW_REQUEST = 10001 };
 
-/* Device routines (the window shell), recording and objects. */
+/* Device routines (the window shell), recording and objects. PlayBack
+ * returns how far the replay got: the recordEnd the record held when it was
+ * called when everything was drawn; less (the start of the record it stopped
+ * at) when a record could not be trusted or read, or its routine could not
+ * finish, or what was drawn could not be written (0 when recording is off). */
 /*  1 */ ZELK_API FILE* PlayBegin(WindowRecord* record);
 /*  2 */ ZELK_API void PlayEnd(WindowRecord* record);
 /*  3 */ ZELK_API int32_t PlayBack(WindowRecord* record);

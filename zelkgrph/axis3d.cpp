@@ -19,6 +19,7 @@
 #include <string>
 
 #include "axis3d.h"
+#include "boundary.h"
 #include "calls.h"
 #include "state.h"
 #include "view3d.h"
@@ -86,7 +87,7 @@ using namespace zelk::graph;
 extern "C" {
 
 ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_t count,
-                            float axlen, float angle, float first, float delta, float tstep) {
+                            float axlen, float angle, float first, float delta, float tstep) try {
   Library& lib = library();
   const GraphState& st = lib.state;
   if (!std::isfinite(axlen) || !std::isfinite(angle)) return 0;
@@ -182,5 +183,6 @@ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_
   lib.height3d = entryHeight;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

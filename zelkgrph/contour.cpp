@@ -19,6 +19,7 @@
 // CONTOURD cuts the grid into tiles of at most 57 x 57 refined nodes,
 // doubles each one to four times and contours it alone.
 #include "contour.h"
+#include "boundary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,16 +251,17 @@ extern "C" {
 ZELKGRPH_API int32_t CONTOUR(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
                              float xmin, float ymin, float xmax, float ymax, const float* clev,
                              const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
-                             int32_t nsmth) {
+                             int32_t nsmth) try {
   if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
   contourGrid({z, idim, nx, ny}, xmin, ymin, xmax, ymax, {clev, ndec, ipen, nlev}, hgt, nsmth);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
                               float xmin, float ymin, float xmax, float ymax, const float* clev,
                               const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
-                              int32_t ndiv, int32_t nsmth) {
+                              int32_t ndiv, int32_t nsmth) try {
   if (ndiv != 1 && ndiv != 2 && ndiv != 4 && ndiv != 8 && ndiv != 16) return -1;
   if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
   const GridView grid{z, idim, nx, ny};
@@ -295,5 +297,6 @@ ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t, int32_t nx,
   } while (i1 < nx);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 //
 // Once a pass changes nothing the later ones cannot either: the run ends
 // there.
+#include "boundary.h"
 #include "grid.h"
 #include "zelkgrph.h"
 
@@ -46,7 +47,7 @@ bool smoothNode(const WorkGrid& g, int32_t i, int32_t j) {
 using namespace zelk::graph;
 
 extern "C" ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, int32_t nx,
-                                        int32_t ny, int32_t npass) {
+                                        int32_t ny, int32_t npass) try {
   if (!usableGrid(z, idim, nx, ny) || ny > jdim) return 0;
   const WorkGrid g{z, idim, nx, ny};
   for (int32_t pass = 1; pass <= npass; ++pass) {
@@ -62,3 +63,4 @@ extern "C" ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, in
   }
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)

@@ -9,6 +9,7 @@
 // it passes, so the visible pieces end exactly on the surface's outline.
 // LINE3D only reads the horizons; the surfaces move them as they draw.
 #include "horizon.h"
+#include "boundary.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -123,7 +124,7 @@ using namespace zelk::graph;
 extern "C" {
 
 ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, float z2,
-                            const int32_t* ihor, int32_t) {
+                            const int32_t* ihor, int32_t) try {
   Library& lib = library();
   lib.segments.pendingPen = kNothingPending;
   lib.segments.requestedPen = 0;
@@ -165,9 +166,10 @@ ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, fl
   rasterPlot(0, 0, kFlush);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* ihor, int32_t* see,
-                              int32_t* colour) {
+                              int32_t* colour) try {
   int32_t s = -2, c = -2;
   const Raster& r = library().raster;
   if (z < kFar && ihor) {
@@ -182,5 +184,6 @@ ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* ihor, in
   if (colour) *colour = c;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <exception>
 
+#include "boundary.h"
 #include "gridding.h"
 #include "zelkgrph.h"
 
@@ -115,7 +116,7 @@ extern "C" ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int
                                        float xmin, float ymin, float xmax, float ymax,
                                        const float* x, const float* y, const float* v, int32_t npts,
                                        float power, int32_t nring, float* zw, int32_t* next,
-                                       int32_t* list, int32_t* ierr) {
+                                       int32_t* list, int32_t* ierr) try {
   (void)zw, (void)next;  // the points are kept sorted by node in list alone
   int32_t status = kComputed;
   npts = std::max(npts, 0);
@@ -140,3 +141,4 @@ extern "C" ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int
   if (ierr) *ierr = status;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "boundary.h"
 #include "calls.h"
 #include "drawing.h"
 #include "lines.h"
@@ -94,7 +95,7 @@ using namespace zelk::graph;
 extern "C" {
 
 ZELKGRPH_API int32_t SETAXIS(float numberHeight, float labelHeight, float exponentHeight,
-                             float tickLength, int32_t decimals) {
+                             float tickLength, int32_t decimals) try {
   GraphState& s = library().state;
   s.numberHeight = numberHeight;
   s.labelHeight = labelHeight > 0 ? labelHeight : 0.2222f;
@@ -103,20 +104,23 @@ ZELKGRPH_API int32_t SETAXIS(float numberHeight, float labelHeight, float expone
   s.decimals = decimals;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t SCALE(float* values, float length, int32_t n, int32_t increment) {
+ZELKGRPH_API int32_t SCALE(float* values, float length, int32_t n, int32_t increment) try {
   storeScale(values, n, increment, fitLinearScale(values, n, increment, length));
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t LINE(const float* x, const float* y, int32_t n, int32_t increment,
-                          int32_t lineType, int32_t symbol) {
+                          int32_t lineType, int32_t symbol) try {
   drawDataLine(x, y, n, increment, lineType, symbol, {});
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, float length,
-                          float angle, float first, float step) {
+                          float angle, float first, float step) try {
   const float l = std::fabs(length);
   if (!std::isfinite(l) || !std::isfinite(angle)) return 0;
   Without3d flat;
@@ -192,5 +196,6 @@ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, fl
   passThroughPlot(end.x, end.y, 2, 0);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "boundary.h"
 #include "calls.h"
 #include "drawing.h"
 #include "lines.h"
@@ -90,20 +91,22 @@ using namespace zelk::graph;
 
 extern "C" {
 
-ZELKGRPH_API int32_t SCALOG(float* values, float length, int32_t n, int32_t increment) {
+ZELKGRPH_API int32_t SCALOG(float* values, float length, int32_t n, int32_t increment) try {
   storeScale(values, n, increment, fitLogScale(values, n, increment, length));
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t LOGLINE(const float* x, const float* y, int32_t n, int32_t increment,
-                             int32_t lineType, int32_t symbol, int32_t logType) {
+                             int32_t lineType, int32_t symbol, int32_t logType) try {
   LineAxes axes{logType == 0 || logType == -1, logType == 0 || logType == 1};
   drawDataLine(x, y, n, increment, lineType, symbol, axes);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t LGAXS(float x, float y, const char* label, int32_t count, float length,
-                           float angle, float first, float decadesPerUnit) {
+                           float angle, float first, float decadesPerUnit) try {
   const float dpu = decadesPerUnit;
   const float l = std::fabs(length);
   if (!(dpu > 0) || !(first > 0) || !std::isfinite(first) || !std::isfinite(l) ||
@@ -197,5 +200,6 @@ ZELKGRPH_API int32_t LGAXS(float x, float y, const char* label, int32_t count, f
   passThroughPlot(end.x, end.y, 2, 0);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

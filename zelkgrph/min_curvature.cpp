@@ -43,6 +43,7 @@
 #include <exception>
 #include <utility>
 
+#include "boundary.h"
 #include "gridding.h"
 #include "zelkgrph.h"
 
@@ -362,7 +363,7 @@ extern "C" ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, in
                                         int32_t ny, float xmin, float ymin, float xmax, float ymax,
                                         const float* x, const float* y, const float* v,
                                         int32_t npts, float tens, int32_t nfill, float* vw,
-                                        int32_t* next) {
+                                        int32_t* next) try {
   (void)vw;  // the points' offsets are kept in the routine's own work
   npts = std::max(npts, 0);
   if (!(nx > 2 && nx <= idim && ny > 2 && ny <= jdim) || !z ||
@@ -376,3 +377,4 @@ extern "C" ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, in
   }
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)

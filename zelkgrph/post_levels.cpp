@@ -13,6 +13,7 @@
 // CLEVELS: levels n c, (n + 1) c, ... below the grid's largest value, with
 // n c the multiple of the spacing c nearest the smallest one; at most 51.
 #include "post_levels.h"
+#include "boundary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -155,7 +156,7 @@ extern "C" {
 
 ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float pxmin, float pymin,
                           float pxmax, float pymax, const float* x, const float* y, const float* v,
-                          int32_t npts, int32_t isym, const char* fmt, float hgt) {
+                          int32_t npts, int32_t isym, const char* fmt, float hgt) try {
   if (!x || !y || !v || npts < 1) return 0;
   const float sx = (pxmax - pxmin) / (xmax - xmin), sy = (pymax - pymin) / (ymax - ymin);
   if (!std::isfinite(sx) || !std::isfinite(sy)) return 0;
@@ -185,9 +186,10 @@ ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float 
   }
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t CLEVELS(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
-                             float cint, float* clev, int32_t* nlev) {
+                             float cint, float* clev, int32_t* nlev) try {
   if (nlev) *nlev = 0;
   // The rows the caller declared, as for CONTOUR; a count smaller than nx
   // reads the grid packed, nx rows.
@@ -219,9 +221,10 @@ ZELKGRPH_API int32_t CLEVELS(const float* z, int32_t idim, int32_t, int32_t nx, 
   *nlev = k - 1;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t IOSIDE(float xp, float yp, const float* xpoly, const float* ypoly,
-                            int32_t npoly, int32_t* inside) {
+                            int32_t npoly, int32_t* inside) try {
   if (!inside) return 0;
   if (npoly < 1 || !xpoly || !ypoly) {
     *inside = 1;
@@ -238,5 +241,6 @@ ZELKGRPH_API int32_t IOSIDE(float xp, float yp, const float* xpoly, const float*
   *inside = in;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 // box draws the vertical edges and the base edges in front directly and the
 // base edges behind through the horizon, so that the surface hides them.
 #include "surface.h"
+#include "boundary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,12 +406,13 @@ int32_t drawGrid(const float* z, const float* c, int32_t idim, int32_t nx, int32
 
 extern "C" {
 
-ZELKGRPH_API int32_t MSQUAL(int32_t iq) {
+ZELKGRPH_API int32_t MSQUAL(int32_t iq) try {
   if (iq > 0) library().state.meshQuality = iq;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_t n) {
+ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_t n) try {
   if (n < 0 || n > kMaxSurfaceLevels || (n > 0 && (!ipens || !levels))) return 0;
   Library& lib = library();
   std::copy_n(ipens, n, lib.surfaceLevelPens.begin());
@@ -418,8 +420,9 @@ ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_
   lib.surfaceLevelCount = n;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_t ipskrt) {
+ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_t ipskrt) try {
   Library& lib = library();
   lib.firstSurfaceColour = iptop;
   lib.underSidePen = ipbot;
@@ -427,24 +430,29 @@ ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_
   lib.skirtPen = ipskrt;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t SURFACE(const float* z, int32_t idim, int32_t, int32_t nx, int32_t ny,
                              float az, float el, float xpmin, float ypmin, float xpmax, float ypmax,
                              int32_t iskirt, int32_t imesh, int32_t ikeep, int32_t ibox,
-                             float zbase, int32_t itop, int32_t iedge, int32_t* ihor, float* corn) {
+                             float zbase, int32_t itop, int32_t iedge, int32_t* ihor,
+                             float* corn) try {
   return drawGrid(z, nullptr, idim, nx, ny,
                   {az, el, xpmin, ypmin, xpmax, ypmax, iskirt, imesh, ikeep, ibox, zbase, itop,
                    iedge, ihor, corn});
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t SURF4(const float* z, const float* c, int32_t idim, int32_t, int32_t nx,
                            int32_t ny, float az, float el, float xpmin, float ypmin, float xpmax,
                            float ypmax, int32_t iskirt, int32_t imesh, int32_t ikeep, int32_t ibox,
-                           float zbase, int32_t itop, int32_t iedge, int32_t* ihor, float* corn) {
+                           float zbase, int32_t itop, int32_t iedge, int32_t* ihor,
+                           float* corn) try {
   if (!c) return 0;
   return drawGrid(z, c, idim, nx, ny,
                   {az, el, xpmin, ypmin, xpmax, ypmax, iskirt, imesh, ikeep, ibox, zbase, itop,
                    iedge, ihor, corn});
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

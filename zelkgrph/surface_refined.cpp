@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "boundary.h"
 #include "refine.h"
 #include "surface.h"
 #include "zelkgrph.h"
@@ -121,7 +122,7 @@ ZELKGRPH_API int32_t SURFACED(const float* z, int32_t idim, int32_t, int32_t nx,
                               float az, float el, float xpmin, float ypmin, float xpmax,
                               float ypmax, int32_t ndiv, int32_t iskirt, int32_t imesh,
                               int32_t ikeep, int32_t ibox, float zbase, int32_t itop, int32_t iedge,
-                              int32_t* ihor, float* corn) {
+                              int32_t* ihor, float* corn) try {
   // Refined node counts must stay integers.
   if (!drawableGrid(z, idim, nx, ny) || nx > kMaxNodes || ny > kMaxNodes) return 0;
   const GridView grid{z, idim, nx, ny};
@@ -135,5 +136,6 @@ ZELKGRPH_API int32_t SURFACED(const float* z, int32_t idim, int32_t, int32_t nx,
   drawSurface(RefinedBands(grid, ndiv), call, *zb);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 // measures the scales S1, S2, S3 (data units per plot unit) as the page
 // lengths of one step along x, y and z at the current height.
 #include "view3d.h"
+#include "boundary.h"
 
 #include <cmath>
 
@@ -103,7 +104,7 @@ using namespace zelk::graph;
 
 extern "C" {
 
-ZELKGRPH_API int32_t POS3D(int32_t mode, float height) {
+ZELKGRPH_API int32_t POS3D(int32_t mode, float height) try {
   Library& lib = library();
   if (mode == 0) {
     lib.state.mode3d = 0;
@@ -120,8 +121,9 @@ ZELKGRPH_API int32_t POS3D(int32_t mode, float height) {
   }
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) {
+ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) try {
   if (!(std::fabs(dx) >= kTinyStep) || !(std::fabs(dy) >= kTinyStep)) return 0;
   Library& lib = library();
   setNormalisation(x0, 1 / dx, 1, y0, 1 / dy, 1);
@@ -139,22 +141,25 @@ ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) {
   lib.scale3dZ = scale(1, p0, pz);
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma) {
+ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma) try {
   library().textBeta = beta;
   library().textGamma = gamma;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
-ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp) {
+ZELKGRPH_API int32_t PROJECT3D(float x, float y, float z, float* xp, float* yp) try {
   const Point p = project(x, y, z);
   if (xp) *xp = p.x;
   if (yp) *yp = p.y;
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t WINDOW3D(float, float, float zmin, float, float, float zmax, float az,
-                              float el, float xpmin, float ypmin, float xpmax, float ypmax) {
+                              float el, float xpmin, float ypmin, float xpmax, float ypmax) try {
   Library& lib = library();
   fitRaster(xpmax - xpmin, ypmax - ypmin);
   setIdentityNormalisation();
@@ -179,5 +184,6 @@ ZELKGRPH_API int32_t WINDOW3D(float, float, float zmin, float, float, float zmax
   }
   return 0;
 }
+ZELKGRPH_BOUNDARY(0)
 
 }  // extern "C"

@@ -169,7 +169,7 @@ void tellFailure(TMyWindow* window, const QString& path, const QString& reason) 
 
 }  // namespace
 
-bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
+bool writeMetafile(TMyWindow* window, const QString& path, QString* reason, bool* whole) {
   ShellState& s = shellState();
   if (!s.linked || s.printing || !window || !window->record()) return true;
   WindowRecord* r = window->record();
@@ -187,7 +187,8 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason) {
   {
     ReplayScope replay(r);
     replay.setSurface(target->surface());
-    replay.play(InitCrt, [window] { window->refreshView(); });
+    const bool all = replay.play(InitCrt, [window] { window->refreshView(); });
+    if (whole) *whole = all;
     written = target->finish(reason);
     target.reset();
   }
@@ -210,7 +211,20 @@ void exportMetafile(TMyWindow* window) {
     return;
   }
   QString reason;
-  if (!writeMetafile(window, path, &reason)) tellFailure(window, path, reason);
+  bool whole = true;
+  if (!writeMetafile(window, path, &reason, &whole)) {
+    tellFailure(window, path, reason);
+  } else if (!whole) {
+    // The file is kept: it holds what the window itself shows of the drawing.
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(shellState().title),
+                    QString("The metafile %1 is incomplete: the window's recording is damaged, "
+                            "and only the drawing before the damage was written, as the window "
+                            "shows it.")
+                        .arg(path),
+                    QMessageBox::Ok, window);
+    box.setObjectName("metafileIncomplete");
+    box.exec();
+  }
 }
 
 }  // namespace zelk::menu

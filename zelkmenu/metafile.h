@@ -16,6 +16,7 @@ void exportMetafile(TMyWindow* window);
 // The export to path, its kind by the extension (.svg, .pdf; anything else
 // an enhanced metafile). False, with the reason, when no file was written;
 // true also when there was nothing to do (not linked, a print going on).
-bool writeMetafile(TMyWindow* window, const QString& path, QString* reason);
+// whole, when given, says whether the replay reached the drawing's end.
+bool writeMetafile(TMyWindow* window, const QString& path, QString* reason, bool* whole = nullptr);
 
 }  // namespace zelk::menu

@@ -27,6 +27,9 @@ namespace {
 constexpr int kMark = 20;  // corner mark length, printer pixels
 constexpr int kPdfDpi = 300;
 const char kPrintDone[] = "Τελος Εκτυπωσης";
+const char kPrintCut[] =
+    "The print is incomplete: the window's recording is damaged, and only the drawing before "
+    "the damage was printed, as the window shows it.";
 
 struct Layout {
   int mode;
@@ -86,11 +89,12 @@ void cornerMarks(ZelkSurface* surface, int32_t pw, int32_t ph) {
 
 }  // namespace
 
-void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
+bool printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
   WindowRecord* r = window->record();
   ShellState& s = shellState();
   ZelkSurface* surface = CreateSurface(&printer, 0);
-  if (!surface) return;
+  if (!surface) return true;
+  bool whole = true;
   s.printing = true;
   {
     ReplayScope replay(r);
@@ -117,7 +121,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
     }
     SetDeviceMap(0, 1, 1, 0, xo, yo, 0, 0);
     if (marks) cornerMarks(surface, pw, ph);
-    replay.play(InitPrinter);
+    whole = replay.play(InitPrinter);
     // Further pages: columns first, then rows, while the drawing measured by
     // the last page runs past them.
     for (int column = 1, row = 0;;) {
@@ -127,7 +131,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
         if (marks) cornerMarks(surface, pw, ph);
         SetDeviceMap(0, 1, 1, 0, xo, yo, -float(r->clientWidth) * float(column),
                      -float(r->clientHeight) * float(row));
-        replay.play(InitPrinter);
+        whole = replay.play(InitPrinter) && whole;
         ++column;
       }
       column = 0;
@@ -151,6 +155,7 @@ void printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
     r->originY = saved.originY;
   }
   s.printing = false;
+  return whole;
 }
 
 void printWindow(TMyWindow* window) {
@@ -189,10 +194,17 @@ void printWindow(TMyWindow* window) {
                          "The print job could not be started: the printer is not available.");
     return;
   }
-  printPages(window, printer, mode, marks);
+  const bool whole = printPages(window, printer, mode, marks);
   // The window shows its view again, and its bounds are the screen's once more
   // (the next print's fit is taken from them).
   window->repaintDrawing();
+  if (!whole) {
+    // The pages stay: they hold what the window itself shows of the drawing.
+    QMessageBox cut(QMessageBox::Warning, QString::fromUtf8(s.title), kPrintCut, QMessageBox::Ok,
+                    window);
+    cut.setObjectName("printIncomplete");
+    cut.exec();
+  }
   QMessageBox done(QMessageBox::NoIcon, QString::fromUtf8(s.title), QString::fromUtf8(kPrintDone),
                    QMessageBox::Ok, window);
   done.setObjectName("printDone");

@@ -12,7 +12,8 @@ class TMyWindow;
 
 void printWindow(TMyWindow* window);
 // The pages of a print, on a printer the caller has set up (tests print to
-// PDF files this way); mode 101, 102 or 103.
-void printPages(TMyWindow* window, QPrinter& printer, int mode, bool cornerMarks);
+// PDF files this way); mode 101, 102 or 103. False when a page's replay
+// stopped short of the drawing's end (a damaged recording).
+bool printPages(TMyWindow* window, QPrinter& printer, int mode, bool cornerMarks);
 
 }  // namespace zelk::menu

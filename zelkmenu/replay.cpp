@@ -25,12 +25,16 @@ void ReplayScope::setSurface(ZelkSurface* surface) {
   SetG(record_);
 }
 
-void ReplayScope::play(void (*init)(WindowRecord*), const std::function<void()>& played) {
+bool ReplayScope::play(void (*init)(WindowRecord*), const std::function<void()>& played) {
   init(record_);
   SelectObjects(record_);
-  PlayBack(record_);
+  // With recording off nothing is replayed, and nothing is missing.
+  const bool recorded = record_->recording;
+  const int32_t end = record_->recordEnd;
+  const bool whole = PlayBack(record_) >= end || !recorded;
   if (played) played();
   DeleteObjects(record_);
+  return whole;
 }
 
 }  // namespace zelk::menu

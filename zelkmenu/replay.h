@@ -26,8 +26,9 @@ class ReplayScope {
   void setSurface(ZelkSurface* surface);
   // One replay: init (InitCrt for a screen, InitPrinter for a page), the
   // objects selected, the recording played back, played() (the view follows
-  // what was drawn), the objects deleted.
-  void play(void (*init)(WindowRecord*), const std::function<void()>& played = {});
+  // what was drawn), the objects deleted. False when the replay stopped short
+  // of the recording's end (the library has told the message window why).
+  bool play(void (*init)(WindowRecord*), const std::function<void()>& played = {});
   // The window's record as it was when the scope began.
   const WindowRecord& saved() const { return saved_; }
 

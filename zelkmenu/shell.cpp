@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "boundary.h"
 #include "callbacks.h"
 #include "commands.h"
 #include "display.h"
@@ -66,7 +67,7 @@ using namespace zelk::menu;
 
 extern "C" {
 
-ZELK_MENU_API void STARTZELK(const char* text, int32_t length) {
+ZELK_MENU_API void STARTZELK(const char* text, int32_t length) try {
   ShellState& s = shellState();
   setTitle(text, length);
   s.overview = ZelkOverviewLink{};
@@ -93,8 +94,9 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) {
   s.linked = true;
   s.theMain = nullptr;
 }
+ZELK_MENU_BOUNDARY()
 
-ZELK_MENU_API void WAITTOQUIT(void) {
+ZELK_MENU_API void WAITTOQUIT(void) try {
   ShellState& s = shellState();
   s.loopStopRequested = false;
   QPointer<TMyFrame> frame = s.frame;
@@ -120,5 +122,6 @@ ZELK_MENU_API void WAITTOQUIT(void) {
     own.app = nullptr;
   }
 }
+ZELK_MENU_BOUNDARY()
 
 }  // extern "C"

@@ -114,7 +114,7 @@ QImage TestShell::replay(int32_t n) {
     r->dc = &paint;
     InitCrt(r);
     SelectObjects(r);
-    PlayBack(r);
+    reached = PlayBack(r);
     DeleteObjects(r);
   }
   PutBackSurface(r, &saved);

@@ -107,7 +107,8 @@ class TestShell : public QObject {
   Window* window(int32_t n);
   // The paint sequence: the record's surface swapped for one on a fresh
   // image, InitCrt, SelectObjects, PlayBack, DeleteObjects, the record's
-  // surface and handles and the current record put back.
+  // surface and handles and the current record put back. reached is what
+  // PlayBack answered.
   QImage replay(int32_t n);
   // The user closes an ended window: the record is freed.
   void userCloses(int32_t n);
@@ -118,6 +119,7 @@ class TestShell : public QObject {
 
   std::vector<std::string> requests;  // "create 3", "close 3"
   int width, height, screenWidth;
+  int32_t reached = 0;
 
  private:
   void destroy(Window& w);

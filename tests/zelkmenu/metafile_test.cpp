@@ -502,6 +502,34 @@ TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
   }
 }
 
+// A damaged recording is exported as far as it can be trusted (what the
+// window shows), and the user is told the file is incomplete.
+TEST_F(MetafileTest, ADamagedRecordingIsWrittenAsFarAsItGoesAndToldIncomplete) {
+  TMyWindow* w = draw();
+  damageRecording(w);
+  const QString path = file("damaged.svg");
+  QString name, text;
+  answerModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    chooseFile(dialog, path);
+    answerModal([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      name = message->objectName();
+      text = message->text();
+      message->button(QMessageBox::Ok)->click();
+    });
+  });
+  w->run(kCmdMetaFile);
+  EXPECT_EQ(name, "metafileIncomplete");
+  EXPECT_TRUE(text.contains(path)) << text.toStdString();
+  EXPECT_TRUE(text.contains("incomplete")) << text.toStdString();
+  QFile svg(path);
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("Angle"));  // the drawing before the damage
+}
+
 TEST_F(MetafileTest, NothingIsWrittenWhileAPrintGoesOnOrWithoutALink) {
   TMyWindow* w = draw();
   ShellState& s = shellState();

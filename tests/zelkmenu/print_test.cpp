@@ -402,5 +402,38 @@ TEST_F(PrintTest, ThePrintCommandAsksTheLayoutAndEndsWithItsMessage) {
   WENDPLOT(1);
 }
 
+// A damaged recording prints as far as it can be trusted, and the user is
+// told the print is incomplete before its end message.
+TEST_F(PrintTest, ADamagedRecordingPrintsWhatItHoldsAndSaysSo) {
+  TMyWindow* w = openLine(10);
+  damageRecording(w);
+  client()->setActiveSubWindow(w);
+  const QString pdf = dir.filePath("damaged.pdf");
+  QStringList boxes;
+  auto note = [&](QWidget* box) {
+    boxes << box->objectName();
+    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  };
+  answerModal([&](QWidget* dialog) {
+    answerModal([&](QWidget* save) {
+      auto* files = qobject_cast<QFileDialog*>(save);
+      ASSERT_NE(files, nullptr);
+      answerModal([&](QWidget* first) {
+        EXPECT_TRUE(static_cast<QMessageBox*>(first)->text().contains("incomplete"));
+        answerModal(note);
+        note(first);
+      });
+      chooseFile(files, pdf);
+    });
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  frame()->routeCommand(kCmdPrint);
+  EXPECT_EQ(boxes.join(",").toStdString(), "printIncomplete,printDone");
+  EXPECT_EQ(pagesOf(pdf), 1);
+  EXPECT_GE(operatorCount(pdfContent(pdf), "l"), 4);  // the line's rectangle is there
+  WENDPLOT(1);
+}
+
 }  // namespace
 }  // namespace zelk::menu::test

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,6 +173,19 @@ inline void closeShell() {
     WISOPEN(n, &free);
     if (!free) WCLOSE(n);
   }
+}
+
+// Window w's recording damaged after all it holds: a record of a routine
+// nobody knows. A replay stops there.
+inline void damageRecording(TMyWindow* w) {
+  w->repaintDrawing();  // a replay writes out what the recorder held
+  WindowRecord* r = w->record();
+  const unsigned char unknown[] = {99, 0, 0, 0, 0, 0, 0, 0};  // code, no cells, no items
+  std::fseek(r->recordFile, r->recordEnd, SEEK_SET);
+  std::fwrite(unknown, 1, sizeof unknown, r->recordFile);
+  std::fflush(r->recordFile);
+  r->recordEnd += int32_t(sizeof unknown);
+  r->recordPos = r->recordEnd;
 }
 
 class ShellTest : public ::testing::Test {

@@ -43,6 +43,11 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
   return u16(b, at) | u16(b, at + 2) << 16;
 }
 
+std::string damaged(int32_t window) {
+  return "The recording of window " + std::to_string(window) +
+         " is damaged: its repaints, prints and exports stop part way";
+}
+
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 
 TEST_F(RecorderTest, FillOfFivePointsIsOneRecordOf68Bytes) {
@@ -230,7 +235,8 @@ TEST_F(RecorderTest, DrawingLongerThanTheBufferIsRecordedWholeAndClearsBack) {
   EXPECT_EQ(at(image, r, 14, 2), kWhite);
 }
 
-// Damage after one good record: the player draws the good one and stops.
+// Damage after one good record: the player draws the good one, stops and
+// says where; the damage is reported once, however often it is repainted.
 TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
   struct Case {
     const char* name;
@@ -285,11 +291,16 @@ TEST_F(RecorderTest, PlayerStopsAtARecordItCannotTrust) {
     // Claim more than is there, as a damaged length would.
     r->recordEnd = good + int32_t(c.bytes.size()) + 64;
     r->recordPos = r->recordEnd;
-    QImage image = shell.replay(n++);
+    messages().clear();
+    QImage image = shell.replay(n);
     EXPECT_EQ(at(image, r, 2, 2), kRed);
+    EXPECT_EQ(shell.reached, good);  // where it stopped, not the end asked for
     EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
     EXPECT_EQ(field(r->recording), 1);
     EXPECT_EQ(field(r->callDepth), 0);
+    shell.replay(n);  // a repaint says nothing new
+    EXPECT_EQ(messages(), (std::vector<std::string>{damaged(n)}));
+    ++n;
   }
 }
 
@@ -392,7 +403,7 @@ TEST_F(RecorderTest, PlayerRefusesItemsThatDoNotFitTheirPointerCells) {
     EXPECT_EQ(at(image, r, 7.5f, 7.5f), kWhite);
     EXPECT_EQ(field(r->recordPos), field(r->recordEnd));
     EXPECT_EQ(field(r->callDepth), 0);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{damaged(n - 1)}));
   }
 }
 
@@ -409,17 +420,29 @@ TEST_F(RecorderTest, ARecordingThatCannotBeCreatedIsReportedAndDrawingGoesOn) {
   EXPECT_EQ(messages().size(), 1u);
 }
 
-// A stream whose writes fail once a given number of bytes went through.
+// A stream whose writes fail once a given number of bytes went through; it
+// reads back what went through.
 struct FailingSink {
   size_t room;
   off64_t at = 0;
+  std::string bytes;
 };
-ssize_t failingWrite(void* cookie, const char*, size_t size) {
+ssize_t failingWrite(void* cookie, const char* data, size_t size) {
   auto* sink = static_cast<FailingSink*>(cookie);
   if (size > sink->room) return -1;
   sink->room -= size;
+  if (sink->bytes.size() < size_t(sink->at) + size) sink->bytes.resize(size_t(sink->at) + size);
+  sink->bytes.replace(size_t(sink->at), size, data, size);
   sink->at += off64_t(size);
   return ssize_t(size);
+}
+ssize_t sinkRead(void* cookie, char* into, size_t size) {
+  auto* sink = static_cast<FailingSink*>(cookie);
+  const size_t from = std::min(size_t(sink->at), sink->bytes.size());
+  const size_t n = std::min(size, sink->bytes.size() - from);
+  std::memcpy(into, sink->bytes.data() + from, n);
+  sink->at += off64_t(n);
+  return ssize_t(n);
 }
 int failingSeek(void* cookie, off64_t* offset, int whence) {
   auto* sink = static_cast<FailingSink*>(cookie);
@@ -433,7 +456,8 @@ int failingSeek(void* cookie, off64_t* offset, int whence) {
 // asked or when a replay needs it, or a record longer than the buffer going
 // straight out), the recording keeps what reached the file, a mark beyond it
 // comes back to it, later drawing records again, and the failure is reported
-// once.
+// once. A replay that meets the failure plays what was kept and says it got
+// no further.
 TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
   constexpr int kLong = 40000;  // a FILL of 320 kB
   std::vector<float> xs(kLong, 1), ys(kLong, 2);
@@ -453,7 +477,9 @@ TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
       {"replay",
        [&](WindowRecord* r) {
          FILL(x, y, 3);
+         const int32_t asked = r->recordEnd;
          EXPECT_EQ(PlayBack(r), 12);
+         EXPECT_EQ(asked, 12 + 2 * 52);
        },
        12},
       {"long record", [&](WindowRecord*) { FILL(xs.data(), ys.data(), kLong); }, 64},
@@ -464,9 +490,9 @@ TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndKeepsTheRecordingWhole) {
     messages().clear();
     WindowRecord* r = open(n);
     // Room for the FACTOR record, one FILL of 3 points and a bit.
-    FailingSink sink{12 + 52 + 28};
-    cookie_io_functions_t io{nullptr, failingWrite, failingSeek, nullptr};
-    FILE* failing = fopencookie(&sink, "w", io);
+    FailingSink sink{12 + 52 + 28, 0, {}};
+    cookie_io_functions_t io{sinkRead, failingWrite, failingSeek, nullptr};
+    FILE* failing = fopencookie(&sink, "w+", io);
     ASSERT_NE(failing, nullptr);
     setvbuf(failing, nullptr, _IONBF, 0);
     FILE* real = r->recordFile;

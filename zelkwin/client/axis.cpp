@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "boundary.h"
 #include "numeric.h"
 #include "recorder.h"
 #include "routines.h"
@@ -28,7 +29,7 @@ constexpr float kMaxUnits = 1e5f;
 extern "C" {
 
 ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare, float tickLength,
-                         int32_t decimals) {
+                         int32_t decimals) try {
   RecordedCall<kZelkStAxis> call(numberHeight, titleHeight, spare, tickLength, decimals);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -38,9 +39,10 @@ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare, flo
   r->axisTickLength = tickLength;
   r->axisDecimals = float(decimals);
 }
+ZELK_BOUNDARY()
 
 ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
-                       float angle, float first, float step) {
+                       float angle, float first, float step) try {
   WindowRecord* r = currentRecord();
   // A NaN or infinite length has no end to draw to.
   if (!r || !std::isfinite(length)) return;
@@ -83,5 +85,6 @@ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float
   r->penX = savedX;
   r->penY = savedY;
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

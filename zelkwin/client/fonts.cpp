@@ -1,5 +1,6 @@
 // Font faces and the font cache.
 #include "fonts.h"
+#include "boundary.h"
 
 #include <array>
 #include <cmath>
@@ -87,10 +88,11 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void SETFONT(const char* face, int32_t length) {
+ZELK_API void SETFONT(const char* face, int32_t length) try {
   if (!face) length = 0;
   RecordedCall<kSetFont> call(static_cast<const void*>(face), length);
   if (WindowRecord* r = call.record()) setFace(*r, clientText(face, length));
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "boundary.h"
 #include "link.h"
 #include "mapping.h"
 #include "menu_text.h"
@@ -121,7 +122,7 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void MOUSEEVENT(float* x, float* y, int32_t flags, int32_t cursor, int32_t n) {
+ZELK_API void MOUSEEVENT(float* x, float* y, int32_t flags, int32_t cursor, int32_t n) try {
   waitIn(n, "Waiting for Mouse Event in Window ", true, cursor,
          [&](const WindowRecord& r, const WaitEvent& e) {
            toPlot(r, e, x, y);
@@ -150,8 +151,9 @@ ZELK_API void MOUSEEVENT(float* x, float* y, int32_t flags, int32_t cursor, int3
            }
          });
 }
+ZELK_BOUNDARY()
 
-ZELK_API void KEYMOUSEEVENT(float* x, float* y, int32_t* code, int32_t n) {
+ZELK_API void KEYMOUSEEVENT(float* x, float* y, int32_t* code, int32_t n) try {
   waitIn(n, "Waiting for Mouse Event in Window ", false, 0,
          [&](const WindowRecord& r, const WaitEvent& e) {
            toPlot(r, e, x, y);
@@ -180,16 +182,18 @@ ZELK_API void KEYMOUSEEVENT(float* x, float* y, int32_t* code, int32_t n) {
            return WaitVerdict::kEnd;
          });
 }
+ZELK_BOUNDARY()
 
-ZELK_API void KEY(int32_t* key, int32_t n) {
+ZELK_API void KEY(int32_t* key, int32_t n) try {
   waitIn(n, "Waiting for Key in Window ", false, 0, [&](const WindowRecord&, const WaitEvent& e) {
     if (e.kind != WaitEvent::kKeyPress) return WaitVerdict::kHandOn;
     if (key) *key = e.key;
     return WaitVerdict::kEnd;
   });
 }
+ZELK_BOUNDARY()
 
-ZELK_API void CURSOR(float* x, float* y, int32_t mode, int32_t cursor, int32_t n) {
+ZELK_API void CURSOR(float* x, float* y, int32_t mode, int32_t cursor, int32_t n) try {
   waitIn(n, "Waiting for Cursor Event in Window ", true, cursor,
          [&](const WindowRecord& r, const WaitEvent& e) {
            toPlot(r, e, x, y);
@@ -236,42 +240,48 @@ ZELK_API void CURSOR(float* x, float* y, int32_t mode, int32_t cursor, int32_t n
            return WaitVerdict::kDrop;
          });
 }
+ZELK_BOUNDARY()
 
 ZELK_API void INPUTBOX(const char* prompt, int32_t promptLength, const char* title,
-                       int32_t titleLength, char* buffer, int32_t bufferLength) {
+                       int32_t titleLength, char* buffer, int32_t bufferLength) try {
   std::string p = clientText(prompt, promptLength), t = clientText(title, titleLength);
   TextReply reply(buffer, bufferLength);
   if (shellLink().inputBoxCallback)
     shellLink().inputBoxCallback(t.c_str(), p.c_str(), reply.data(), reply.size());
   reply.writeBack();
 }
+ZELK_BOUNDARY()
 
 ZELK_API void MESSBOX(const char* message, int32_t messageLength, const char* caption,
-                      int32_t captionLength, int32_t type, int32_t* result) {
+                      int32_t captionLength, int32_t type, int32_t* result) try {
   int32_t pressed =
       platform().messageBox(shellLink().shellWindow, clientText(message, messageLength),
                             clientText(caption, captionLength), type);
   if (result) *result = pressed;
 }
+ZELK_BOUNDARY()
 
 ZELK_API void OPENFILE(char* buffer, int32_t bufferLength, const char* folder, int32_t folderLength,
-                       const char* filter, int32_t filterLength) {
+                       const char* filter, int32_t filterLength) try {
   askFile(shellLink().openFileCallback, buffer, bufferLength, folder, folderLength, filter,
           filterLength);
 }
+ZELK_BOUNDARY()
 
 ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder, int32_t folderLength,
-                       const char* filter, int32_t filterLength) {
+                       const char* filter, int32_t filterLength) try {
   const Link& link = shellLink();
   askFile(link.saveFileCallback ? link.saveFileCallback : link.openFileCallback, buffer,
           bufferLength, folder, folderLength, filter, filterLength);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback) {
+ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback) try {
   shellLink().saveFileCallback = saveFileCallback;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result) {
+ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result) try {
   std::string text = clientText(items, itemsLength);
   int32_t* selection = shellLink().menuSelection;
   if (selection) *selection = -1;
@@ -282,24 +292,29 @@ ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result
   platform().pumpPending(takeQuit);
   if (result) *result = selection ? *selection : -1;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void STATUSMESSAGE(const char* text, int32_t length) {
+ZELK_API void STATUSMESSAGE(const char* text, int32_t length) try {
   status(clientText(text, length));
 }
+ZELK_BOUNDARY()
 
-ZELK_API void BEPOLITE(int32_t n) {
+ZELK_API void BEPOLITE(int32_t n) try {
   ++polite.calls;
   // Every n-th call takes the pending messages; 0 or below: every call.
   if (n <= 0 || polite.calls % n == 0) platform().pumpPending(takeQuit);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SETHELPFILE(const char* name, int32_t length) {
+ZELK_API void SETHELPFILE(const char* name, int32_t length) try {
   std::string file = clientText(name, length);
   callWindowCallback(nullptr, ZELK_WINDOW_HELP_FILE, reinterpret_cast<intptr_t>(file.c_str()));
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SETHELPITEM(int32_t item) {
+ZELK_API void SETHELPITEM(int32_t item) try {
   callWindowCallback(nullptr, ZELK_WINDOW_HELP_ITEM, item);
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Coordinate mapping.
 #include "mapping.h"
+#include "boundary.h"
 
 #include <algorithm>
 #include <bit>
@@ -70,15 +71,16 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void FACTOR(float f) {
+ZELK_API void FACTOR(float f) try {
   RecordedCall<kFactor> call(f);
   WindowRecord* r = call.record();
   if (!r) return;
   r->factor = f;
   updatePageScale(*r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor) {
+ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor) try {
   RecordedCall<kOffset> call(xOffset, xFactor, yOffset, yFactor);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -87,8 +89,9 @@ ZELK_API void OFFSET(float xOffset, float xFactor, float yOffset, float yFactor)
   r->offsetY = yOffset;
   r->offsetScaleY = yFactor;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WINDOW(float x0, float y0, float x1, float y1) {
+ZELK_API void WINDOW(float x0, float y0, float x1, float y1) try {
   RecordedCall<kWindow> call(x0, y0, x1, y1);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -99,8 +102,9 @@ ZELK_API void WINDOW(float x0, float y0, float x1, float y1) {
   updatePageScale(*r);
   setClipRectangle(*r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SETORIG(float x, float y, float unused) {
+ZELK_API void SETORIG(float x, float y, float unused) try {
   RecordedCall<kSetOrig> call(x, y, unused);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -108,20 +112,23 @@ ZELK_API void SETORIG(float x, float y, float unused) {
   r->plotOriginY = y * r->pixelsPerCm;
   setClipRectangle(*r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void VIEW3D(float a1, float a2, float a3, float a4, float a5, float a6) {
+ZELK_API void VIEW3D(float a1, float a2, float a3, float a4, float a5, float a6) try {
   RecordedCall<kView3d> call(a1, a2, a3, a4, a5, a6);
   WindowRecord* r = call.record();
   if (!r) return;
   const float m[6] = {a1, a2, a3, a4, a5, a6};
   for (int i = 0; i < 6; ++i) r->viewMap[i] = m[i];
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WHERE(float* x, float* y, float* f) {
+ZELK_API void WHERE(float* x, float* y, float* f) try {
   const WindowRecord* r = currentRecord();
   if (x) *x = r ? r->penX - r->penOriginX : 0.0f;
   if (y) *y = r ? r->penY - r->penOriginY : 0.0f;
   if (f) *f = r ? r->factor : 1.0f;
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Pens, colours and fills.
 #include "pens.h"
+#include "boundary.h"
 
 #include <array>
 #include <vector>
@@ -183,18 +184,20 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void NEWPEN(int32_t index) {
+ZELK_API void NEWPEN(int32_t index) try {
   RecordedCall<kNewPen> call(index);
   if (WindowRecord* r = call.record()) penInColour(*r, colourOfIndex(*r, index));
 }
+ZELK_BOUNDARY()
 
-ZELK_API void COLOR(int32_t red, int32_t green, int32_t blue) {
+ZELK_API void COLOR(int32_t red, int32_t green, int32_t blue) try {
   RecordedCall<kColor> call(red, green, blue);
   if (WindowRecord* r = call.record())
     penInColour(*r, deviceColour(*r, rgb(uint32_t(red), uint32_t(green), uint32_t(blue))));
 }
+ZELK_BOUNDARY()
 
-ZELK_API void STYLE(float width, float style, float unused) {
+ZELK_API void STYLE(float width, float style, float unused) try {
   RecordedCall<kStyle> call(width, style, unused);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -202,21 +205,24 @@ ZELK_API void STYLE(float width, float style, float unused) {
   if (style != 999.0f) r->lineStyle = truncToInt(style);
   makeStylePen(*r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue) {
+ZELK_API void PALETTE(int32_t index, int32_t red, int32_t green, int32_t blue) try {
   RecordedCall<kPalette> call(index, red, green, blue);
   if (!call.record()) return;
   int32_t i = index % 256;
   if (i < 0) i += 256;
   state.palette[size_t(i)] = rgb(uint32_t(red), uint32_t(green), uint32_t(blue));
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background) {
+ZELK_API void SETFILLPAT(int32_t pattern, int32_t colour, int32_t background) try {
   RecordedCall<kSetFillPat> call(pattern, colour, background);
   if (WindowRecord* r = call.record()) selectFillPattern(*r, pattern, colour, background);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void FILL(const float* x, const float* y, int32_t n) {
+ZELK_API void FILL(const float* x, const float* y, int32_t n) try {
   if (n > 0 && (!x || !y)) return report(text(Msg::FillNoPoints));
   if (n > kMaxRecordedPoints) return report(numbered(text(Msg::FillTooManyPoints), n));
   RecordedCall<kFill> call(static_cast<const void*>(x), static_cast<const void*>(y), n);
@@ -227,8 +233,9 @@ ZELK_API void FILL(const float* x, const float* y, int32_t n) {
   fillRegion(*r, region);
   surface::deleteObject(region);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour) {
+ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour) try {
   RecordedCall<kFlood> call(x, y, fillColour, borderColour);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -240,8 +247,9 @@ ZELK_API void Flood(float x, float y, int32_t fillColour, int32_t borderColour) 
   s.select(displaced);
   surface::deleteObject(brush);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SelectObjects(WindowRecord* r) {
+ZELK_API void SelectObjects(WindowRecord* r) try {
   if (!r) return;
   WindowRecord* saved = currentRecord();
   int32_t recording = r->recording;
@@ -255,8 +263,9 @@ ZELK_API void SelectObjects(WindowRecord* r) {
   r->recording = recording;
   setCurrentRecord(saved);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void DeleteObjects(WindowRecord* r) {
+ZELK_API void DeleteObjects(WindowRecord* r) try {
   if (!r) return;
   if (r->displacedPen) surfaceOf(*r).select(r->displacedPen);
   if (r->pen) surface::deleteObject(r->pen);
@@ -264,13 +273,16 @@ ZELK_API void DeleteObjects(WindowRecord* r) {
   if (r->clipRegion) surface::deleteObject(r->clipRegion);
   r->clipRegion = 0;
 }
+ZELK_BOUNDARY()
 
-ZELK_API ZelkObject DSelectObject(ZelkSurface* s, ZelkObject object) {
+ZELK_API ZelkObject DSelectObject(ZelkSurface* s, ZelkObject object) try {
   return s ? s->select(object) : 0;
 }
+ZELK_BOUNDARY(0)
 
-ZELK_API int32_t DDeleteObject(ZelkObject object) {
+ZELK_API int32_t DDeleteObject(ZelkObject object) try {
   return object && surface::deleteObject(object) ? 1 : 0;
 }
+ZELK_BOUNDARY(0)
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "boundary.h"
 #include "link.h"
 #include "mapping.h"
 #include "messages.h"
@@ -234,7 +235,7 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void PLOT(float x, float y, int32_t code) {
+ZELK_API void PLOT(float x, float y, int32_t code) try {
   RecordedCall<kPlot> call(x, y, code);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -278,15 +279,17 @@ ZELK_API void PLOT(float x, float y, int32_t code) {
   r->penX = x + r->penOriginX;
   r->penY = y + r->penOriginY;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void LINEFROMTO(float x, float y, float dx, float dy) {
+ZELK_API void LINEFROMTO(float x, float y, float dx, float dy) try {
   RecordedCall<kLineFromTo> call(x, y, dx, dy);
   if (!call.record()) return;
   PLOT(x, y, 3);
   PLOT(x + dx, y + dy, 2);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
+ZELK_API void RECTANGLE1(float x, float y, float width, float height) try {
   RecordedCall<kRectangle1> call(x, y, width, height);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -300,8 +303,9 @@ ZELK_API void RECTANGLE1(float x, float y, float width, float height) {
   r->penX = savedX;
   r->penY = savedY;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
+ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) try {
   if (n > 0 && (!x || !y)) return report(text(Msg::PolygonNoPoints));
   if (n > kMaxRecordedPoints) return report(numbered(text(Msg::PolygonTooManyPoints), n));
   RecordedCall<kAnPolygon> call(static_cast<const void*>(x), static_cast<const void*>(y), n);
@@ -310,9 +314,10 @@ ZELK_API void ANPOLYGON(const float* x, const float* y, int32_t n) {
   std::vector<surface::Point> points = mapPoints(*r, x, y, n);
   surfaceOf(*r).polygon(points.data(), n);
 }
+ZELK_BOUNDARY()
 
 ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start, float end,
-                       int32_t style) {
+                       int32_t style) try {
   RecordedCall<kAnCircle> call(x, y, pie, radius, start, end, style);
   WindowRecord* r = call.record();
   if (!r || !(radius > 0)) return;
@@ -337,9 +342,10 @@ ZELK_API void ANCIRCLE(float x, float y, int32_t pie, float radius, float start,
   }
   if (style < 0) fillArc(*r, points, style, true);
 }
+ZELK_BOUNDARY()
 
 ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
-                        int32_t style) {
+                        int32_t style) try {
   RecordedCall<kAnEllipse> call(x, y, shape, rotation, length, style);
   WindowRecord* r = call.record();
   if (!r) return;
@@ -361,5 +367,6 @@ ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float len
   }
   if (style < 0) fillArc(*r, points, style, false);
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

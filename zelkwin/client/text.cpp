@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boundary.h"
 #include "fonts.h"
 #include "link.h"
 #include "mapping.h"
@@ -105,7 +106,8 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle, int32_t count) {
+ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle,
+                     int32_t count) try {
   if (!text) return report(zelk::text(Msg::SymbolNoText));
   if (count > kMaxRecordedCharacters)
     return report(numbered(zelk::text(Msg::SymbolTooLong), count));
@@ -118,8 +120,10 @@ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float ang
     writeText(*r, x, y, height, text, angle, count);
   }
 }
+ZELK_BOUNDARY()
 
-ZELK_API void NUMBER(float x, float y, float height, float value, float angle, int32_t decimals) {
+ZELK_API void NUMBER(float x, float y, float height, float value, float angle,
+                     int32_t decimals) try {
   RecordedCall<kNumber> call(x, y, height, value, angle, decimals);
   if (!call.record()) return;
   char text[kNumberBuffer];
@@ -130,15 +134,17 @@ ZELK_API void NUMBER(float x, float y, float height, float value, float angle, i
   }
   SYMBOL(x, y, height, text, angle, length);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void NUM2TEXT(float value, int32_t decimals, char* buffer, int32_t* length) {
+ZELK_API void NUM2TEXT(float value, int32_t decimals, char* buffer, int32_t* length) try {
   char text[kNumberBuffer];
   int32_t n = formatNumber(value, decimals, text);
   if (buffer) std::memcpy(buffer, text, size_t(n) + 1);
   if (length) *length = n;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* width) {
+ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* width) try {
   if (!width) return;
   *width = 0;
   WindowRecord* r = currentRecord();
@@ -149,12 +155,14 @@ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* wi
   *width = float(s.textExtent(text, count).cx) / k;
   s.select(displaced);
 }
+ZELK_BOUNDARY()
 
 // The centring is recorded, so that a replay places every text as it was
 // placed when drawn.
-ZELK_API void JUSTIFYCENTER(int32_t flag) {
+ZELK_API void JUSTIFYCENTER(int32_t flag) try {
   RecordedCall<kJustifyCenter> call(flag);
   if (WindowRecord* r = call.record()) r->centreText = flag;
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

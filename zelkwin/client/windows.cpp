@@ -1,5 +1,6 @@
 // Plot windows and the window table.
 #include "windows.h"
+#include "boundary.h"
 
 #include <array>
 #include <string>
@@ -91,7 +92,7 @@ using namespace zelk;
 extern "C" {
 
 ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, float y,
-                    float width, float height) {
+                    float width, float height) try {
   if (validNumber(n) && table.gone[size_t(n)]) {
     reportGone("PLOTS", n);
     return;
@@ -111,8 +112,9 @@ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, 
   SelectObjects(r);
   platform().validate(r->hwnd);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WENDPLOT(int32_t n) {
+ZELK_API void WENDPLOT(int32_t n) try {
   WindowRecord* r = openRecordOrFatal(n, "WENDPLOT", Msg::WendplotInvalid);
   if (!r) return;
   if (r->ended) {
@@ -134,8 +136,9 @@ ZELK_API void WENDPLOT(int32_t n) {
     }
   }
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WCLOSE(int32_t n) {
+ZELK_API void WCLOSE(int32_t n) try {
   if (validNumber(n) && table.gone[size_t(n)]) {
     table.gone[size_t(n)] = false;  // the shell has closed it already
     return;
@@ -147,23 +150,27 @@ ZELK_API void WCLOSE(int32_t n) {
   if (detail::currentWindowRecord == r) detail::currentWindowRecord = nullptr;
   platform().sendWindowRequest(shellLink().shellWindow, 0, n);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WISOPEN(int32_t n, int32_t* free) {
+ZELK_API void WISOPEN(int32_t n, int32_t* free) try {
   if (!free) return;
   *free = validNumber(n) && !table.records[size_t(n)] && !table.gone[size_t(n)] ? 1 : 0;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WACTIVATE(int32_t n) {
+ZELK_API void WACTIVATE(int32_t n) try {
   switchTo(n, "WACTIVATE", Msg::WactivateInvalid, Msg::WactivateEnded);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WFOCUS(int32_t n) {
+ZELK_API void WFOCUS(int32_t n) try {
   if (WindowRecord* r = switchTo(n, "WFOCUS", Msg::WfocusInvalid, Msg::WfocusEnded)) {
     platform().setFocus(r->hwnd);
   }
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WCANZOOM(int32_t n, int32_t allow) {
+ZELK_API void WCANZOOM(int32_t n, int32_t allow) try {
   WindowRecord* r = openRecordOrFatal(n, "WCANZOOM", Msg::WcanzoomInvalid);
   if (!r) return;
   if (r->ended) {
@@ -172,8 +179,9 @@ ZELK_API void WCANZOOM(int32_t n, int32_t allow) {
   }
   r->zoomAllowed = allow;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WGETACTIVEWINDOW(int32_t* n) {
+ZELK_API void WGETACTIVEWINDOW(int32_t* n) try {
   if (!n) return;
   *n = -1;
   ZelkWindowHandle active = platform().activeWindow();
@@ -186,24 +194,26 @@ ZELK_API void WGETACTIVEWINDOW(int32_t* n) {
     }
   }
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WVIEWWHOLEPAGE(int32_t n) {
+ZELK_API void WVIEWWHOLEPAGE(int32_t n) try {
   if (validNumber(n) && table.gone[size_t(n)]) return reportGone("WVIEWWHOLEPAGE", n);
   WindowRecord* r = windowRecord(n);
   if (!r) return report(numbered(text(Msg::WviewInvalid), n));
   callWindowCallback(r, ZELK_WINDOW_WHOLE_PAGE, 0);
 }
+ZELK_BOUNDARY()
 
-ZELK_API WindowRecord* GetG(void) {
-  return detail::currentWindowRecord;
-}
+ZELK_API WindowRecord* GetG(void) try { return detail::currentWindowRecord; }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API WindowRecord* SetG(WindowRecord* record) {
+ZELK_API WindowRecord* SetG(WindowRecord* record) try {
   if (record) detail::currentWindowRecord = record;
   return record;
 }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API void RecordGone(WindowRecord* record) {
+ZELK_API void RecordGone(WindowRecord* record) try {
   if (!record) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
     if (table.records[size_t(m)] == record) {
@@ -214,5 +224,6 @@ ZELK_API void RecordGone(WindowRecord* record) {
   if (detail::currentWindowRecord == record) detail::currentWindowRecord = nullptr;
   if (!record->ended) releaseLiveSurface(record);
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

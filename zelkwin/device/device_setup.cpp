@@ -2,6 +2,7 @@
 // printer as surfaces for a record, and the device map.
 #include <cmath>
 
+#include "boundary.h"
 #include "fonts.h"
 #include "mapping.h"
 #include "pens.h"
@@ -48,7 +49,7 @@ using namespace zelk;
 extern "C" {
 
 ZELK_API void SetDeviceMap(float a11, float a12, float a21, float a22, float shiftX, float shiftY,
-                           float originX, float originY) {
+                           float originX, float originY) try {
   WindowRecord* r = currentRecord();
   if (!r) return;
   r->deviceMap[0] = a11;
@@ -60,8 +61,9 @@ ZELK_API void SetDeviceMap(float a11, float a12, float a21, float a22, float shi
   r->originX = originX;
   r->originY = originY;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void InitDevice(WindowRecord* r) {
+ZELK_API void InitDevice(WindowRecord* r) try {
   if (!r) return;
   r->ended = 0;
   r->scale = r->printScale = r->autoScale = r->userScale = r->extraScale = 1;
@@ -76,8 +78,9 @@ ZELK_API void InitDevice(WindowRecord* r) {
   r->originY = float(r->clientHeight);
   loadDefaultFace();
 }
+ZELK_BOUNDARY()
 
-ZELK_API void InitValues(WindowRecord* r) {
+ZELK_API void InitValues(WindowRecord* r) try {
   if (!r) return;
   resetInkAndPaper();
   r->axisNumberHeight = r->axisTitleHeight = 0.2822222f;  // 8 points in cm
@@ -100,8 +103,9 @@ ZELK_API void InitValues(WindowRecord* r) {
   r->clipSelectResult = 0;
   r->pen = r->displacedPen = r->fillBrush = r->reservedHandle = 0;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void InitCrt(WindowRecord* r) {
+ZELK_API void InitCrt(WindowRecord* r) try {
   if (!r) return;
   setCurrentRecord(r);
   RecordingOff off(r);
@@ -119,15 +123,18 @@ ZELK_API void InitCrt(WindowRecord* r) {
   SETORIG(0, 0, 0);
   r->boundsFrozen = 0;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void PrinterCaps(ZelkSurface* dc, int32_t* width, int32_t* height, float* pixelsPerCm) {
+ZELK_API void PrinterCaps(ZelkSurface* dc, int32_t* width, int32_t* height,
+                          float* pixelsPerCm) try {
   const surface::Surface& s = dc ? *dc : surface::nullSurface();
   if (width) *width = s.deviceCaps(surface::kCapHorzRes) - 21;
   if (height) *height = s.deviceCaps(surface::kCapVertRes) - 21;
   if (pixelsPerCm) *pixelsPerCm = float(s.deviceCaps(surface::kCapLogPixelsX)) / kCmPerInch;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void InitPrinter(WindowRecord* r) {
+ZELK_API void InitPrinter(WindowRecord* r) try {
   if (!r) return;
   setCurrentRecord(r);
   RecordingOff off(r);
@@ -153,5 +160,6 @@ ZELK_API void InitPrinter(WindowRecord* r) {
   r->scale = product(*r);
   r->boundsFrozen = 0;
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "boundary.h"
 #include "leftovers.h"
 #include "messages.h"
 #include "platform.h"
@@ -24,16 +25,23 @@ void resetShellLink() {
 }
 
 void report(std::string_view text) {
-  std::string line(text);
+  reportLine(std::string(text).c_str());
+}
+
+void reportLine(const char* line) {
   if (state.messageCallback) {
-    state.messageCallback(line.c_str());
+    state.messageCallback(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", line);
   }
 }
 
 void endProcess(int status) {
-  removeRecordingFolder();
+  try {
+    removeRecordingFolder();
+  } catch (...) {  // the process ends all the same
+  }
+  processEnding();
   platform().exitProcess(status);
   std::_Exit(status);  // a platform's exit must not come back
 }
@@ -44,10 +52,14 @@ void fatal(std::string_view text) {
     std::fprintf(stderr, "%s: %s\n", zelk::text(Msg::FatalCaption), message.c_str());
     endProcess(1);
   }
-  message += zelk::text(Msg::FatalSuffix);
-  platform().messageBox(state.shellWindow, message, zelk::text(Msg::FatalCaption),
-                        kMbOk | kMbIconStop);
-  if (state.abortCallback) state.abortCallback(1);
+  try {
+    message += zelk::text(Msg::FatalSuffix);
+    platform().messageBox(state.shellWindow, message, zelk::text(Msg::FatalCaption),
+                          kMbOk | kMbIconStop);
+    if (state.abortCallback) state.abortCallback(1);
+  } catch (...) {
+    if (processIsEnding()) throw;  // the abort's own way out
+  }
   endProcess(1);  // the shell's abort should not come back; make sure
 }
 
@@ -69,7 +81,7 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
                        ZelkStatusTextCallback statusTextCallback,
                        ZelkInputBoxCallback inputBoxCallback, ZelkOpenFileCallback openFileCallback,
                        int32_t* menuSelection, ZelkMessageCallback messageCallback,
-                       ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink) {
+                       ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink) try {
   ZelkGraphHook hook = state.graphHook;
   state =
       Link{shellWindow,   abortCallback,   statusTextCallback, inputBoxCallback, openFileCallback,
@@ -78,28 +90,32 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
   forgetAllWindows();
   removeAbandonedFolders(temporaryFolder());  // at start-up, what killed runs left
 }
+ZELK_BOUNDARY()
 
-ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) {
+ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) try {
   state.graphHook = hook;
   return hook;
 }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API void DEBUGMESS(const char* text, int32_t length) {
-  report(clientText(text, length));
-}
+ZELK_API void DEBUGMESS(const char* text, int32_t length) try { report(clientText(text, length)); }
+ZELK_BOUNDARY()
 
-ZELK_API void DEBUGFLOAT(float value) {
+ZELK_API void DEBUGFLOAT(float value) try {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%f", double(value));
   report(buffer);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void FATALEXIT(const char* text, int32_t length) {
+ZELK_API void FATALEXIT(const char* text, int32_t length) try {
   fatal(clientText(text, length));
+} catch (...) {
+  routineFailed(__func__);
+  endProcess(1);  // it does not come back, whatever failed
 }
 
-ZELK_API void EndProgram(int32_t status) {
-  endProcess(status);
-}
+ZELK_API void EndProgram(int32_t status) try { endProcess(status); }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -36,6 +36,8 @@ void resetShellLink();
 
 // To the message window; to standard error before MakeLink.
 void report(std::string_view text);
+// The same for a zero-terminated line, with nothing allocated on the way.
+void reportLine(const char* line);
 // The error box, then the shell's abort; the process ends. Before MakeLink the
 // text goes to standard error and the process ends with status 1.
 [[noreturn]] void fatal(std::string_view text);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "boundary.h"
 #include "leftovers.h"
 #include "link.h"
 #include "messages.h"
@@ -38,6 +39,8 @@ struct RecorderState {
   bool atExitSet = false;
   // Windows whose recording failure has been reported already.
   std::unordered_set<const WindowRecord*> reported;
+  // Windows whose replays stop short, reported once until one plays whole.
+  std::unordered_set<const WindowRecord*> cutReported;
   // Each recording window's buffer, from its first record to PlayEnd; the
   // last one looked up is kept at hand, as drawing goes to one window at a time.
   std::unordered_map<const WindowRecord*, std::unique_ptr<WriteBuffer>> buffers;
@@ -79,6 +82,39 @@ void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
   report(numbered(text(message), r->number));
 }
+
+// A replay that stopped short of the recording's end, or played it whole.
+void replayEnded(const WindowRecord* r, bool whole, Msg why) {
+  if (whole) {
+    state.cutReported.erase(r);
+  } else if (state.cutReported.insert(r).second) {
+    report(numbered(text(why), r->number));
+  }
+}
+
+// The record while a replay runs: nothing is recorded; on every way out the
+// recording is as enabled again and its stream stands at the end.
+class Replaying {
+ public:
+  Replaying(WindowRecord* r, FILE* f) : r_(r), f_(f) {
+    r->recordPos = 0;
+    r->recording = 0;
+    r->callDepth = 0;
+  }
+  ~Replaying() {
+    std::clearerr(f_);
+    std::fseek(f_, r_->recordEnd, SEEK_SET);  // the writer seeks before it writes
+    r_->recordPos = r_->recordEnd;
+    r_->callDepth = 0;
+    r_->recording = r_->recordEnabled;
+  }
+  Replaying(const Replaying&) = delete;
+  Replaying& operator=(const Replaying&) = delete;
+
+ private:
+  WindowRecord* r_;
+  FILE* f_;
+};
 
 std::string recordingPath(const WindowRecord* r) {
   const std::string& folder = recordingFolder();
@@ -293,6 +329,20 @@ class RecordReader {
   size_t chunk_ = kFirstChunk;
 };
 
+// Room for a data item of size bytes and one more, always zero, so a text
+// item can be measured safely; false (reported) when memory for it cannot be
+// had: the replay stops at its record.
+bool holdItem(std::vector<uint8_t>& item, uint32_t size) {
+  try {
+    item.resize(size_t(size) + 1);
+  } catch (const std::bad_alloc&) {
+    routineFailed("PlayBack");
+    return false;
+  }
+  item[size] = 0;
+  return true;
+}
+
 // The routine row last looked up: records come in runs of one routine.
 struct LastRoutine {
   uint32_t code = 0;
@@ -316,9 +366,11 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
 // stop; the position after the last one played. It leaves every other record,
 // and one whose head is not all read yet, to PlayBack's full reading, which
 // refuses a record exactly when this would. Its state stays in locals, which
-// the replayed routines cannot reach.
+// the replayed routines cannot reach. A routine that could not finish stops
+// the replay at its record: failed is set, and its start returned.
 [[gnu::noinline]] int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop,
-                                           LastRoutine& last) {
+                                           LastRoutine& last, bool& failed) {
+  const uint32_t failures = routineFailures();
   const uint8_t* const from = in.ready();
   const uint8_t* p = from;
   const uint8_t* const limit = from + in.readyBytes();
@@ -342,6 +394,11 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
       }
       if (n > 0) {
         replayPlotsDown(xy, n);
+        if (routineFailures() != failures) [[unlikely]] {
+          failed = true;
+          pos -= int64_t(kPlotRecord) * n;
+          break;
+        }
         continue;
       }
     }
@@ -352,8 +409,12 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
     if (after > stop) break;
     for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
     p += 8 + length;
-    pos = after;
     info->replay(cells);
+    if (routineFailures() != failures) [[unlikely]] {
+      failed = true;
+      break;
+    }
+    pos = after;
   }
   in.take(size_t(p - from));
   last = routine;
@@ -395,6 +456,7 @@ void setRecordingFolderForTests(const std::string& folder) {
 
 void resetRecorder() {
   state.reported.clear();
+  state.cutReported.clear();
   resetBlocks();
 }
 
@@ -444,6 +506,14 @@ void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   r->recordPos += int32_t(bytes);
 }
 
+void takeBackRecord(WindowRecord* r, int32_t start) {
+  if (r->recordEnd <= start) return;
+  // As a clear to a mark at start: the buffer and the blocks follow the end.
+  r->recordEnd = r->recordPos = start;
+  for (size_t m = 0; m < std::size(r->clearMarks); ++m)
+    if (r->clearMarks[m] > start) r->clearMarks[m] = start;
+}
+
 bool flushRecording(WindowRecord* r) {
   if (!r || !r->recordFile) return true;
   WriteBuffer* b = existingBuffer(r);
@@ -456,7 +526,7 @@ using namespace zelk;
 
 extern "C" {
 
-ZELK_API FILE* PlayBegin(WindowRecord* r) {
+ZELK_API FILE* PlayBegin(WindowRecord* r) try {
   if (!r) return nullptr;
   r->recordEnabled = 1;
   r->recording = 1;
@@ -467,6 +537,7 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   std::snprintf(name, sizeof name, "Zelk%d.dat", int(r->number));
   copyTruncated(r->recordFileName, sizeof r->recordFileName, name);
   state.reported.erase(r);
+  state.cutReported.erase(r);
   dropBuffer(r);
   forgetBlocks(r);
   if (r->recordFile) std::fclose(r->recordFile);
@@ -483,8 +554,9 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) {
   }
   return r->recordFile;
 }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API void PlayEnd(WindowRecord* r) {
+ZELK_API void PlayEnd(WindowRecord* r) try {
   if (!r) return;
   r->recording = 0;
   r->callDepth = 0;
@@ -498,20 +570,26 @@ ZELK_API void PlayEnd(WindowRecord* r) {
   }
   forgetBlocks(r);
   state.reported.erase(r);
+  state.cutReported.erase(r);
 }
+ZELK_BOUNDARY()
 
-ZELK_API int32_t PlayBack(WindowRecord* r) {
+ZELK_API int32_t PlayBack(WindowRecord* r) try {
   if (!r || !r->recording) return 0;
+  // A failed write is reported where it happens; the replay then plays what
+  // the file holds, and the end it reaches lies before the one it was asked for.
   flushRecording(r);
   FILE* f = r->recordFile;
   if (!f) return 0;
-  std::fseek(f, 0, SEEK_SET);
-  r->recordPos = 0;
-  r->recording = 0;
-  r->callDepth = 0;
+  Replaying replaying(r, f);
   r->centreText = 0;  // as every recording starts; its JUSTIFYCENTER records follow
+  if (std::fseek(f, 0, SEEK_SET) != 0) {
+    replayEnded(r, r->recordEnd == 0, Msg::RecordingNotRead);
+    return 0;
+  }
 
   const int32_t end = r->recordEnd;
+  const uint32_t failures = routineFailures();
   RecordReader in(f);
   BlockPlayer blocks(r, end);
   std::vector<uint8_t> data[kMaxReplayItems];
@@ -531,7 +609,13 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
         continue;
       }
     }
-    const int64_t played = playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last);
+    bool failed = false;
+    const int64_t played =
+        playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last, failed);
+    if (failed) {
+      pos = played;
+      break;
+    }
     if (played != pos) {
       pos = played;
       continue;
@@ -556,8 +640,10 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     if (items == 0 && info->itemCount == 0) {
       // Most drawing records carry no data: nothing more to read or check.
       if (after > end) break;
-      pos = after;
       info->replay(cells);
+      if (routineFailures() != failures) [[unlikely]]
+        break;
+      pos = after;
       continue;
     }
     bool good = true;
@@ -584,10 +670,8 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
         }
       good = good && rule && after <= end;
       if (!good) break;
-      // One byte more, always zero, so a text item can be measured safely.
-      data[k].resize(size_t(size) + 1);
-      data[k][size] = 0;
-      good = in.read(data[k].data(), size);
+      good = holdItem(data[k], size) && in.read(data[k].data(), size);
+      if (!good) break;
       cells[rule->cell].p = data[k].data();
       ItemSize expect = rule->size(cells);
       good = good && size == expect.total;
@@ -596,18 +680,17 @@ ZELK_API int32_t PlayBack(WindowRecord* r) {
     good =
         good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && after <= end;
     if (!good) break;
-    pos = after;
     info->replay(cells);
+    if (routineFailures() != failures) [[unlikely]]
+      break;
+    pos = after;
   }
-  // Where the replay stopped: the end, or the start of the record refused.
+  // Where the replay stopped: the end, or the start of the record refused or
+  // of the one whose routine could not finish (reported by the routine).
   blocks.done(int32_t(pos));
-
-  std::clearerr(f);
-  std::fseek(f, end, SEEK_SET);
-  r->recordPos = end;
-  r->callDepth = 0;
-  r->recording = r->recordEnabled;
-  return end;
+  if (routineFailures() == failures) replayEnded(r, pos >= end, Msg::RecordingDamaged);
+  return int32_t(pos);
 }
+ZELK_BOUNDARY(0)
 
 }  // extern "C"

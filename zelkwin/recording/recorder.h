@@ -12,6 +12,8 @@
 // a private folder of this process and is deleted with its window.
 #pragma once
 
+#include <cxxabi.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +90,19 @@ inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const uint32_t* wor
   return true;
 }
 
+// The exceptions in flight on the library's one thread, read where the C++
+// ABI keeps them: its per-thread globals hold the stack of caught exceptions,
+// then this count. One load, where std::uncaught_exceptions() is a call into
+// the runtime and its thread-local lookup, a fifth of a recorded PLOT.
+inline unsigned exceptionsInFlight() {
+  struct Globals {
+    void* caught;
+    unsigned int uncaught;
+  };
+  static const Globals* const globals = reinterpret_cast<const Globals*>(abi::__cxa_get_globals());
+  return globals->uncaught;
+}
+
 }  // namespace detail
 
 // The kind letter of an argument's type (routines.h).
@@ -109,16 +124,22 @@ constexpr bool argumentsMatchRow() {
   return true;
 }
 
+// Takes back what a call began to record from start on: the recording ends
+// there again (RecordedCall, when its routine fails).
+void takeBackRecord(WindowRecord* r, int32_t start);
+
 // The first step of every recorded routine: callDepth goes up, the call is
 // written when it is the outermost one, and callDepth comes down on every way
-// out. record() is the current record, or null when there is none (the
-// routine then does nothing). The arguments are checked against the
-// routine's row when compiled: as many as it has cells, each of its kind.
+// out. A call that ends by an exception takes its record back, so a routine
+// that fails leaves nothing recorded. record() is the current record, or null
+// when there is none (the routine then does nothing). The arguments are
+// checked against the routine's row when compiled: as many as it has cells,
+// each of its kind.
 template <Code code>
 class RecordedCall {
  public:
   template <class... Args>
-  explicit RecordedCall(Args... args) : record_(currentRecord()) {
+  explicit RecordedCall(Args... args) : RecordedCall(Counted{}, currentRecord()) {
     static_assert(sizeof...(Args) == routineRow(code).cells,
                   "a recorded call passes one argument per cell of its routine's row");
     static_assert(argumentsMatchRow<code, Args...>(),
@@ -126,8 +147,10 @@ class RecordedCall {
                   "p const void*)");
     constexpr const RoutineInfo* info = &routineRow(code);
     if (!record_) return;
-    ++record_->callDepth;
     if (record_->recording && record_->callDepth == 1) {
+      // The object is whole from here: a write that throws is taken back too.
+      start_ = record_->recordEnd;
+      exceptions_ = detail::exceptionsInFlight();
       if constexpr (info->itemCount == 0 && ((sizeof(Args) == 4) && ...)) {
         const uint32_t words[] = {std::bit_cast<uint32_t>(args)...};
         if (detail::bufferPlainRecord(record_, code, words, info->cells)) return;
@@ -137,7 +160,10 @@ class RecordedCall {
     }
   }
   ~RecordedCall() {
-    if (record_) --record_->callDepth;
+    if (!record_) return;
+    --record_->callDepth;
+    if (start_ >= 0 && detail::exceptionsInFlight() > exceptions_) [[unlikely]]
+      takeBackRecord(record_, start_);
   }
   RecordedCall(const RecordedCall&) = delete;
   RecordedCall& operator=(const RecordedCall&) = delete;
@@ -145,7 +171,13 @@ class RecordedCall {
   WindowRecord* record() const { return record_; }
 
  private:
+  struct Counted {};
+  RecordedCall(Counted, WindowRecord* r) : record_(r) {
+    if (r) ++r->callDepth;
+  }
   WindowRecord* record_;
+  int32_t start_ = -1;  // where its record begins, when it writes one
+  unsigned exceptions_ = 0;
 };
 
 // The private folder of this process's recordings ("" if it cannot be made).

@@ -2,6 +2,7 @@
 // and switching recording off and on.
 #include <algorithm>
 
+#include "boundary.h"
 #include "link.h"
 #include "messages.h"
 #include "numeric.h"
@@ -17,14 +18,15 @@ constexpr int32_t kMarkCount = 10;
 
 extern "C" {
 
-ZELK_API void WMARKTOCLEAR(int32_t i) {
+ZELK_API void WMARKTOCLEAR(int32_t i) try {
   WindowRecord* r = currentRecord();
   if (!r) return;
   if (i < 0 || i >= kMarkCount) return report(numbered(text(Msg::MarkInvalid), i));
   r->clearMarks[i] = r->recordEnd;
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WCLEAR(int32_t i) {
+ZELK_API void WCLEAR(int32_t i) try {
   WindowRecord* r = currentRecord();
   if (!r) return;
   if (i < 0 || i >= kMarkCount) return report(numbered(text(Msg::ClearInvalid), i));
@@ -37,11 +39,13 @@ ZELK_API void WCLEAR(int32_t i) {
   r->recordPos = r->recordEnd;  // the recorder drops what it buffered beyond
   platform().repaintNow(r->hwnd);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void WREDRAW(int32_t v) {
+ZELK_API void WREDRAW(int32_t v) try {
   WindowRecord* r = currentRecord();
   if (!r) return;
   r->recordEnabled = r->recording = v;
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

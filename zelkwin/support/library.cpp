@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include "boundary.h"
 #include "fonts.h"
 #include "link.h"
 #include "pens.h"
@@ -26,6 +27,7 @@ void resetLibraryState() {
   resetInteraction();
   surface::resetObjects();
   surface::resetNullSurface();
+  resetBoundary();
 }
 
 }  // namespace zelk

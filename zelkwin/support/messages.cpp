@@ -29,6 +29,11 @@ constexpr Entry kTexts[] = {
      "The recording of window %i could not be created: it is drawn but cannot be repainted"},
     {Msg::RecordingNotWritten,
      "The recording of window %i could not be written: later drawing cannot be repainted"},
+    {Msg::RecordingDamaged,
+     "The recording of window %i is damaged: its repaints, prints and exports stop part way"},
+    {Msg::RecordingNotRead,
+     "The recording of window %i could not be read: its repaints, prints and exports stop part "
+     "way"},
     {Msg::FillNoPoints, "FILL called without point arrays"},
     {Msg::PolygonNoPoints, "ANPOLYGON called without point arrays"},
     {Msg::FillTooManyPoints, "FILL called with %i points: a recording holds at most 268435451"},
@@ -40,6 +45,9 @@ constexpr Entry kTexts[] = {
     {Msg::ClearInvalid, "WCLEAR called with the mark %i: marks are 0 to 9"},
     {Msg::FatalSuffix, "\n\nYour program will Terminate."},
     {Msg::FatalCaption, "FATAL Error in Zelk"},
+    {Msg::RoutineFailed, "%s could not finish: %s"},
+    {Msg::OutOfMemory, "there is not enough memory"},
+    {Msg::UnexpectedError, "an unexpected error"},
 };
 
 constexpr auto kTable = [] {

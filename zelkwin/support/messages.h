@@ -1,4 +1,5 @@
-// The texts the library reports, one table. "%i" stands for a window number.
+// The texts the library reports, one table. "%i" stands for a window number;
+// RoutineFailed is a format of two texts, the routine and the reason.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ enum class Msg : uint8_t {
   WindowClosedByUser,
   RecordingNotCreated,
   RecordingNotWritten,
+  RecordingDamaged,
+  RecordingNotRead,
   FillNoPoints,
   PolygonNoPoints,
   FillTooManyPoints,
@@ -31,6 +34,9 @@ enum class Msg : uint8_t {
   ClearInvalid,
   FatalSuffix,
   FatalCaption,
+  RoutineFailed,
+  OutOfMemory,
+  UnexpectedError,
   Count
 };
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstring>
 
+#include "boundary.h"
 #include "surface/qt/emf_surface.h"
 
 #include "surface/qt/painter_surface.h"
@@ -32,16 +33,17 @@ void reason(const QString& text, char* error, int32_t errorSize) {
 
 extern "C" {
 
-ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) {
+ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) try {
   auto* device = static_cast<QPaintDevice*>(paintDevice);
   if (!device) return nullptr;
   zelk::surface::DeviceInfo info = PainterSurface::infoOf(device);
   if (reportedWidth > 0) info.width = reportedWidth;
   return new PainterSurface(device, info);
 }
+ZELK_BOUNDARY(nullptr)
 
 ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
-                                            int32_t dpi, char* error, int32_t errorSize) {
+                                            int32_t dpi, char* error, int32_t errorSize) try {
   reason(QString(), error, errorSize);
   if (!path || !*path) {
     reason("no file name", error, errorSize);
@@ -59,8 +61,9 @@ ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int
   }
   return surface;
 }
+ZELK_BOUNDARY(nullptr)
 
-ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize) {
+ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize) try {
   reason(QString(), error, errorSize);
   auto* emf = dynamic_cast<EmfSurface*>(surface);
   if (!emf) {
@@ -71,40 +74,46 @@ ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t
   reason(emf->error(), error, errorSize);
   return 0;
 }
+ZELK_BOUNDARY(0)
 
-ZELK_API void DeleteSurface(ZelkSurface* surface) {
-  delete surface;
-}
+ZELK_API void DeleteSurface(ZelkSurface* surface) try { delete surface; }
+ZELK_BOUNDARY()
 
-ZELK_API int32_t SaveSurface(ZelkSurface* surface) {
-  return surface ? surface->save() : 0;
-}
+ZELK_API int32_t SaveSurface(ZelkSurface* surface) try { return surface ? surface->save() : 0; }
+ZELK_BOUNDARY(0)
 
-ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level) {
+ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level) try {
   return surface && surface->restore(level) ? 1 : 0;
 }
+ZELK_BOUNDARY(0)
 
-ZELK_API void PauseSurface(ZelkSurface* surface) {
+ZELK_API void PauseSurface(ZelkSurface* surface) try {
   if (PainterSurface* p = painterOf(surface)) p->pause();
 }
+ZELK_BOUNDARY()
 
-ZELK_API void ResumeSurface(ZelkSurface* surface) {
+ZELK_API void ResumeSurface(ZelkSurface* surface) try {
   if (PainterSurface* p = painterOf(surface)) p->resume();
 }
+ZELK_BOUNDARY()
 
-ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context) {
+ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context),
+                               void* context) try {
   if (PainterSurface* p = painterOf(surface)) p->setDrawnNotify(notify, context);
 }
+ZELK_BOUNDARY()
 
-ZELK_API void FlushSurface(ZelkSurface* surface) {
+ZELK_API void FlushSurface(ZelkSurface* surface) try {
   if (PainterSurface* p = painterOf(surface)) p->drawHeld();
 }
+ZELK_BOUNDARY()
 
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1,
-                              int32_t y1) {
+                              int32_t y1) try {
   if (!surface) return;
   surface->moveTo({x0, y0});
   surface->lineTo({x1, y1});
 }
+ZELK_BOUNDARY()
 
 }  // extern "C"

@@ -69,11 +69,16 @@ TEST(Scale, GoesPastTheStepTableUntilTheDataFit) {
   EXPECT_FLOAT_EQ(fit->step, 4000);
   EXPECT_FLOAT_EQ(fit->first, 0);
   // Huge ranges on short axes end too, with a step that covers the range.
-  for (float length : {0.3f, 1.0f}) {
+  for (float length : {1.0f, 10.0f}) {
     std::vector<float> data = {-3e37f, 3e37f};
     auto big = fitLinearScale(data.data(), 2, 1, length);
     ASSERT_TRUE(big) << length;
     EXPECT_GE(double(big->step) * (length + 0.01), 6e37) << length;
+  }
+  // A step a float cannot hold is no fit.
+  for (float length : {0.01f, 2e-38f}) {
+    std::vector<float> data = {-3e37f, 3e37f};
+    EXPECT_FALSE(fitLinearScale(data.data(), 2, 1, length)) << length;
   }
 }
 
@@ -89,8 +94,7 @@ TEST(Scale, StoresNothingWithoutUsableArguments) {
                {"negative axis length", 2, 1, -5},
                {"infinite axis length", 2, 1, kInf},
                {"denormal axis length", 2, 1, 1e-45f},
-               {"largest denormal length", 2, 1, 1.1e-38f},
-               {"a step beyond the floats", 2, 1, 2e-38f}};
+               {"largest denormal length", 2, 1, 1.1e-38f}};
   for (const auto& c : cases) {
     std::vector<float> a = {1, 9, -777, -777, -777, -777};
     SCALE(a.data(), c.length, c.n, c.increment);

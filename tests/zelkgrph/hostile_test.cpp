@@ -316,5 +316,41 @@ TEST_F(HostileTest, TextAnglesThatAreNotFiniteAreRefused) {
   }
 }
 
+// A point that is not finite is drawn nowhere, and the line goes on from
+// the next point with the pen up.
+TEST_F(HostileTest, APointThatIsNotFiniteBreaksTheLine) {
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    size_t plots;  // the finite points drawn
+  } cases[] = {
+      {"AXIS from an origin that is not finite", [] { AXIS(kNaN, 1, "x", 1, 3, 0, 0, 1); }, 0},
+      {"AXIS3D from an origin that is not finite",
+       [] { AXIS3D(kInf, 1, 1, "x", 1, 3, 0, 0, 1, 1); }, 0},
+      {"CONTOUR on a page that is not finite",
+       [] {
+         const float z[4] = {0, 1, 2, 3}, clev[1] = {1.5f};
+         const int32_t ndec[1] = {-2}, ipen[1] = {100};
+         CONTOUR(z, 2, 2, 2, 2, 0, 0, kNaN, 1, clev, ndec, ipen, 1, 0, 0);
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    fake.calls.clear();
+    c.draw();
+    expectFiniteDrawing(c.name);
+    EXPECT_EQ(fake.of("plot").size() + fake.of("number").size(), c.plots) << c.name;
+  }
+  // Through the library's own plotting: the point after a lost one is a move.
+  fake.calls.clear();
+  POS3D(0, 0);
+  float x[6] = {1, kNaN, 3, 4, 0, 1}, y[6] = {1, 2, 3, 4, 0, 1};
+  LINE(x, y, 4, 1, 0, 0);
+  const auto plots = fake.of("plot");
+  ASSERT_EQ(plots.size(), 3u);
+  EXPECT_EQ(plots[1].pen, 3);
+  EXPECT_EQ(plots[2].pen, 2);
+}
+
 }  // namespace
 }  // namespace zelk::graph::test

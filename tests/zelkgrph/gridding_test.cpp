@@ -457,8 +457,7 @@ TEST(BsplineTest, FiniteDataGiveFiniteNodesOrTheMarker) {
       p.add(float(k % 3) * 3 + 0.5f, float(k / 3) * 5 + 1, k % 2 ? c.hi : c.lo);
     Grid g(9, 9);
     bspline(g, p, c.tens, 10);
-    for (float v : g.z)
-      EXPECT_TRUE(std::isfinite(v)) << v << " tens " << c.tens;
+    for (float v : g.z) EXPECT_TRUE(std::isfinite(v)) << v << " tens " << c.tens;
   }
 }
 

@@ -184,7 +184,12 @@ extern "C" {
                                      int32_t* ierr);
 /* Smooths a grid in place by npass passes of Laplacian relaxation (each
  * node a sixteenth of the way along its second differences); missing
- * nodes (above 9.0E34) stay, and count for no neighbour. */
+ * nodes (above 9.0E34, or not finite) stay, and count for no neighbour.
+ * A pass that moves no node by more than one unit in the last place of its
+ * value ends the run. When npass is more than the passes still needed to
+ * settle (about 10 n^2 for n nodes across, estimated from how fast the
+ * changes shrink), the grid is settled by over-relaxed passes (about 3 n)
+ * and then by ordinary passes until one changes nothing beyond rounding. */
 /* 27 */ ZELKGRPH_API int32_t GSMOOTH(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
                                       int32_t npass);
 

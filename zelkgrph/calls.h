@@ -2,14 +2,29 @@
 // remember the pen and style in the library state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "plotter.h"
+#include "state.h"
 
 namespace zelk::graph::calls {
 
+// A point that is not finite is drawn nowhere: it is left out, and a line
+// to the point after it starts there instead.
+inline bool onPage(float x, float y) {
+  return std::isfinite(x) && std::isfinite(y);
+}
+
 inline void plot(float x, float y, int32_t pen) {
+  bool& lost = library().penLost;
+  if (!onPage(x, y)) {
+    lost = true;
+    return;
+  }
+  if (lost && pen == 2) pen = 3;
+  lost = false;
   plotter().plot(x, y, pen);
 }
 struct Position {
@@ -24,13 +39,13 @@ inline std::string numberText(float value, int32_t decimals) {
   return plotter().numberText(value, decimals);
 }
 inline void number(float x, float y, float height, float value, float angle, int32_t decimals) {
-  plotter().number(x, y, height, value, angle, decimals);
+  if (onPage(x, y)) plotter().number(x, y, height, value, angle, decimals);
 }
 inline float textWidth(float height, const char* text, int32_t count) {
   return count > 0 ? plotter().textWidth(height, text, count) : 0.0f;
 }
 inline void symbol(float x, float y, float height, const char* text, float angle, int32_t count) {
-  plotter().symbol(x, y, height, text, angle, count);
+  if (onPage(x, y)) plotter().symbol(x, y, height, text, angle, count);
 }
 // The pen becomes the current pen.
 void newPen(int32_t pen);

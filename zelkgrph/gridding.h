@@ -57,4 +57,7 @@ bool nodeOf(const NodeGeometry& geo, float x, float y, NodeOf& out);
 NodePoints attachPoints(const NodeGeometry& geo, const GridView& roles, const float* x,
                         const float* y, const float* v, int32_t npts, int32_t* order);
 
+// GSMOOTH's passes over a grid; the number of passes made.
+int64_t smoothGrid(const WorkGrid& g, int32_t npass);
+
 }  // namespace zelk::graph

@@ -36,6 +36,13 @@ int32_t clampTo(int32_t v, int32_t hi) {
 
 }  // namespace
 
+int32_t rasterCount(float span, float resolution, int32_t quality) {
+  // In double, as a C caller sizing the horizon array evaluates it: single
+  // precision gives one column more at some widths.
+  const double v = double(span) * double(resolution) / double(quality > 0 ? quality : 1) + 0.5;
+  return (v >= 0 && v < 1e7) ? int32_t(v) : 0;
+}
+
 void fitRaster(float width, float height) {
   Library& lib = library();
   const GraphState& s = lib.state;
@@ -43,9 +50,8 @@ void fitRaster(float width, float height) {
   Raster& r = lib.raster;
   r.cx = s.maskResolutionX / q;
   r.cy = s.maskResolutionY / q;
-  auto count = [](float v) { return (v >= 0 && v < 1e7f) ? int32_t(v) : 0; };
-  r.columns = count(width * r.cx + 0.5f);
-  r.rows = count(height * r.cy + 0.5f);
+  r.columns = rasterCount(width, s.maskResolutionX, s.meshQuality);
+  r.rows = rasterCount(height, s.maskResolutionY, s.meshQuality);
   r.enabled = true;
 }
 

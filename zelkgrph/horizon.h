@@ -14,6 +14,11 @@ struct RasterCell {
   int32_t column, row;
 };
 
+// The raster columns (rows) across a page span at a resolution in cells per
+// plot unit and a mesh quality: int(span * resolution / quality + 0.5), the
+// count the horizon array is sized by; 0 for a span that gives none.
+int32_t rasterCount(float span, float resolution, int32_t quality);
+
 // Lays the raster over a page rectangle of the given size at the current
 // mesh quality and enables drawing; a rectangle too large for any raster
 // (or not a number) gives none.

@@ -132,7 +132,8 @@ extern "C" ZELKGRPH_API int32_t IPGRID(float* z, int32_t idim, int32_t jdim, int
       const NodePoints np = attachPoints(geo, GridView{z, idim, nx, ny}, x, y, v, npts, list);
       const SortedPoints pts(np, x, y, v);
       // Rings past the grid's far side add nothing.
-      const int32_t ring = std::clamp(nring - 1, 0, std::max(nx, ny) - 1);
+      const int32_t ring =
+          int32_t(std::clamp(int64_t(nring) - 1, int64_t(0), int64_t(std::max(nx, ny) - 1)));
       gridInverseDistance(grid, geo, np, pts, Weight{power}, ring);
     } catch (const std::exception&) {
       status = kBadDimensions;  // no room to work: the grid is as it was

@@ -13,6 +13,7 @@
 // ends with "*10" and E raised. Along-distances run along the angle from
 // (x, y), across-distances to its left (the side of a positive count).
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -44,7 +45,8 @@ constexpr float kMaxUnits = 1e5f;
 
 std::optional<ScaleValues> fitLinearScale(const float* values, int32_t n, int32_t increment,
                                           float length) {
-  if (!values || n < 1 || increment == 0 || !(length > 0) || !std::isfinite(length))
+  // A length below the smallest normal float is a length of 0.
+  if (!values || n < 1 || increment == 0 || !(length >= FLT_MIN) || !std::isfinite(length))
     return std::nullopt;
   const DataRange range = dataRange(values, n, stride(increment), false);
   const double ymin = range.min, ymax = range.max;
@@ -76,6 +78,8 @@ std::optional<ScaleValues> fitLinearScale(const float* values, int32_t n, int32_
     first += std::trunc(L + 0.5) * step;
     step = -step;
   }
+  // A fit a float cannot hold is none.
+  if (!(std::fabs(first) <= FLT_MAX && std::fabs(step) <= FLT_MAX)) return std::nullopt;
   return ScaleValues{float(first), float(step)};
 }
 

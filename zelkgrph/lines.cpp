@@ -58,18 +58,23 @@ void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, 
     } else {
       v = (y[i] - firstY) / stepY;
     }
+    // A point that is not finite is left out and the line starts again
+    // after it; the symbols stay on their points.
+    const bool shown = std::isfinite(u) && std::isfinite(v);
     if (counter < r) {
-      if (!symbolsOnly) passThroughPlot(u, v, penCode, 0);
+      if (!symbolsOnly && shown) passThroughPlot(u, v, penCode, 0);
       ++counter;
     } else if (counter == r) {
-      calls::symbol(u, v, library().lineSymbolHeight, &mark, library().lineSymbolAngle, symbolCode);
+      if (shown)
+        calls::symbol(u, v, library().lineSymbolHeight, &mark, library().lineSymbolAngle,
+                      symbolCode);
       counter = 1;
     } else {
-      passThroughPlot(u, v, penCode, 0);
+      if (shown) passThroughPlot(u, v, penCode, 0);
       ++counter;
     }
-    penCode = symbolsOnly ? 3 : 2;
-    symbolCode = symbolsOnly ? -1 : -2;
+    penCode = symbolsOnly || !shown ? 3 : 2;
+    symbolCode = symbolsOnly || !shown ? -1 : -2;
   }
 }
 

@@ -9,6 +9,7 @@
 // tick and the label "10" with its exponent raised, the others a tick 0.6
 // as long and, when a decade is at least 2 units long, their digit.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -76,7 +77,7 @@ struct Frame {
 
 std::optional<ScaleValues> fitLogScale(const float* values, int32_t n, int32_t increment,
                                        float length) {
-  if (!values || n < 1 || increment == 0 || !(length > 0) || !std::isfinite(length))
+  if (!values || n < 1 || increment == 0 || !(length >= FLT_MIN) || !std::isfinite(length))
     return std::nullopt;
   const DataRange range = dataRange(values, n, stride(increment), true);
   const double ymin = range.min, ymax = range.max;

@@ -35,9 +35,12 @@
 // point's distance from the node; a node takes the mean of its points'
 // asks.
 //
-// The values are worked on as offsets from the smallest data value, in a
+// The values are worked on as offsets from the smallest data value (from
+// the middle of the data where such offsets would not fit a float), in a
 // copy of the grid laid out along j with a border of two nodes that is
-// off the surface, and the role of each node is kept beside it.
+// off the surface, and the role of each node is kept beside it. The sweep
+// sums in double where tension and data range could overflow a float; a
+// node whose value still does not fit becomes 1.0E35.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -189,13 +192,14 @@ struct Sweep {
 //   W z = (1 + 4T)(a + b + c + d) - T (aa + bb + cc + dd),  W = 4 + 12 T,
 // and the node just done (j - 1, c) is added last, from a register, so
 // that one node waits on the one before it for as little as it can.
-Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
+template <typename Real>
+Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega) {
   Sweep out;
   const int64_t s = p.w.stride;
-  const float t = float(p.tension);
-  const float centre = 1 + 4 * t, inverse = 1 / (4 + 12 * t);
+  const Real t = Real(p.tension);
+  const Real centre = 1 + 4 * t, inverse = 1 / (4 + 12 * t);
   const double td = p.tension;
-  float largest = 0;
+  Real largest = 0;
   for (int32_t i = 1; i <= nx; ++i) {
     float* col = p.w.z.data() + p.w.at(i, 1);
     const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
@@ -210,25 +214,31 @@ Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
       }
       float target;
       if (m == kAll) {
-        const float rest =
-            centre * (c[-s] + c[s] + c[1]) - t * (c[-2 * s] + c[2 * s] + c[-2] + c[2]);
-        target = (rest + centre * before) * inverse;
+        const Real rest = centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
+                          t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
+        target = float((rest + centre * Real(before)) * inverse);
       } else {
         double w = 0, sum = 0;
         along(c, s, m, kA, kAA, kB, kBB, td, w, sum);
         along(c, 1, m, kC, kCC, kD, kDD, td, w, sum);
         target = float(sum / w);
       }
-      const float delta = target - z;
-      const float next = z + omega * delta;
+      const Real delta = Real(target) - Real(z);
+      const float next = float(Real(z) + Real(omega) * delta);
       *c = next;
       before = next;
-      out.sumSquares += double(delta) * delta;
+      out.sumSquares += double(delta) * double(delta);
       largest = std::max(largest, std::abs(delta));
     }
   }
   out.largest = largest;
   return out;
+}
+
+// Single precision while the stencil's sums stay far inside its range.
+Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
+  const double reach = (4 * (1 + 4 * p.tension) + 4 * p.tension) * 4 * p.range;
+  return reach < 1e36 ? sweepIn<float>(p, nx, ny, omega) : sweepIn<double>(p, nx, ny, omega);
 }
 
 // Each data node is set to the mean of what its points ask, all from the
@@ -310,7 +320,9 @@ void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const f
   p.tension = tens >= 0 ? std::min(double(tens), kMaxTension) : 0.0;
   const double range = np.first.back() > 0 ? vmax - vmin : 0;
   p.range = range > 0 ? range : 1;  // constant data: any scale for the stop
-  p.vmin = np.first.back() > 0 ? vmin : 0;
+  // Offsets from the smallest value, or from the middle where they would
+  // pass the largest float.
+  p.vmin = np.first.back() > 0 ? (range > 1e38 ? vmin + range / 2 : vmin) : 0;
   const double side = std::min(std::abs((nx - 1) * geo.dx), std::abs((ny - 1) * geo.dy));
   p.limit = side > 0 ? kCorrectionShare * kSlopeLimit * range / side : 0;
 
@@ -348,7 +360,10 @@ void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const f
   for (int32_t i = 1; i <= nx; ++i) {
     for (int32_t j = 1; j <= ny; ++j) {
       const uint8_t r = w.role[size_t(w.at(i, j))];
-      if (onSurface(r)) grid.at(i, j) = float(double(w.z[size_t(w.at(i, j))]) + p.vmin);
+      if (onSurface(r)) {
+        const float value = float(double(w.z[size_t(w.at(i, j))]) + p.vmin);
+        grid.at(i, j) = std::isfinite(value) ? value : kMissing;
+      }
       if (r == kUnset) grid.at(i, j) = kMissing;
     }
   }

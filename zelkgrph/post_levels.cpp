@@ -167,6 +167,7 @@ ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float 
   for (int32_t k = 0; k < npts; ++k) {
     if (!(v[k] < kPostMissing)) continue;
     const float px = (x[k] - xmin) * sx + pxmin, py = (y[k] - ymin) * sy + pymin;
+    if (!std::isfinite(px) || !std::isfinite(py)) continue;  // nowhere on the page
     if (marker) {
       const char code = char(isym);
       calls::symbol(px, py, hgt, &code, 0.0f, -1);

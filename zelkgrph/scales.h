@@ -15,8 +15,9 @@ struct ScaleValues {
 
 // SCALE: a round step from 1, 2, 4, 5, 8 x 10^e (going on to 10, 20, 40 ...
 // while none covers the data) and a first value that is a multiple of it.
-// Nothing for an increment of 0, fewer than 1 point or an axis length that
-// is not positive; values that are not finite are left out.
+// Nothing for an increment of 0, fewer than 1 point, an axis length that
+// is not positive (a denormal length counts as 0) or a fit beyond the
+// floats; values that are not finite are left out.
 std::optional<ScaleValues> fitLinearScale(const float* values, int32_t n, int32_t increment,
                                           float length);
 // SCALOG: the first power of ten at or below the data and the whole

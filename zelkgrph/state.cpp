@@ -44,6 +44,7 @@ void resetLibrary() {
   lib.surfaceLevels.fill(0);
   lib.surfaceLevelPens.fill(0);
   lib.segments = SegmentBuffer{};
+  lib.penLost = false;
   lib.raster = Raster{};
   lib.surfaceBaseHeight = kNoHeight;
   lib.scale3dZ = lib.textBeta = lib.textGamma = 0;

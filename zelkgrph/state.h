@@ -96,6 +96,8 @@ struct Library {
   int32_t underSidePen = -1, boxPen = -1, skirtPen = -1;
   SegmentBuffer segments;
   Projection projection = nullptr;
+  // A point that was not finite was left out since the last one drawn.
+  bool penLost = false;
 
   // The 3-D view, library-wide and kept through the resets of the state;
   // set to the plain view when the library loads.

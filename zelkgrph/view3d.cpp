@@ -144,6 +144,8 @@ ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) try {
 ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma) try {
+  // Angles that are not finite are refused: the text keeps its angles.
+  if (!std::isfinite(beta) || !std::isfinite(gamma)) return 0;
   library().textBeta = beta;
   library().textGamma = gamma;
   return 0;

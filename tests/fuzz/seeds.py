@@ -79,8 +79,39 @@ settings = {
     "asked": b"Other\0Key\0[other]\nkey='x'\n[Fonts]\nCourierFont=\n",
 }
 
+
+# The graph routines read their arguments from the bytes (graph_fuzz.h); the
+# regression inputs drew at points that were not finite.
+graph = {
+    "axis_fuzz": {
+        "zeros": bytes(64),
+        "counting": bytes(range(256)),
+        "regression-axis_origin_not_finite": bytes.fromhex("885cffffffffffffffa2ffffffff58ffffffa2ff5cff136c31"),
+    },
+    "post_fuzz": {
+        "zeros": bytes(64),
+        "counting": bytes(range(256)),
+        "regression-post_point_not_finite": bytes.fromhex("f1f1f1052ff9f12f2800ffffff2b298282828282ff4d0bfffff5020123edededed2ff9f1f18f020123"),
+    },
+    "contour_fuzz": {
+        "zeros": bytes(64),
+        "counting": bytes(range(256)),
+        "regression-contour_window_not_finite": bytes.fromhex("3bff042dff2dffffffffffffffefffff71f72df771ffffffffffff2dff00ffefefefefef003b01000000ffef0132ff00efef00ef01"),
+    },
+    "gridding_fuzz": {
+        "zeros": bytes(64),
+        "counting": bytes(range(256)),
+    },
+    "surface_fuzz": {
+        "zeros": bytes(64),
+        "counting": bytes(range(256)),
+        "regression-axis3d_origin_not_finite": bytes.fromhex("bb59fffc3bfffc3bbf08bfbfbf223affff08bfbfffbfbf2208bfbfbf3affffffffaf2201002202ddfcfcfc"),
+    },
+}
+
 for target, seeds in (("player_fuzz", player), ("reply_fuzz", reply),
-                      ("menu_text_fuzz", menu), ("settings_fuzz", settings)):
+                      ("menu_text_fuzz", menu), ("settings_fuzz", settings),
+                      *graph.items()):
     folder = os.path.join(here, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "gridding.h"
@@ -137,9 +139,9 @@ TEST(IpgridTest, OneRingUsesTheNodesOwnPointsOnly) {
   Grid g(4, 3);
   Points p;
   p.add(1.2f, 1, 7);
-  p.add(0.8f, 1, 9);                  // both on node (2, 2)
-  p.add(3, 0, 2);                     // node (4, 1)
-  for (int32_t nring : {1, 0, -5}) {  // below 1: the node alone as well
+  p.add(0.8f, 1, 9);                             // both on node (2, 2)
+  p.add(3, 0, 2);                                // node (4, 1)
+  for (int32_t nring : {1, 0, -5, INT32_MIN}) {  // below 1: the node alone as well
     std::fill(g.z.begin(), g.z.end(), 0.0f);
     ASSERT_EQ(ipgrid(g, p, 2, nring), 0);
     for (int32_t j = 1; j <= 3; ++j)
@@ -441,6 +443,76 @@ TEST(GsmoothTest, NothingIsDoneForNoPassesOrInconsistentSizes) {
   Grid flat(3, 3, 3, 3, 2);
   GSMOOTH(flat.z.data(), 3, 3, 3, 3, 2000000000);
   for (float v : flat.z) EXPECT_EQ(v, 2);
+}
+
+TEST(BsplineTest, FiniteDataGiveFiniteNodesOrTheMarker) {
+  // Stiff surfaces over data near the ends of the float range.
+  const struct {
+    float tens, lo, hi;
+  } cases[] = {
+      {1e6f, -1e33f, 1e33f}, {1e6f, -3e38f, 3e38f}, {0, -3e38f, 3e38f}, {50, 1e37f, 2e38f}};
+  for (const auto& c : cases) {
+    Points p;
+    for (int32_t k = 0; k < 6; ++k)
+      p.add(float(k % 3) * 3 + 0.5f, float(k / 3) * 5 + 1, k % 2 ? c.hi : c.lo);
+    Grid g(9, 9);
+    bspline(g, p, c.tens, 10);
+    for (float v : g.z) EXPECT_TRUE(std::isfinite(v)) << v << " tens " << c.tens;
+  }
+}
+
+TEST(GsmoothTest, FiniteGridsStayFinite) {
+  // Second differences that pass the largest float, beside the marker
+  // threshold or between the extremes.
+  const struct {
+    float a, b;
+  } cases[] = {{-3e38f, 9e34f}, {-3.4e38f, 3.4e38f}, {5e34f, -3e38f}, {3e38f, -2e38f}};
+  for (const auto& c : cases) {
+    Grid g(5, 5);
+    for (int32_t j = 1; j <= 5; ++j)
+      for (int32_t i = 1; i <= 5; ++i) g.at(i, j) = (i + j) % 2 ? c.a : c.b;
+    GSMOOTH(g.z.data(), 5, 5, 5, 5, 3);
+    for (float v : g.z)
+      EXPECT_TRUE(std::isfinite(v) && v >= std::min(c.a, c.b) && v <= std::max(c.a, c.b)) << v;
+  }
+}
+
+std::vector<float> noise(int32_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> d(0, 999);
+  std::vector<float> z(size_t(n) * size_t(n));
+  for (float& v : z) v = float(d(gen));
+  return z;
+}
+
+// Whether a pass moved some node by more than a unit in its last place.
+bool movedBeyondRounding(const std::vector<float>& before, const std::vector<float>& after) {
+  for (size_t k = 0; k < after.size(); ++k) {
+    const float a = std::fabs(before[k]);
+    if (std::fabs(after[k] - before[k]) > std::nextafter(a, INFINITY) - a) return true;
+  }
+  return false;
+}
+
+TEST(GsmoothTest, AHugePassCountSettlesInAFewPassesPerNodeAcross) {
+  for (int32_t n : {40, 120}) {
+    std::vector<float> z = noise(n, uint32_t(n));
+    const int64_t passes = smoothGrid(WorkGrid{z.data(), n, n, n}, INT32_MAX);
+    EXPECT_LE(passes, 40 * n) << n;
+    std::vector<float> more = z;
+    GSMOOTH(more.data(), n, n, n, n, 1);
+    EXPECT_FALSE(movedBeyondRounding(z, more)) << n;
+  }
+  // The grid the ordinary passes settle to, one at a time.
+  const int32_t n = 16;
+  std::vector<float> fast = noise(n, 7), slow = fast;
+  GSMOOTH(fast.data(), n, n, n, n, INT32_MAX);
+  for (int32_t k = 0; k < 1000000; ++k) {
+    const std::vector<float> before = slow;
+    GSMOOTH(slow.data(), n, n, n, n, 1);
+    if (!movedBeyondRounding(before, slow)) break;
+  }
+  for (size_t k = 0; k < fast.size(); ++k) EXPECT_NEAR(fast[k], slow[k], 0.5f) << k;
 }
 
 }  // namespace

@@ -69,11 +69,16 @@ TEST(Scale, GoesPastTheStepTableUntilTheDataFit) {
   EXPECT_FLOAT_EQ(fit->step, 4000);
   EXPECT_FLOAT_EQ(fit->first, 0);
   // Huge ranges on short axes end too, with a step that covers the range.
-  for (float length : {1e-6f, 0.01f, 0.3f}) {
+  for (float length : {1.0f, 10.0f}) {
     std::vector<float> data = {-3e37f, 3e37f};
     auto big = fitLinearScale(data.data(), 2, 1, length);
     ASSERT_TRUE(big) << length;
     EXPECT_GE(double(big->step) * (length + 0.01), 6e37) << length;
+  }
+  // A step a float cannot hold is no fit.
+  for (float length : {0.01f, 2e-38f}) {
+    std::vector<float> data = {-3e37f, 3e37f};
+    EXPECT_FALSE(fitLinearScale(data.data(), 2, 1, length)) << length;
   }
 }
 
@@ -82,9 +87,14 @@ TEST(Scale, StoresNothingWithoutUsableArguments) {
     const char* name;
     int32_t n, increment;
     float length;
-  } cases[] = {{"increment 0", 2, 0, 5},           {"no points", 0, 1, 5},
-               {"negative count", -3, 1, 5},       {"axis length 0", 2, 1, 0},
-               {"negative axis length", 2, 1, -5}, {"infinite axis length", 2, 1, kInf}};
+  } cases[] = {{"increment 0", 2, 0, 5},
+               {"no points", 0, 1, 5},
+               {"negative count", -3, 1, 5},
+               {"axis length 0", 2, 1, 0},
+               {"negative axis length", 2, 1, -5},
+               {"infinite axis length", 2, 1, kInf},
+               {"denormal axis length", 2, 1, 1e-45f},
+               {"largest denormal length", 2, 1, 1.1e-38f}};
   for (const auto& c : cases) {
     std::vector<float> a = {1, 9, -777, -777, -777, -777};
     SCALE(a.data(), c.length, c.n, c.increment);

@@ -253,6 +253,7 @@ ZELKGRPH_API int32_t CONTOUR(const float* z, int32_t idim, int32_t, int32_t nx, 
                              const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
                              int32_t nsmth) try {
   if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
+  const DashBudget budget(kMaxDashPeriodsPerCall);
   contourGrid({z, idim, nx, ny}, xmin, ymin, xmax, ymax, {clev, ndec, ipen, nlev}, hgt, nsmth);
   return 0;
 }
@@ -263,6 +264,7 @@ ZELKGRPH_API int32_t CONTOURD(const float* z, int32_t idim, int32_t, int32_t nx,
                               const int32_t* ndec, const int32_t* ipen, int32_t nlev, float hgt,
                               int32_t ndiv, int32_t nsmth) try {
   if (ndiv != 1 && ndiv != 2 && ndiv != 4 && ndiv != 8 && ndiv != 16) return -1;
+  const DashBudget budget(kMaxDashPeriodsPerCall);
   if (nlev <= 0 || !clev || !ndec || !ipen || !usableGrid(z, idim, nx, ny)) return 0;
   const GridView grid{z, idim, nx, ny};
   const float dx = nx > 1 ? (xmax - xmin) / float(nx - 1) : 0;

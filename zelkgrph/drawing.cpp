@@ -14,6 +14,7 @@
 // of one pending stroke; a move, a change of pen or a flush draws it.
 #include "drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,13 +80,15 @@ void dashTo(float x, float y, int32_t pen) {
   if (length2 == 0) return;
   double length = std::sqrt(length2);
   double dash = s.dash, gap = s.gap, period = s.period, cycle = dash + gap;
+  const double periods = length / cycle;
   if (!(dash >= 0) || !(gap >= 0) || !(cycle > 0) || !(period > 0) ||
-      length / cycle > kMaxDashPeriods) {
+      !(periods <= std::min(kMaxDashPeriods, lib.dashBudget))) {
     moveOrDraw(x, y, 2);
     if (period > 0 && std::isfinite(period))
       s.phase = float(std::fmod(std::fabs(double(s.phase)) + length, period));
     return;
   }
+  lib.dashBudget -= periods;
   if (!(s.phase >= 0 && s.phase <= period)) s.phase = 0;
   double ux = dx / length, uy = dy / length;
   auto at = [&](double q, int32_t p) { moveOrDraw(float(p0.x + q * ux), float(p0.y + q * uy), p); };

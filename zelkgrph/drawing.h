@@ -29,6 +29,27 @@ void bufferedPlot(float x, float y, int32_t pen);
 // A dashed segment longer than this many periods is drawn solid (the phase
 // still runs on), so that a point far away cannot keep the client busy.
 constexpr double kMaxDashPeriods = 20000;
+// The dash periods one contour call may draw in all: a refined, smoothed map
+// of many levels makes that many segments of its own, each under the cap
+// above. Past the budget its lines are drawn solid (the phase still runs
+// on), so the call ends in bounded time; a map drawn at a readable scale
+// needs some thousands.
+constexpr double kMaxDashPeriodsPerCall = 1e6;
+
+// While alive, the dashes drawn are counted against a budget; the budget
+// the routine found comes back.
+class DashBudget {
+ public:
+  explicit DashBudget(double periods) : saved_(library().dashBudget) {
+    library().dashBudget = periods;
+  }
+  ~DashBudget() { library().dashBudget = saved_; }
+  DashBudget(const DashBudget&) = delete;
+  DashBudget& operator=(const DashBudget&) = delete;
+
+ private:
+  double saved_;
+};
 
 // While alive the 3-D mode is off; the mode the routine found comes back.
 class Without3d {

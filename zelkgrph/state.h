@@ -98,6 +98,9 @@ struct Library {
   Projection projection = nullptr;
   // A point that was not finite was left out since the last one drawn.
   bool penLost = false;
+  // Dash periods the running call may still draw (DashBudget); no limit
+  // outside one.
+  double dashBudget = std::numeric_limits<double>::infinity();
 
   // The 3-D view, library-wide and kept through the resets of the state;
   // set to the plain view when the library loads.

@@ -97,6 +97,9 @@ graph = {
         "zeros": bytes(64),
         "counting": bytes(range(256)),
         "regression-contour_window_not_finite": bytes.fromhex("3bff042dff2dffffffffffffffefffff71f72df771ffffffffffff2dff00ffefefefefef003b01000000ffef0132ff00efef00ef01"),
+        # A refined, dashed map whose segments each stayed under the dash cap.
+        "regression-dashed-refined-map": bytes.fromhex(
+            "3bff042d010000000000efef003b01a200009062000001efffff9f9f2cffffff0000ffceef71ffff00ffffffff78635f5f78314e30616269635f5f78314e3061626976f771ff2dff090a0b0c0d0e0f101112331415161718191a1b1cab1d1effff2dff00ffefefefefef1f2021222324252627ef013228292a2b2c2d2e2f303036313732383339333a3b3c3d3e3f4041424344ff4546ff3fefffefffffef222324252627ef013228292a2b2c2d2e2f303036313732383339333a3b3c3d3e3f4041424344ff4546ff3fefffefffffeff7000000ddff71ffffffffffffffff32ffefffff71f7fefffff6ffffffffff"),
     },
     "gridding_fuzz": {
         "zeros": bytes(64),

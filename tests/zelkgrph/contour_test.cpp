@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contour.h"
+#include "drawing.h"
 #include "fake_plotter.h"
 #include "refine.h"
 #include "zelkgrph.h"
@@ -203,6 +204,48 @@ TEST_F(ContourTest, LargeGridsAndLongLines) {
 }
 
 // A vertical line x = 0.5 of the given length, labelled with "1.5".
+// A plotter that only counts and keeps the last point of each stroke's end.
+class CountingPlotter : public FakePlotter {
+ public:
+  void plot(float x, float y, int32_t pen) override {
+    ++plots;
+    penX = x, penY = y;
+    if (pen == 2) lastDrawn = {x, y};
+  }
+  size_t plots = 0;
+  Point lastDrawn{};
+};
+
+// Ten dashed levels across a page so large that each of their hundred
+// segments holds some 15000 dash periods: under the cap of one segment, far
+// over what one call may draw. Past its budget a map is drawn solid, so the
+// call ends soon, and its lines still reach their ends.
+TEST_F(ContourTest, ADashedMapDrawsAtMostItsBudgetOfDashes) {
+  CountingPlotter counter;
+  setPlotter(&counter);
+  const Field f(11, 11, [](float x, float) { return x; });
+  std::vector<float> levels;
+  for (int k = 0; k < 10; ++k) levels.push_back(float(k) + 0.5f);
+  const std::vector<int32_t> decimals(levels.size(), -2), pens(levels.size(), -101);
+  const float side = 10 * 15000 * library().state.period;
+  for (int32_t ndiv : {0, 2}) {
+    SCOPED_TRACE(ndiv);
+    counter.plots = 0;
+    if (ndiv)
+      CONTOURD(f.z.data(), f.nx, f.ny, f.nx, f.ny, 0, 0, side, side, levels.data(), decimals.data(),
+               pens.data(), int32_t(levels.size()), 0.3f, ndiv, 0);
+    else
+      CONTOUR(f.z.data(), f.nx, f.ny, f.nx, f.ny, 0, 0, side, side, levels.data(), decimals.data(),
+              pens.data(), int32_t(levels.size()), 0.3f, 0);
+    EXPECT_LT(counter.plots, size_t(2 * kMaxDashPeriodsPerCall) + 10000);
+    EXPECT_GT(counter.plots, size_t(kMaxDashPeriodsPerCall));  // dashed until then
+    EXPECT_TRUE(std::fabs(counter.lastDrawn.y) < 1 || std::fabs(counter.lastDrawn.y - side) < 1)
+        << counter.lastDrawn.y;  // the last line reached an edge of the map
+  }
+  EXPECT_TRUE(std::isinf(library().dashBudget));  // no budget outside a call
+  setPlotter(&fake);
+}
+
 TEST_F(ContourTest, NoLabelWithinTwoLabelLengthsOfAnEnd) {
   // W = 1.3 x width of "1.5*" at 0.4 = 1.04; the label comes after 40 %.
   struct Case {

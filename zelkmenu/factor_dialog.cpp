@@ -18,6 +18,7 @@
 
 #include "plot_window.h"
 #include "shell_state.h"
+#include "view_record.h"
 
 namespace zelk::menu {
 namespace {
@@ -143,7 +144,7 @@ TFactorDialog::TFactorDialog(TMyWindow* window) : QDialog(window), window_(windo
 
 void TFactorDialog::trackBarMoved() {
   const double factor = factorAt(trackBar_->value());
-  window_->record()->userScale = float(factor);
+  setUserScale(*window_->record(), float(factor));
   edit_->setText(shown(factor));
 }
 
@@ -153,13 +154,13 @@ void TFactorDialog::accept() {
     QApplication::beep();
     return;
   }
-  window_->record()->userScale = float(factor);
+  setUserScale(*window_->record(), float(factor));
   QDialog::accept();
 }
 
 // Cancel, Escape and the caption's close leave the factor as it was.
 void TFactorDialog::reject() {
-  window_->record()->userScale = before_;
+  setUserScale(*window_->record(), before_);
   QDialog::reject();
 }
 
@@ -172,9 +173,11 @@ void runFactorDialog(TMyWindow* window) {
     TFactorDialog dialog(window);
     dialog.exec();
   }
-  window->recomputeScale();
   // The drawing grows or shrinks about the middle of the view.
-  window->keepInPlace(window->viewCentre(), before);
+  const ViewGeometry g = rescaled(viewOf(*window->record()));
+  const ViewGeometry kept = keptAt(g, centre(g), before);
+  setScales(*window->record(), kept);
+  setShift(*window->record(), kept);
   window->repaintDrawing();
 }
 

@@ -32,15 +32,13 @@
 #include "print.h"
 #include "replay.h"
 #include "shell_state.h"
+#include "view_record.h"
 #include "window_request_event.h"
 #include "zelkwin.h"
 
 namespace zelk::menu {
 namespace {
 
-constexpr float kMinUserScale = 0.05f;
-constexpr float kMaxUserScale = 1 / kMinUserScale;
-constexpr int kMinBand = 10;           // narrower rubber bands do not zoom
 constexpr int kFitPasses = 4;          // Whole Drawing's fits from the bounds at most
 constexpr int64_t kLiveInterval = 40;  // ms between two showings of live drawing
 
@@ -236,7 +234,9 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
   liveShownAt_ = coarseMs();
   InitDevice(record_);
   autoZoom_ = false;
-  record_->scale = 1;
+  ViewGeometry g = viewOf(*record_);
+  g.scale = 1;
+  setScales(*record_, g);
   PlayBegin(record_);
 }
 
@@ -301,132 +301,72 @@ void TMyWindow::refreshView() {
   ShellState& s = shellState();
   s.viewReady = true;
   if (s.positionWindow) positionWindowShowView(*record_);
-  float rx = record_->windowX1 - record_->windowX0 + record_->plotOriginX;
-  float ry = record_->windowY1 - record_->windowY0 + record_->plotOriginY;
-  record_->scrollRangeX = rx < 1 ? 1 : rx;
-  record_->scrollRangeY = ry < 1 ? 1 : ry;
+  const ViewGeometry g = withScrollRanges(viewOf(*record_));
+  setScrollRanges(*record_, g);
   refreshing_ = true;
-  vertical_->setRange(0, int(record_->scrollRangeY));
-  vertical_->setValue(int(record_->scrollRangeY - record_->shiftY));
-  horizontal_->setRange(0, int(record_->scrollRangeX));
-  horizontal_->setValue(int(-record_->shiftX));
+  const BarPlace v = barPlace(g, Axis::vertical), h = barPlace(g, Axis::horizontal);
+  vertical_->setRange(0, v.range);
+  vertical_->setValue(v.position);
+  horizontal_->setRange(0, h.range);
+  horizontal_->setValue(h.position);
   refreshing_ = false;
   showScrollBars();
 }
 
 void TMyWindow::showScrollBars() {
   if (holdBars_) return;
-  const WindowRecord& r = *record_;
-  if (!(r.boundsMaxX >= r.boundsMinX) || !(r.scale > 0)) {
-    vertical_->hide();  // nothing drawn: nothing to scroll
-    horizontal_->hide();
-    return;
-  }
-  // The drawing's unscaled pixels at view pixels (y grows upwards there).
-  auto pageX = [&r](float x) { return (x - r.originX) / r.scale - r.shiftX; };
-  auto pageY = [&r](float y) { return r.shiftY - (y - r.originY) / r.scale; };
-  const float slack = 0.5f, unit = 1 / r.scale;
-  const float cw = float(r.clientWidth), ch = float(r.clientHeight);
-  // The bounds stop at the view's left and top edges: a drawing that only
-  // reaches an edge is told from one running past it by its edge as seen
-  // whole before.
-  auto past = [unit](Edge& edge, bool cut, float seen, float viewEdge) {
-    if (!cut) {
-      edge = {true, seen};
-      return false;
-    }
-    return !(edge.known && std::fabs(edge.at - viewEdge) <= unit);
-  };
-  const bool left = past(drawnLeft_, r.boundsMinX <= slack, pageX(r.boundsMinX), pageX(0));
-  const bool top = past(drawnTop_, r.boundsMinY <= slack, pageY(r.boundsMinY), pageY(0));
-  const bool right = r.boundsMaxX > cw + slack;
-  const bool bottom = r.boundsMaxY > ch + slack;
-  // The shift limits keep the view from going left of or below the start.
-  const bool horizontal = (left && pageX(0) > unit) || right;
-  const bool vertical = top || (bottom && pageY(ch) > unit);
-  if (horizontal_->isHidden() == horizontal) horizontal_->setVisible(horizontal);
-  if (vertical_->isHidden() == vertical) vertical_->setVisible(vertical);
+  const BarsWanted wanted = barsWanted(viewOf(*record_), seenEdges_);
+  if (horizontal_->isHidden() == wanted.horizontal) horizontal_->setVisible(wanted.horizontal);
+  if (vertical_->isHidden() == wanted.vertical) vertical_->setVisible(wanted.vertical);
 }
 
 void TMyWindow::recomputeScale() {
-  record_->scale =
-      record_->printScale * record_->autoScale * record_->userScale * record_->extraScale;
-}
-
-void TMyWindow::keepInPlace(QPointF c, float s0) {
-  WindowRecord& r = *record_;
-  const float s1 = r.scale, cx = float(c.x()), cy = float(c.y());
-  r.shiftX = r.shiftX + (cx - r.originX) / s1 - (cx - r.originX) / s0;
-  r.shiftY = r.shiftY + (cy - r.originY) / s1 - (cy - r.originY) / s0;
-}
-
-QPointF TMyWindow::viewCentre() const {
-  return {record_->clientWidth / 2.0, record_->clientHeight / 2.0};
-}
-
-void TMyWindow::applyShiftLimits() {
-  if (record_->shiftY < 0) record_->shiftY = 0;
-  if (record_->shiftY > record_->scrollRangeY) record_->shiftY = record_->scrollRangeY;
-  if (record_->shiftX > 0) record_->shiftX = 0;
-  if (record_->shiftX < -record_->scrollRangeX) record_->shiftX = -record_->scrollRangeX;
+  setScales(*record_, rescaled(viewOf(*record_)));
 }
 
 void TMyWindow::scrolled(bool vertical, int action) {
   if (!shellState().linked || refreshing_) return;
-  QScrollBar* bar = vertical ? vertical_ : horizontal_;
-  float range = vertical ? record_->scrollRangeY : record_->scrollRangeX;
-  float step = 0;
+  ScrollStep step;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-      step = 1;
+      step = ScrollStep::lineBack;
       break;
     case QAbstractSlider::SliderSingleStepAdd:
-      step = -1;
+      step = ScrollStep::lineForward;
       break;
     case QAbstractSlider::SliderPageStepSub:
-      step = 0.1f * range;
+      step = ScrollStep::pageBack;
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      step = -0.1f * range;
+      step = ScrollStep::pageForward;
       break;
     default:
       return;
   }
-  if (vertical) {
-    record_->shiftY += step;
-  } else {
-    record_->shiftX += step;
-  }
-  applyShiftLimits();
+  const Axis axis = vertical ? Axis::vertical : Axis::horizontal;
+  setShift(*record_, stepped(viewOf(*record_), axis, step));
   repaintDrawing();
   // The bar shows the refreshed position, not the one its own step made.
-  bar->setSliderPosition(vertical ? int(record_->scrollRangeY - record_->shiftY)
-                                  : int(-record_->shiftX));
+  (vertical ? vertical_ : horizontal_)
+      ->setSliderPosition(barPlace(viewOf(*record_), axis).position);
 }
 
 // The thumb released at p: the bar's position is p.
 void TMyWindow::thumbReleased(bool vertical) {
   if (!shellState().linked || !record_) return;
-  float p = float((vertical ? vertical_ : horizontal_)->sliderPosition());
-  if (vertical) {
-    record_->shiftY = record_->scrollRangeY - p;
-  } else {
-    record_->shiftX = -p;
-  }
-  applyShiftLimits();
+  const int p = (vertical ? vertical_ : horizontal_)->sliderPosition();
+  setShift(*record_, thumbAt(viewOf(*record_), vertical ? Axis::vertical : Axis::horizontal, p));
   repaintDrawing();
 }
 
 void TMyWindow::resized(QSize size) {
   if (!record_) return;
-  record_->originY = float(size.height());
-  if (!shellState().linked) return;
-  record_->autoScale =
-      autoZoom_ ? std::min(float(size.width()) / 640.0f, float(size.height()) / 480.0f) : 1.0f;
-  recomputeScale();
-  record_->clientWidth = size.width();
-  record_->clientHeight = size.height();
-  if (!fitting_ && !shellState().printing && stillFitted()) return fitDrawing();
+  if (!shellState().linked)
+    return setViewArea(*record_, withHeight(viewOf(*record_), size.height()));
+  const ViewGeometry g = sized(viewOf(*record_), size.width(), size.height(), autoZoom_);
+  setViewArea(*record_, g);
+  setScales(*record_, g);
+  if (!fitting_ && !shellState().printing && stillFitted(g, fitted_)) return fitDrawing();
   repaintDrawing();
 }
 
@@ -453,11 +393,11 @@ void TMyWindow::mouseMove(QPoint p) {
 void TMyWindow::showCoordinates(QPoint p) {
   ShellState& s = shellState();
   if (!s.viewReady || !s.frame) return;
-  const WindowRecord& r = *record_;
-  float x = ((float(p.x()) - r.originX) / r.scale - r.shiftX) / (r.pixelsPerCm + 0.0001f);
-  float y = ((float(p.y()) - r.originY) / r.scale - r.shiftY) / (r.pixelsPerCm + 0.0001f);
+  const ViewGeometry g = viewOf(*record_);
+  const ViewPoint cm = pageCm(g, {p.x(), p.y()});
   char text[64];
-  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(x), double(-y), double(r.userScale));
+  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(cm.x), double(-cm.y),
+                double(g.userScale));
   s.frame->showCoordinates(this, QString::fromLatin1(text));
 }
 
@@ -467,21 +407,11 @@ void TMyWindow::leftUp(QPoint p) {
   if (!shellState().linked) return;
   dragEnd_ = p;
   view_->update();  // the band goes
-  QPointF start = dragStart_, end = dragEnd_;
-  bool zoomOut = end.x() < start.x();
-  if (zoomOut) std::swap(start, end);
-  float d = float(std::fabs(end.x() - start.x()));
-  if (d < kMinBand) return;
-  WindowRecord& r = *record_;
-  float s0 = r.scale, cw = float(r.clientWidth);
-  float user = r.userScale;
-  user = zoomOut ? user * (d + 1) / cw : user * cw / (d + 1);
-  if (user < kMinUserScale) user = kMinUserScale;
-  if (user > kMaxUserScale) user = kMaxUserScale;
-  r.userScale = user;
-  recomputeScale();
-  // The point under the band's centre stays where it was.
-  keepInPlace((start + end) / 2, s0);
+  const auto zoomed =
+      bandZoomed(viewOf(*record_), {dragStart_.x(), dragStart_.y()}, {dragEnd_.x(), dragEnd_.y()});
+  if (!zoomed) return;
+  setScales(*record_, *zoomed);
+  setShift(*record_, *zoomed);
   repaintDrawing();
 }
 
@@ -494,9 +424,7 @@ void TMyWindow::rightDown(QPoint p) {
 void TMyWindow::rightUp(QPoint q) {
   if (!shellState().linked || !rightDragging_ || !record_) return;
   dragEnd_ = q;
-  record_->shiftX += float(q.x() - dragStart_.x()) / record_->scale;
-  record_->shiftY += float(q.y() - dragStart_.y()) / record_->scale;
-  applyShiftLimits();
+  setShift(*record_, panned(viewOf(*record_), {dragStart_.x(), dragStart_.y()}, {q.x(), q.y()}));
   repaintDrawing();
 }
 
@@ -506,29 +434,15 @@ void TMyWindow::gainedFocus() {
 }
 
 void TMyWindow::fitOnce() {
-  WindowRecord& r = *record_;
-  float w = std::fabs(r.boundsMaxX - r.boundsMinX) / r.userScale + 1;
-  float h = std::fabs(r.boundsMaxY - r.boundsMinY) / r.userScale + 1;
-  float cw = float(r.clientWidth), ch = float(r.clientHeight);
-  r.shiftX = -((r.boundsMinX - r.originX) / r.scale - r.shiftX);
-  r.shiftY = -((r.boundsMaxY - r.originY) / r.scale - r.shiftY);
-  r.userScale = ch / h <= cw / w ? ch / h : cw / w;
-  recomputeScale();
+  const ViewGeometry g = fittedOnce(viewOf(*record_));
+  setShift(*record_, g);
+  setScales(*record_, g);
   repaintDrawing();
-}
-
-bool TMyWindow::drawingInView() const {
-  const WindowRecord& r = *record_;
-  const float slack = 0.5f;
-  return r.boundsMinX >= -slack && r.boundsMinY >= -slack &&
-         r.boundsMaxX <= float(r.clientWidth) + slack &&
-         r.boundsMaxY <= float(r.clientHeight) + slack;
 }
 
 void TMyWindow::fitDrawing() {
   // Nothing drawn has no size to fit: the view stays as it is.
-  const WindowRecord& r = *record_;
-  if (!(r.boundsMaxX >= r.boundsMinX && r.boundsMaxY >= r.boundsMinY)) return;
+  if (!hasDrawing(viewOf(*record_))) return;
   fitting_ = true;
   // A fitted drawing leaves nothing to scroll: the bars go first, so that it
   // fills the whole view, and stay hidden while the fit is made.
@@ -545,28 +459,21 @@ void TMyWindow::fitDrawing() {
   // Only a replay tells a fit more, and a print holds replays off.
   for (int pass = 0; pass < kFitPasses; ++pass) {
     fitOnce();
-    if (drawingInView() || shellState().printing) break;
+    if (drawingInView(viewOf(*record_)) || shellState().printing) break;
   }
   holdBars_ = false;
   showScrollBars();
   fitting_ = false;
   // Until the view is changed, a new size fits again: a window manager
   // sizes a new frame only after the client's WVIEWWHOLEPAGE.
-  fitted_ = {drawingInView(), r.userScale, r.shiftX, r.shiftY};
-}
-
-bool TMyWindow::stillFitted() const {
-  const WindowRecord& r = *record_;
-  return fitted_.valid && r.userScale == fitted_.userScale && r.shiftX == fitted_.shiftX &&
-         r.shiftY == fitted_.shiftY;
+  fitted_ = fitMark(viewOf(*record_));
 }
 
 void TMyWindow::actualSize() {
   fitted_.valid = false;
-  WindowRecord& r = *record_;
-  r.printScale = r.autoScale = r.userScale = r.extraScale = 1;
-  r.scale = 1;
-  r.shiftX = r.shiftY = 0;
+  const ViewGeometry g = atActualSize(viewOf(*record_));
+  setScales(*record_, g);
+  setShift(*record_, g);
   repaintDrawing();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "command_target.h"
+#include "view_geometry.h"
 #include "windowrecord.h"
 
 class QScrollBar;
@@ -64,11 +65,6 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   void setCursorShape(int32_t systemCursor);
   // The scale from its four parts.
   void recomputeScale();
-  void applyShiftLimits();
-  // After the scale changed from s0: the point of the drawing at view pixel
-  // c stays where it was.
-  void keepInPlace(QPointF c, float s0);
-  QPointF viewCentre() const;
 
   // The view's mouse handling (client pixels of the view).
   void leftDown(QPoint p);
@@ -105,19 +101,8 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   void showScrollBars();
   // One fit from the last replay's bounds, and its replay.
   void fitOnce();
-  // The last replay's bounds lie in the view.
-  bool drawingInView() const;
-  // The view is still the one the last fit left.
-  bool stillFitted() const;
   // The drawing's coordinates at a view pixel in the status bar's pane.
   void showCoordinates(QPoint p);
-
-  // An edge of the drawing in unscaled pixels, as seen at a replay that did
-  // not cut it at the view's edge.
-  struct Edge {
-    bool known = false;
-    float at = 0;
-  };
 
   WindowRecord* record_ = nullptr;
   PlotView* view_ = nullptr;
@@ -133,12 +118,9 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   bool refreshing_ = false;
   bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
   bool fitting_ = false;
-  struct FittedView {
-    bool valid = false;  // the fit showed the whole drawing
-    float userScale = 0, shiftX = 0, shiftY = 0;
-  } fitted_;
-  Edge drawnLeft_, drawnTop_;
-  QPoint pointer_;  // the mouse's last place over the view
+  FitMark fitted_;       // the view the last fit left
+  SeenEdges seenEdges_;  // the drawing's left and top edges as last seen whole
+  QPoint pointer_;       // the mouse's last place over the view
   bool pointerSeen_ = false;
 };
 

@@ -1,0 +1,62 @@
+#include "view_record.h"
+
+namespace zelk::menu {
+
+ViewGeometry viewOf(const WindowRecord& r) {
+  ViewGeometry g;
+  g.clientWidth = r.clientWidth;
+  g.clientHeight = r.clientHeight;
+  g.originX = r.originX;
+  g.originY = r.originY;
+  g.printScale = r.printScale;
+  g.autoScale = r.autoScale;
+  g.userScale = r.userScale;
+  g.extraScale = r.extraScale;
+  g.scale = r.scale;
+  g.shiftX = r.shiftX;
+  g.shiftY = r.shiftY;
+  g.scrollRangeX = r.scrollRangeX;
+  g.scrollRangeY = r.scrollRangeY;
+  g.pixelsPerCm = r.pixelsPerCm;
+  g.page = {r.windowX0, r.windowX1, r.windowY0, r.windowY1, r.plotOriginX, r.plotOriginY};
+  g.drawn = {r.boundsMinX, r.boundsMaxX, r.boundsMinY, r.boundsMaxY};
+  return g;
+}
+
+void setScales(WindowRecord& r, const ViewGeometry& g) {
+  r.printScale = g.printScale;
+  r.autoScale = g.autoScale;
+  r.userScale = g.userScale;
+  r.extraScale = g.extraScale;
+  r.scale = g.scale;
+}
+
+void setShift(WindowRecord& r, const ViewGeometry& g) {
+  r.shiftX = g.shiftX;
+  r.shiftY = g.shiftY;
+}
+
+void setViewArea(WindowRecord& r, const ViewGeometry& g) {
+  r.clientWidth = g.clientWidth;
+  r.clientHeight = g.clientHeight;
+  r.originX = g.originX;
+  r.originY = g.originY;
+}
+
+void setScrollRanges(WindowRecord& r, const ViewGeometry& g) {
+  r.scrollRangeX = g.scrollRangeX;
+  r.scrollRangeY = g.scrollRangeY;
+}
+
+void setView(WindowRecord& r, const ViewGeometry& g) {
+  setScales(r, g);
+  setShift(r, g);
+  setViewArea(r, g);
+  setScrollRanges(r, g);
+}
+
+void setUserScale(WindowRecord& r, float factor) {
+  r.userScale = factor;
+}
+
+}  // namespace zelk::menu

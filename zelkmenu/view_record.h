@@ -1,0 +1,25 @@
+// The view geometry of a window record: read whole, written back through one
+// setter per concern. The shell writes these record fields nowhere else.
+#pragma once
+
+#include "view_geometry.h"
+#include "windowrecord.h"
+
+namespace zelk::menu {
+
+ViewGeometry viewOf(const WindowRecord& r);
+
+// The four scale parts and their product.
+void setScales(WindowRecord& r, const ViewGeometry& g);
+void setShift(WindowRecord& r, const ViewGeometry& g);
+// The view's size and origin.
+void setViewArea(WindowRecord& r, const ViewGeometry& g);
+void setScrollRanges(WindowRecord& r, const ViewGeometry& g);
+// All of the above.
+void setView(WindowRecord& r, const ViewGeometry& g);
+
+// The factor alone ("Set New Factor" while it is open); the product follows
+// with the next setScales.
+void setUserScale(WindowRecord& r, float factor);
+
+}  // namespace zelk::menu

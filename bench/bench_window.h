@@ -8,6 +8,7 @@
 
 #include "library.h"
 #include "surface/qt/painter_surface.h"
+#include "surface/surface_handle.h"
 #include "walk.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
@@ -22,7 +23,7 @@ struct Window {
     r->number = 1;
     r->clientWidth = kWidth;
     r->clientHeight = kHeight;
-    r->dc = new surface::PainterSurface(&image);
+    r->dc = surface::toHandle(new surface::PainterSurface(&image));
     InitDevice(r);
     PlayBegin(r);
     InitCrt(r);

@@ -14,7 +14,7 @@
 #include "zelkwin.h"
 
 int main(void) {
-  STARTZELK("First Zelk plot", -1);
+  STARTZELK("First Zelk plot", ZELK_ZERO_TERMINATED);
 
   /* Window 1 fills the frame; the title is a Fortran-style text of length 11. */
   PLOTS(1, "Sine waves ", 11, 0, 0, 1, 1);
@@ -45,10 +45,10 @@ int main(void) {
   ANCIRCLE(20, 12, 1, 1.5f, 0, 6.2831855f, -4);
 
   /* Texts: a title, and a number formatted with two decimals. */
-  SETFONT("Times New Roman", -1);
-  SYMBOL(2, 12.5f, 0.7f, "Two sine waves", 0, 999);
-  SETFONT("Courier", -1);
-  SYMBOL(2, 11.5f, 0.35f, "pi is about", 0, 999);
+  SETFONT("Times New Roman", ZELK_ZERO_TERMINATED);
+  SYMBOL(2, 12.5f, 0.7f, "Two sine waves", 0, ZELK_COUNT_TO_ZERO);
+  SETFONT("Courier", ZELK_ZERO_TERMINATED);
+  SYMBOL(2, 11.5f, 0.35f, "pi is about", 0, ZELK_COUNT_TO_ZERO);
   NUMBER(5.2f, 11.5f, 0.35f, 3.14159f, 0, 2);
 
   /* The drawing has ended: show all of it, then hand control to the user. */

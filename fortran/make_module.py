@@ -19,7 +19,8 @@ the header line and what to add here, so nothing is guessed.
   the caller.
 
 Routines that return int32_t (the graph library) are called as subroutines;
-the wrapper drops the result.
+the wrapper drops the result. The constants of the headers' enums (each with
+its value written out) become integer parameters of the same name.
 """
 import argparse
 import os
@@ -208,6 +209,30 @@ def declarations(path):
         yield line, ret, d.group(2), arguments
 
 
+ENUM = re.compile(r"^enum\s*\{(.*)\}$")
+ENUMERATOR = re.compile(r"^([A-Za-z_]\w*)\s*=\s*(-?\s*(?:0[xX][0-9a-fA-F]+|\d+))$")
+
+
+def constants(path):
+    """(line, name, value) of each enum constant of the header."""
+    for line, body in statements(path):
+        m = ENUM.match(body)
+        if not m:
+            continue
+        for entry in m.group(1).split(","):
+            entry = entry.strip()
+            if not entry:
+                continue
+            e = ENUMERATOR.match(entry)
+            if not e:
+                raise HeaderError(f"{path}:{line}: the enum constant '{entry}' needs a value "
+                                  "written as a whole number")
+            value = int(e.group(2).replace(" ", ""), 0)
+            if not -2**31 <= value < 2**31:
+                raise HeaderError(f"{path}:{line}: {e.group(1)} does not fit an int32_t")
+            yield line, e.group(1), value
+
+
 def is_client(name):
     return name in CLIENT_NAMES or re.fullmatch(r"[A-Z][A-Z0-9_]*", name) is not None
 
@@ -375,9 +400,15 @@ def signature(ret, arguments):
 
 
 def generate(headers):
-    interfaces, wrappers, public, seen = [], [], [], {}
+    interfaces, wrappers, public, seen, parameters = [], [], [], {}, []
     for path in headers:
         shown = os.path.relpath(path)
+        for line, name, value in constants(path):
+            where = f"{shown}:{line}"
+            if name.upper() in seen:
+                raise HeaderError(f"{where}: {name} is also declared at {seen[name.upper()]}")
+            seen[name.upper()] = where
+            parameters.append(f"  integer(c_int32_t), parameter, public :: {name} = {value}\n")
         for line, ret, name, arguments in declarations(path):
             where = f"{shown}:{line}"
             if not is_client(name) or name in SKIPPED:
@@ -419,6 +450,9 @@ def generate(headers):
            "  private\n"]
     for k in range(0, len(public), 6):
         out.append("  public :: " + ", ".join(public[k:k + 6]) + "\n")
+    if parameters:
+        out.append("\n")
+        out += parameters
     out.append("\n  interface\n")
     out.append("\n".join(interfaces))
     out.append("  end interface\n\ncontains\n\n")

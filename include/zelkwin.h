@@ -5,9 +5,9 @@
  * - integers are int32_t and reals float, by value; out values and arrays by
  *   address;
  * - a text argument is an address followed by its length n: n > 0, exactly n
- *   characters (trailing blanks are dropped); n < 0, a zero-terminated text;
- *   n = 0, the empty text. Fortran callers pass the character variable and
- *   its LEN;
+ *   characters (trailing blanks are dropped); n < 0 (ZELK_ZERO_TERMINATED),
+ *   a zero-terminated text; n = 0, the empty text. Fortran callers pass the
+ *   character variable and its LEN;
  * - plot units are centimetres times the window's FACTOR;
  * - no routine throws: a routine that cannot finish (memory that cannot be
  *   had) reports so in the message window, records nothing and returns 0 or
@@ -27,14 +27,10 @@
 #endif
 
 #ifdef __cplusplus
-namespace zelk::surface {
-class Surface;
-}
-typedef zelk::surface::Surface ZelkSurface;
 extern "C" {
-#else
-typedef struct ZelkSurface ZelkSurface;
 #endif
+
+typedef struct ZelkSurface ZelkSurface; /* a drawing surface (opaque) */
 
 typedef struct WindowRecord WindowRecord; /* zelkwin/windowrecord.h */
 typedef uint32_t ZelkObject;              /* pen, brush, font or region; 0 = none */
@@ -59,6 +55,43 @@ typedef int32_t (*ZelkMessageCallback)(const char* text);
 typedef int32_t (*ZelkWindowCallback)(WindowRecord* record, int32_t code, intptr_t argument);
 /* The graph library's window hook: code 0 reset, 1 save, 2 restore. */
 typedef void (*ZelkGraphHook)(int32_t window, int32_t code);
+
+/* The length of a text that reads to its zero. */
+enum { ZELK_ZERO_TERMINATED = -1 };
+
+/* The count of SYMBOL and ZELKAXIS that reads to a zero. */
+enum { ZELK_COUNT_TO_ZERO = 999 };
+
+/* MESSBOX types: one set of buttons, plus an icon, plus the default button. */
+enum {
+  ZELK_MB_OK = 0x00,
+  ZELK_MB_OK_CANCEL = 0x01,
+  ZELK_MB_ABORT_RETRY_IGNORE = 0x02,
+  ZELK_MB_YES_NO_CANCEL = 0x03,
+  ZELK_MB_YES_NO = 0x04,
+  ZELK_MB_RETRY_CANCEL = 0x05,
+  ZELK_MB_ICON_STOP = 0x10,
+  ZELK_MB_ICON_QUESTION = 0x20,
+  ZELK_MB_ICON_EXCLAMATION = 0x30,
+  ZELK_MB_ICON_INFORMATION = 0x40,
+  ZELK_MB_DEFAULT_BUTTON1 = 0x000,
+  ZELK_MB_DEFAULT_BUTTON2 = 0x100,
+  ZELK_MB_DEFAULT_BUTTON3 = 0x200
+};
+
+/* MESSBOX results: the button pressed. */
+enum {
+  ZELK_ID_OK = 1,
+  ZELK_ID_CANCEL = 2,
+  ZELK_ID_ABORT = 3,
+  ZELK_ID_RETRY = 4,
+  ZELK_ID_IGNORE = 5,
+  ZELK_ID_YES = 6,
+  ZELK_ID_NO = 7
+};
+
+/* SELECTMENU's result when no item was chosen. */
+enum { ZELK_MENU_NONE = -1 };
 
 /* WindowCallback codes. */
 enum {
@@ -144,10 +177,10 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 47 */ ZELK_API void ANELLIPSE(float x, float y, float shape, float rotation, float length,
                                  int32_t style);
 
-/* Texts, symbols and numbers. SYMBOL's text is count characters (999: a
- * zero-terminated text); a negative count draws special symbol text[0]
- * (0-15), -1 with the pen up, -2 with a line to it. Heights in plot units,
- * angles in degrees counter-clockwise. NUM2TEXT writes at most 40 bytes. */
+/* Texts, symbols and numbers. SYMBOL's text is count characters
+ * (ZELK_COUNT_TO_ZERO: a zero-terminated text); a negative count draws
+ * special symbol text[0] (0-15), -1 with the pen up, -2 with a line to it.
+ * Heights in plot units, angles in degrees counter-clockwise. NUM2TEXT writes at most 40 bytes. */
 /* 48 */ ZELK_API void JUSTIFYCENTER(int32_t flag);
 /* 49 */ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* width);
 /* 50 */ ZELK_API void SYMBOL(float x, float y, float height, const char* text, float angle,
@@ -156,9 +189,9 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 52 */ ZELK_API void NUMBER(float x, float y, float height, float value, float angle,
                               int32_t decimals);
 
-/* Axes: the title is |count| characters (999: zero-terminated), the sign of
- * count chooses the side; first is the value at the start, step the value per
- * plot unit. */
+/* Axes: the title is |count| characters (ZELK_COUNT_TO_ZERO: zero-terminated),
+ * the sign of count chooses the side; first is the value at the start, step
+ * the value per plot unit. */
 /* 53 */ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float length,
                                 float angle, float first, float step);
 /* 54 */ ZELK_API void ZELKSTAXIS(float numberHeight, float titleHeight, float spare,
@@ -194,7 +227,7 @@ enum { ZELK_WINDOW_REQUEST = 10001 };
 /* 68 */ ZELK_API void WCLEAR(int32_t i);
 /* 69 */ ZELK_API void WREDRAW(int32_t v);
 /* Items "A(B,C),D": commas separate, parentheses make submenus; result is the
- * chosen item's number from 1, -1 for none; an empty text changes nothing. */
+ * chosen item's number from 1, ZELK_MENU_NONE for none; an empty text changes nothing. */
 /* 70 */ ZELK_API void SELECTMENU(const char* items, int32_t itemsLength, int32_t* result);
 /* 71 */ ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook);
 

@@ -45,7 +45,7 @@ struct Reply {
   }
   std::string_view view() const { return {text, size_t(kReplyLength)}; }
   void ask(const char* prompt, const std::string& title) {
-    INPUTBOX(prompt, -1, title.c_str(), -1, text, kReplyLength);
+    INPUTBOX(prompt, ZELK_ZERO_TERMINATED, title.c_str(), ZELK_ZERO_TERMINATED, text, kReplyLength);
   }
 };
 
@@ -63,7 +63,8 @@ std::string helpPage() {
 
 void warn(const char* text) {
   int32_t answer = 0;
-  MESSBOX(text, -1, "Warning", -1, 16, &answer);
+  MESSBOX(text, ZELK_ZERO_TERMINATED, "Warning", ZELK_ZERO_TERMINATED,
+          ZELK_MB_OK | ZELK_MB_ICON_STOP, &answer);
 }
 
 std::string layerTitle(int layer) {
@@ -155,7 +156,7 @@ void compute(const Model& m, Results& r) {
 void title(const char* text, float x, float y, float angle) {
   float box = 6.5f;
   int32_t nc = int32_t(std::char_traits<char>::length(text)), none = 0;
-  CHRBOX(text, -1, &x, &y, &box, &box, &nc, &angle, &none);
+  CHRBOX(text, ZELK_ZERO_TERMINATED, &x, &y, &box, &box, &nc, &angle, &none);
 }
 
 // Steps 15-17: frames and titles in the first run, curves and model always.
@@ -192,15 +193,17 @@ void draw(const Model& m, const Results& r, const sondel::Decades& d, bool frame
 // The export action: the file chosen, the overwrite question, the file.
 void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) {
   if (m.count == 0) return warn("No results to export");
-  STATUSMESSAGE("Export current MT data set", -1);
+  STATUSMESSAGE("Export current MT data set", ZELK_ZERO_TERMINATED);
   for (;;) {
-    SAVEFILE(name, kNameLength, ".", -1, "Data files|*.dat|All files|*.*", -1);
+    SAVEFILE(name, kNameLength, ".", ZELK_ZERO_TERMINATED, "Data files|*.dat|All files|*.*",
+             ZELK_ZERO_TERMINATED);
     std::string path = sondel::exportPath(std::string_view(name, kNameLength));
     if (path.empty()) break;
     if (sondel::exportFileExists(path)) {
       int32_t answer = 0;
-      MESSBOX("File exists-Are you sure ?", -1, "Warning", -1, 52, &answer);
-      if (answer == 7) continue;
+      MESSBOX("File exists-Are you sure ?", ZELK_ZERO_TERMINATED, "Warning", ZELK_ZERO_TERMINATED,
+              ZELK_MB_YES_NO | ZELK_MB_ICON_EXCLAMATION, &answer);
+      if (answer == ZELK_ID_NO) continue;
     }
     std::string failed = sondel::writeExportFile(path, {r.periods, r.z, r.rhoa, r.phase});
     if (!failed.empty()) warn(failed.c_str());
@@ -212,10 +215,10 @@ void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) 
 }  // namespace
 
 extern "C" int WinMain(void*, void*, char*, int) {
-  STARTZELK("SONDEL 1", -1);
-  SETHELPFILE(helpPage().c_str(), -1);
-  PLOTS(0, "SONDEL PROGRAM 1", -1, 0, 0, 1.0f, 1.0f);
-  SETFONT("Times New Roman", -1);
+  STARTZELK("SONDEL 1", ZELK_ZERO_TERMINATED);
+  SETHELPFILE(helpPage().c_str(), ZELK_ZERO_TERMINATED);
+  PLOTS(0, "SONDEL PROGRAM 1", ZELK_ZERO_TERMINATED, 0, 0, 1.0f, 1.0f);
+  SETFONT("Times New Roman", ZELK_ZERO_TERMINATED);
   WMARKTOCLEAR(0);
   AUTHOR();
 
@@ -239,6 +242,7 @@ extern "C" int WinMain(void*, void*, char*, int) {
     for (;;) {
       int32_t answer = 0;
       SELECTMENU("Repeat,Export Last Result,End", 29, &answer);
+      if (answer == ZELK_MENU_NONE) continue;  // closed without a choice: shown again
       if (answer == 1) {
         if (++run > kMaxRuns) {
           warn("Maximum repetitions exceeded! Program will stop!");

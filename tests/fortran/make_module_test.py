@@ -103,6 +103,15 @@ class NewRoutines(unittest.TestCase):
         self.assertIn("call zelk_c_CAPTION(text, len(text, c_int32_t), width)", module)
         self.assertNotIn("PlayBegin", module)
 
+    def test_enum_constants_become_parameters(self):
+        status, module = run("enum { ZELK_NONE = -1 };\n"
+                             "enum {\n  ZELK_FIRST = 0x10,\n  ZELK_SECOND = 0x200\n};\n"
+                             "ZELK_API void MARK(int32_t kind);\n")
+        self.assertEqual(status, 0)
+        for name, value in [("ZELK_NONE", -1), ("ZELK_FIRST", 16), ("ZELK_SECOND", 512)]:
+            self.assertIn(f"integer(c_int32_t), parameter, public :: {name} = {value}\n", module)
+        self.assertIn("subroutine MARK(kind) bind(C, name='MARK')", module)
+
 
 class Refused(unittest.TestCase):
     def test_declarations_without_a_rule_stop_the_build(self):
@@ -119,6 +128,11 @@ class Refused(unittest.TestCase):
              "NUM2TEXT is also declared", ""),
             ("ZELK_API void Flood(float x);\nZELK_API void FLOOD(float x);",
              line(1) + "FLOOD is also declared at", ""),
+            ("enum { ZELK_NEXT };", line() + "the enum constant 'ZELK_NEXT' needs a value",
+             ""),
+            ("enum { ZELK_SHIFTED = 1 << 4 };", "'ZELK_SHIFTED = 1 << 4' needs a value", ""),
+            ("enum { MARK = 1 };\nZELK_API void MARK(float x);",
+             line(1) + "MARK is also declared at " + line(0).rstrip(": "), ""),
         ]
         for declaration, message, hint in cases:
             with self.subTest(declaration=declaration):

@@ -8,6 +8,7 @@
 
 #include "link.h"
 #include "surface/qt/painter_surface.h"
+#include "surface/surface_handle.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
 
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto* image = new QImage(160, 120, QImage::Format_RGB32);
   record = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   record->number = 1;
-  record->dc =
-      new zelk::surface::PainterSurface(image, zelk::surface::DeviceInfo{160, 120, 96, 1 << 24});
+  record->dc = zelk::surface::toHandle(
+      new zelk::surface::PainterSurface(image, zelk::surface::DeviceInfo{160, 120, 96, 1 << 24}));
   InitDevice(record);
   record->clientWidth = 160;
   record->clientHeight = 120;

@@ -13,6 +13,7 @@
 #include "recorder.h"
 #include "recording.h"
 #include "surface/log_surface.h"
+#include "surface/surface_handle.h"
 #include "test_shell.h"
 #include "windowrecord.h"
 #include "zelkwin.h"
@@ -56,9 +57,9 @@ class LinkedTest : public LibraryTest {
   // the surface, as it owns a live one).
   WindowRecord* openLogged(int32_t n = 1, surface::DeviceInfo info = {640, 480, 96, 1 << 24}) {
     WindowRecord* r = open(n);
-    delete r->dc;
+    delete surface::fromHandle(r->dc);
     log = new surface::LogSurface(info);
-    r->dc = log;
+    r->dc = surface::toHandle(log);
     InitCrt(r);
     SelectObjects(r);
     log->clear();

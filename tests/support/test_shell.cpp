@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "surface/qt/painter_surface.h"
+#include "surface/surface_handle.h"
 #include "textarg.h"
 #include "window_request_event.h"
 #include "zelkwin.h"
@@ -111,7 +112,7 @@ QImage TestShell::replay(int32_t n) {
   std::memcpy(&saved, r, sizeof saved);
   {
     surface::PainterSurface paint(&image, surface::DeviceInfo{screenWidth, height, 96, 1 << 24});
-    r->dc = &paint;
+    r->dc = surface::toHandle(&paint);
     InitCrt(r);
     SelectObjects(r);
     reached = PlayBack(r);
@@ -175,8 +176,8 @@ bool TestShell::event(QEvent* e) {
     copyTruncated(r->title, 255, w.title);
     r->hwnd = w.view.get();
     r->zoomAllowed = 1;
-    r->dc = new surface::PainterSurface(&w.image,
-                                        surface::DeviceInfo{screenWidth, height, 96, 1 << 24});
+    r->dc = surface::toHandle(new surface::PainterSurface(
+        &w.image, surface::DeviceInfo{screenWidth, height, 96, 1 << 24}));
     InitDevice(r);
     PlayBegin(r);
     w.record = r;

@@ -210,7 +210,7 @@ TEST_F(FillPixelsTest, FloodFillsUpToTheBorderColour) {
   size_t objects = surface::liveObjectCount();
   Flood(3.5f, 3.5f, 4, 0);
   EXPECT_EQ(surface::liveObjectCount(), objects);  // its solid brush is gone again
-  EXPECT_EQ(r->dc->state().brushHandle, field(r->fillBrush));
+  EXPECT_EQ(surface::fromHandle(r->dc)->state().brushHandle, field(r->fillBrush));
   const QImage& image = shell.window(1)->image;
   float p = r->pixelsPerCm;
   EXPECT_EQ(pixelAt(image, int(3.5 * p), int(480 - 3.5 * p)), kBlue);
@@ -222,9 +222,9 @@ TEST_F(FillPixelsTest, FloodFillsUpToTheBorderColour) {
 TEST_F(PensTest, ShellObjectRoutinesSelectAndDelete) {
   openLogged();
   surface::Handle red = surface::createPen(surface::kPenSolid, 2, kRed);
-  surface::Handle displaced = DSelectObject(log, red);
+  surface::Handle displaced = DSelectObject(surface::toHandle(log), red);
   EXPECT_EQ(displaced, surface::stockObject(surface::Stock::BlackPen));
-  EXPECT_EQ(DSelectObject(log, displaced), red);
+  EXPECT_EQ(DSelectObject(surface::toHandle(log), displaced), red);
   EXPECT_EQ(DSelectObject(nullptr, red), 0u);
   EXPECT_EQ(DDeleteObject(red), 1);
   EXPECT_EQ(DDeleteObject(red), 0);

@@ -302,7 +302,7 @@ TEST_F(PrimitivesTest, EllipseAxisFollowsTheBearing) {
 TEST_F(PrimitivesTest, DrawnEndPointsAreMarkedInThePositionWindow) {
   WindowRecord* r = openLogged();
   surface::LogSurface overview;
-  overviewLink() = {&overview, 200, 150};
+  overviewLink() = {surface::toHandle(&overview), 200, 150};
   PLOT(1, 1, 3);
   PLOT(15, 15, 2);
   float w = 200 * r->pageScale * r->factor;
@@ -364,7 +364,7 @@ TEST_F(PrimitivesTest, PenDownPlotsInOneStepDoWhatTheCallsOneByOneDo) {
   // With the position window open every end point is marked, as the calls
   // one by one mark them.
   surface::LogSurface overview;
-  overviewLink() = {&overview, 200, 150};
+  overviewLink() = {surface::toHandle(&overview), 200, 150};
   std::memcpy(r, &start, sizeof start);
   replayPlotsDown(xy.data(), 150);
   const std::vector<std::string> marks = overview.entries();

@@ -16,6 +16,7 @@
 
 #include "numeric.h"
 #include "surface/surface.h"
+#include "surface/surface_handle.h"
 #include "windowrecord.h"
 
 namespace zelk {
@@ -163,7 +164,7 @@ void setClipRectangle(WindowRecord& r);
 
 // The surface of a record: its dc, or the null surface when it has none.
 inline surface::Surface& surfaceOf(const WindowRecord& r) {
-  return r.dc ? *r.dc : surface::nullSurface();
+  return r.dc ? *surface::fromHandle(r.dc) : surface::nullSurface();
 }
 
 }  // namespace zelk

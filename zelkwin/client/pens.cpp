@@ -12,6 +12,7 @@
 #include "recorder.h"
 #include "routines.h"
 #include "surface/surface.h"
+#include "surface/surface_handle.h"
 #include "textarg.h"
 
 namespace zelk {
@@ -276,7 +277,7 @@ ZELK_API void DeleteObjects(WindowRecord* r) try {
 ZELK_BOUNDARY()
 
 ZELK_API ZelkObject DSelectObject(ZelkSurface* s, ZelkObject object) try {
-  return s ? s->select(object) : 0;
+  return s ? surface::fromHandle(s)->select(object) : 0;
 }
 ZELK_BOUNDARY(0)
 

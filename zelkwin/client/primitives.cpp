@@ -34,8 +34,9 @@ void markOverview(const WindowRecord& r, XY page) {
   const ZelkOverviewLink* link = shellLink().overviewLink;
   if (!link || !link->surface) return;
   float w = float(link->width) * r.pageScale * r.factor;
-  link->surface->setPixel({truncToInt(page.x * w), truncToInt(-page.y * w + float(link->height))},
-                          kMarkColour);
+  surface::fromHandle(link->surface)
+      ->setPixel({truncToInt(page.x * w), truncToInt(-page.y * w + float(link->height))},
+                 kMarkColour);
 }
 
 // An angle into [0, 2pi], keeping a whole turn whole.

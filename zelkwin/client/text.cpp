@@ -50,7 +50,7 @@ void writeText(WindowRecord& r, float x, float y, float height, const char* text
                int32_t count) {
   float a = surfaceAngle(r, r.textAngleBase - angle);
   float h = height * r.factor * r.pixelsPerCm * r.scale;
-  if (count == 999) count = int32_t(std::strlen(text));
+  if (count == ZELK_COUNT_TO_ZERO) count = int32_t(std::strlen(text));
   if (!(h >= kMinTextPixels) || count <= 0) return;
   surface::Surface& s = surfaceOf(r);
   surface::Handle displaced = s.select(cachedFont(r.fontFace, h, 10 * a));

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "platform.h"
 #include "surface/surface.h"
+#include "surface/surface_handle.h"
 #include "textarg.h"
 
 namespace zelk {
@@ -43,7 +44,7 @@ WindowRecord* openRecordOrFatal(int32_t n, const char* routine, Msg invalid) {
 // The live surface passes to the library at set-up; the drawing has ended, so
 // it is given back and the window shows only replays from now on.
 void releaseLiveSurface(WindowRecord* r) {
-  delete r->dc;
+  delete surface::fromHandle(r->dc);
   r->dc = nullptr;
 }
 

@@ -127,7 +127,7 @@ ZELK_BOUNDARY()
 
 ZELK_API void PrinterCaps(ZelkSurface* dc, int32_t* width, int32_t* height,
                           float* pixelsPerCm) try {
-  const surface::Surface& s = dc ? *dc : surface::nullSurface();
+  const surface::Surface& s = dc ? *surface::fromHandle(dc) : surface::nullSurface();
   if (width) *width = s.deviceCaps(surface::kCapHorzRes) - 21;
   if (height) *height = s.deviceCaps(surface::kCapVertRes) - 21;
   if (pixelsPerCm) *pixelsPerCm = float(s.deviceCaps(surface::kCapLogPixelsX)) / kCmPerInch;

@@ -55,7 +55,7 @@ void fatal(std::string_view text) {
   try {
     message += zelk::text(Msg::FatalSuffix);
     platform().messageBox(state.shellWindow, message, zelk::text(Msg::FatalCaption),
-                          kMbOk | kMbIconStop);
+                          ZELK_MB_OK | ZELK_MB_ICON_STOP);
     if (state.abortCallback) state.abortCallback(1);
   } catch (...) {
     if (processIsEnding()) throw;  // the abort's own way out

@@ -20,29 +20,6 @@ struct ClientSize {
   int32_t height = 0;
 };
 
-// Message box types and results of the classic interface.
-enum MessageBoxType : int32_t {
-  kMbOk = 0x00,
-  kMbOkCancel = 0x01,
-  kMbAbortRetryIgnore = 0x02,
-  kMbYesNoCancel = 0x03,
-  kMbYesNo = 0x04,
-  kMbRetryCancel = 0x05,
-  kMbIconStop = 0x10,
-  kMbIconQuestion = 0x20,
-  kMbIconExclamation = 0x30,
-  kMbIconInformation = 0x40,
-};
-enum MessageBoxResult : int32_t {
-  kIdOk = 1,
-  kIdCancel = 2,
-  kIdAbort = 3,
-  kIdRetry = 4,
-  kIdIgnore = 5,
-  kIdYes = 6,
-  kIdNo = 7,
-};
-
 // A message of the window a wait watches, as the wait sees it.
 struct WaitEvent {
   enum Kind {
@@ -80,6 +57,7 @@ class Platform {
   // with a window number) and returns after the shell served it; false when
   // there was nobody to send it to.
   virtual bool sendWindowRequest(ZelkWindowHandle shell, int32_t first, intptr_t second) = 0;
+  // type and the result are MESSBOX's (ZELK_MB_*, ZELK_ID_*).
   virtual int32_t messageBox(ZelkWindowHandle owner, const std::string& text,
                              const std::string& caption, int32_t type) = 0;
   virtual void beep() = 0;

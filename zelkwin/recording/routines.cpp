@@ -27,11 +27,11 @@ ItemSize faceText(const Cell* c) {
   return {n, n};
 }
 
-// SYMBOL: 999, the zero-terminated text and its zero; a count c from 1, the
+// SYMBOL: ZELK_COUNT_TO_ZERO, the zero-terminated text and its zero; a count c from 1, the
 // c characters and a zero; 0 or below, the symbol code.
 ItemSize symbolText(const Cell* c) {
   int32_t count = c[5].i;
-  if (count == 999) {
+  if (count == ZELK_COUNT_TO_ZERO) {
     uint64_t n = uint64_t(std::strlen(static_cast<const char*>(c[3].p))) + 1;
     return {n, n};
   }

@@ -335,32 +335,35 @@ class QtPlatform final : public Platform {
                      int32_t type) override {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-      return kIdOk;
+      return ZELK_ID_OK;
     }
+    // The buttons of ZELK_MB_OK to ZELK_MB_RETRY_CANCEL, in that order.
     static constexpr ButtonSet kSets[][3] = {
-        {{QMessageBox::Ok, kIdOk}},
-        {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}},
-        {{QMessageBox::Abort, kIdAbort},
-         {QMessageBox::Retry, kIdRetry},
-         {QMessageBox::Ignore, kIdIgnore}},
-        {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}},
-        {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}},
-        {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, kIdCancel}},
+        {{QMessageBox::Ok, ZELK_ID_OK}},
+        {{QMessageBox::Ok, ZELK_ID_OK}, {QMessageBox::Cancel, ZELK_ID_CANCEL}},
+        {{QMessageBox::Abort, ZELK_ID_ABORT},
+         {QMessageBox::Retry, ZELK_ID_RETRY},
+         {QMessageBox::Ignore, ZELK_ID_IGNORE}},
+        {{QMessageBox::Yes, ZELK_ID_YES},
+         {QMessageBox::No, ZELK_ID_NO},
+         {QMessageBox::Cancel, ZELK_ID_CANCEL}},
+        {{QMessageBox::Yes, ZELK_ID_YES}, {QMessageBox::No, ZELK_ID_NO}},
+        {{QMessageBox::Retry, ZELK_ID_RETRY}, {QMessageBox::Cancel, ZELK_ID_CANCEL}},
     };
     int buttons = type & 0x0F;
-    if (buttons > 5) buttons = 0;
+    if (buttons > ZELK_MB_RETRY_CANCEL) buttons = ZELK_MB_OK;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & 0xF0) {
-      case kMbIconStop:
+      case ZELK_MB_ICON_STOP:
         icon = QMessageBox::Critical;
         break;
-      case kMbIconQuestion:
+      case ZELK_MB_ICON_QUESTION:
         icon = QMessageBox::Question;
         break;
-      case kMbIconExclamation:
+      case ZELK_MB_ICON_EXCLAMATION:
         icon = QMessageBox::Warning;
         break;
-      case kMbIconInformation:
+      case ZELK_MB_ICON_INFORMATION:
         icon = QMessageBox::Information;
         break;
       default:
@@ -378,7 +381,7 @@ class QtPlatform final : public Platform {
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) return buttons == 0 ? kIdOk : kIdCancel;  // closed with Escape
+    if (!clicked) return buttons == ZELK_MB_OK ? ZELK_ID_OK : ZELK_ID_CANCEL;  // closed with Escape
     return clicked->property("zelkResult").toInt();
   }
 

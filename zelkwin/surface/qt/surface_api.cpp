@@ -9,15 +9,18 @@
 #include "surface/qt/emf_surface.h"
 
 #include "surface/qt/painter_surface.h"
+#include "surface/surface_handle.h"
 #include "zelkwin.h"
 
 using zelk::surface::EmfSurface;
+using zelk::surface::fromHandle;
 using zelk::surface::PainterSurface;
 using zelk::surface::Surface;
+using zelk::surface::toHandle;
 
 namespace {
 PainterSurface* painterOf(ZelkSurface* s) {
-  return dynamic_cast<PainterSurface*>(s);
+  return dynamic_cast<PainterSurface*>(fromHandle(s));
 }
 // The reason into the caller's buffer, cut where a whole UTF-8 character ends.
 void reason(const QString& text, char* error, int32_t errorSize) {
@@ -38,7 +41,7 @@ ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) tr
   if (!device) return nullptr;
   zelk::surface::DeviceInfo info = PainterSurface::infoOf(device);
   if (reportedWidth > 0) info.width = reportedWidth;
-  return new PainterSurface(device, info);
+  return toHandle(new PainterSurface(device, info));
 }
 ZELK_BOUNDARY(nullptr)
 
@@ -59,13 +62,13 @@ ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int
     delete surface;
     return nullptr;
   }
-  return surface;
+  return toHandle(surface);
 }
 ZELK_BOUNDARY(nullptr)
 
 ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize) try {
   reason(QString(), error, errorSize);
-  auto* emf = dynamic_cast<EmfSurface*>(surface);
+  auto* emf = dynamic_cast<EmfSurface*>(fromHandle(surface));
   if (!emf) {
     reason("not a metafile surface", error, errorSize);
     return 0;
@@ -76,14 +79,16 @@ ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t
 }
 ZELK_BOUNDARY(0)
 
-ZELK_API void DeleteSurface(ZelkSurface* surface) try { delete surface; }
+ZELK_API void DeleteSurface(ZelkSurface* surface) try { delete fromHandle(surface); }
 ZELK_BOUNDARY()
 
-ZELK_API int32_t SaveSurface(ZelkSurface* surface) try { return surface ? surface->save() : 0; }
+ZELK_API int32_t SaveSurface(ZelkSurface* surface) try {
+  return surface ? fromHandle(surface)->save() : 0;
+}
 ZELK_BOUNDARY(0)
 
 ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level) try {
-  return surface && surface->restore(level) ? 1 : 0;
+  return surface && fromHandle(surface)->restore(level) ? 1 : 0;
 }
 ZELK_BOUNDARY(0)
 
@@ -110,9 +115,10 @@ ZELK_BOUNDARY()
 
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1,
                               int32_t y1) try {
-  if (!surface) return;
-  surface->moveTo({x0, y0});
-  surface->lineTo({x1, y1});
+  Surface* s = fromHandle(surface);
+  if (!s) return;
+  s->moveTo({x0, y0});
+  s->lineTo({x1, y1});
 }
 ZELK_BOUNDARY()
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library.h"
+#include "protocol/windowrecord.h"
+#include "support/library.h"
 #include "surface/qt/painter_surface.h"
 #include "walk.h"
-#include "windowrecord.h"
 #include "zelkwin.h"
 
 namespace zelk::bench {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "link.h"
+#include "device/link.h"
+#include "protocol/windowrecord.h"
 #include "surface/qt/painter_surface.h"
-#include "windowrecord.h"
 #include "zelkwin.h"
 
 namespace {

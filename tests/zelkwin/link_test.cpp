@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "device/link.h"
 #include "fixture.h"
-#include "link.h"
-#include "textarg.h"
+#include "support/textarg.h"
 
 namespace zelk::test {
 namespace {

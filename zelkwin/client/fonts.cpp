@@ -1,16 +1,16 @@
 // Font faces and the font cache.
-#include "fonts.h"
-#include "boundary.h"
+#include "client/fonts.h"
+#include "support/boundary.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "numeric.h"
-#include "recorder.h"
-#include "routines.h"
-#include "settings.h"
-#include "textarg.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/numeric.h"
+#include "support/settings.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {

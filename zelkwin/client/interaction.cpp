@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "boundary.h"
-#include "link.h"
-#include "mapping.h"
-#include "menu_text.h"
-#include "platform.h"
-#include "textarg.h"
-#include "windows.h"
+#include "client/mapping.h"
+#include "client/menu_text.h"
+#include "client/window_table.h"
+#include "device/link.h"
+#include "platform/platform.h"
+#include "support/boundary.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "numeric.h"
+#include "protocol/windowrecord.h"
+#include "support/numeric.h"
 #include "surface/surface.h"
-#include "windowrecord.h"
 
 namespace zelk {
 

@@ -1,18 +1,18 @@
 // Pens, colours and fills.
-#include "pens.h"
-#include "boundary.h"
+#include "client/pens.h"
+#include "support/boundary.h"
 
 #include <array>
 #include <vector>
 
-#include "fonts.h"
-#include "link.h"
-#include "mapping.h"
-#include "messages.h"
-#include "recorder.h"
-#include "routines.h"
+#include "client/fonts.h"
+#include "client/mapping.h"
+#include "device/link.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 #include "surface/surface.h"
-#include "textarg.h"
 
 namespace zelk {
 namespace {

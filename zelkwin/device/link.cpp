@@ -1,16 +1,16 @@
-#include "link.h"
+#include "device/link.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "boundary.h"
-#include "leftovers.h"
-#include "messages.h"
-#include "platform.h"
-#include "recorder.h"
-#include "textarg.h"
-#include "windows.h"
+#include "client/window_table.h"
+#include "platform/platform.h"
+#include "recording/leftovers.h"
+#include "recording/recorder.h"
+#include "support/boundary.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 
 namespace zelk {
 

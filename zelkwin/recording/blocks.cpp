@@ -1,6 +1,6 @@
 // Blocks of pen records, what they draw, and replays that leave out the
 // blocks that cannot be seen.
-#include "blocks.h"
+#include "recording/blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "link.h"
-#include "routines.h"
+#include "client/window_table.h"
+#include "device/link.h"
+#include "recording/routines.h"
 #include "surface/surface.h"
-#include "windows.h"
 
 namespace zelk {
 namespace {

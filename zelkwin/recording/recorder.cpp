@@ -1,5 +1,5 @@
 // Recording and replay of a window's drawing calls.
-#include "recorder.h"
+#include "recording/recorder.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -17,14 +17,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "blocks.h"
-#include "boundary.h"
-#include "leftovers.h"
-#include "link.h"
-#include "messages.h"
-#include "pen_moves.h"
-#include "platform.h"
-#include "textarg.h"
+#include "client/pen_moves.h"
+#include "device/link.h"
+#include "platform/platform.h"
+#include "recording/blocks.h"
+#include "recording/leftovers.h"
+#include "support/boundary.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {

@@ -22,10 +22,10 @@
 #include <string>
 #include <type_traits>
 
-#include "blocks.h"
-#include "routines.h"
-#include "windowrecord.h"
-#include "windows.h"
+#include "client/window_table.h"
+#include "protocol/windowrecord.h"
+#include "recording/blocks.h"
+#include "recording/routines.h"
 
 namespace zelk {
 

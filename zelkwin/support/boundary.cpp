@@ -1,12 +1,12 @@
-#include "boundary.h"
+#include "support/boundary.h"
 
 #include <cxxabi.h>
 
 #include <cstdio>
 #include <new>
 
-#include "link.h"
-#include "messages.h"
+#include "device/link.h"
+#include "support/messages.h"
 
 namespace zelk {
 namespace {

@@ -1,13 +1,13 @@
-#include "library.h"
+#include "support/library.h"
 
-#include "boundary.h"
-#include "fonts.h"
-#include "link.h"
-#include "pens.h"
-#include "recorder.h"
+#include "client/fonts.h"
+#include "client/pens.h"
+#include "client/window_table.h"
+#include "device/link.h"
+#include "recording/recorder.h"
+#include "support/boundary.h"
 #include "surface/objects.h"
 #include "surface/surface.h"
-#include "windows.h"
 
 namespace zelk {
 

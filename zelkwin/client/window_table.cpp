@@ -1,15 +1,15 @@
 // Plot windows and the window table.
-#include "windows.h"
-#include "boundary.h"
+#include "client/window_table.h"
+#include "support/boundary.h"
 
 #include <array>
 #include <string>
 
-#include "link.h"
-#include "messages.h"
-#include "platform.h"
+#include "device/link.h"
+#include "platform/platform.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 #include "surface/surface.h"
-#include "textarg.h"
 
 namespace zelk {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device/link.h"
+#include "support/link.h"
 #include "protocol/windowrecord.h"
 #include "surface/qt/painter_surface.h"
 #include "zelkwin.h"

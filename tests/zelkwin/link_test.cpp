@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "device/link.h"
+#include "support/link.h"
 #include "fixture.h"
 #include "support/textarg.h"
 

@@ -8,6 +8,7 @@
 
 #include "recording/recorder.h"
 #include "recording/routines.h"
+#include "support/library.h"
 #include "support/numeric.h"
 #include "support/settings.h"
 #include "support/textarg.h"
@@ -81,6 +82,8 @@ void resetFonts() {
   emptyFontCache();
   state.defaultFace = "Courier";
 }
+
+const RegisteredState registered{{resetFonts, emptyFontCache}};
 
 }  // namespace zelk
 

@@ -7,9 +7,10 @@
 #include "client/mapping.h"
 #include "client/menu_text.h"
 #include "client/window_table.h"
-#include "device/link.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
+#include "support/library.h"
+#include "support/link.h"
 #include "support/textarg.h"
 
 namespace zelk {
@@ -115,6 +116,8 @@ void askFile(ZelkOpenFileCallback dialog, char* buffer, int32_t bufferLength, co
 void resetInteraction() {
   polite = PoliteState{};
 }
+
+const RegisteredState registered{{resetInteraction}};
 
 }  // namespace zelk
 

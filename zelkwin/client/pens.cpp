@@ -7,9 +7,10 @@
 
 #include "client/fonts.h"
 #include "client/mapping.h"
-#include "device/link.h"
 #include "recording/recorder.h"
 #include "recording/routines.h"
+#include "support/library.h"
+#include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
 #include "surface/surface.h"
@@ -177,6 +178,8 @@ void emptyBrushCache() {
 void resetPens() {
   state = PenState{};
 }
+
+const RegisteredState registered{{resetPens, emptyBrushCache}};
 
 }  // namespace zelk
 

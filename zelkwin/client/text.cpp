@@ -14,10 +14,10 @@
 #include "client/mapping.h"
 #include "client/pen_moves.h"
 #include "client/symbols.h"
-#include "device/link.h"
 #include "recording/recorder.h"
 #include "recording/routines.h"
 #include "support/boundary.h"
+#include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
 

@@ -5,8 +5,9 @@
 #include <array>
 #include <string>
 
-#include "device/link.h"
 #include "platform/platform.h"
+#include "support/library.h"
+#include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
 #include "surface/surface.h"
@@ -84,6 +85,8 @@ void resetWindowTable() {
   table = Table{};
   detail::currentWindowRecord = nullptr;
 }
+
+const RegisteredState registered{{resetWindowTable}};
 
 }  // namespace zelk
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "client/window_table.h"
-#include "device/link.h"
 #include "recording/routines.h"
+#include "support/link.h"
 #include "surface/surface.h"
 
 namespace zelk {

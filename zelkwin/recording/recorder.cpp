@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "client/pen_moves.h"
-#include "device/link.h"
 #include "platform/platform.h"
 #include "recording/blocks.h"
 #include "recording/leftovers.h"
 #include "support/boundary.h"
+#include "support/library.h"
+#include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
 
@@ -519,6 +520,8 @@ bool flushRecording(WindowRecord* r) {
   WriteBuffer* b = existingBuffer(r);
   return !b || (follow(r, *b) && writeOut(r, *b));
 }
+
+const RegisteredState registered{{resetRecorder, nullptr, removeRecordingFolder}};
 
 }  // namespace zelk
 

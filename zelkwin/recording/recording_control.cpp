@@ -2,10 +2,10 @@
 // and switching recording off and on.
 #include <algorithm>
 
-#include "device/link.h"
 #include "platform/platform.h"
 #include "recording/recorder.h"
 #include "support/boundary.h"
+#include "support/link.h"
 #include "support/messages.h"
 #include "support/numeric.h"
 #include "support/textarg.h"

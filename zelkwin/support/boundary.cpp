@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <new>
 
-#include "device/link.h"
+#include "support/library.h"
+#include "support/link.h"
 #include "support/messages.h"
 
 namespace zelk {
@@ -54,5 +55,7 @@ bool processIsEnding() {
 void resetBoundary() {
   state = BoundaryState{};
 }
+
+const RegisteredState registered{{resetBoundary}};
 
 }  // namespace zelk

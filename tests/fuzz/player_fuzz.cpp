@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/link.h"
 #include "protocol/windowrecord.h"
+#include "support/link.h"
 #include "surface/qt/painter_surface.h"
 #include "zelkwin.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/link.h"
 #include "fixture.h"
+#include "support/link.h"
 #include "support/textarg.h"
 
 namespace zelk::test {

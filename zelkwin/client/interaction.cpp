@@ -6,12 +6,12 @@
 
 #include "client/mapping.h"
 #include "client/menu_text.h"
-#include "client/window_table.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
 #include "support/library.h"
 #include "support/link.h"
 #include "support/textarg.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

@@ -5,9 +5,9 @@
 #include "client/fonts.h"
 #include "client/mapping.h"
 #include "client/pens.h"
-#include "client/window_table.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

@@ -2,11 +2,11 @@
 // sends and its end.
 #include <cstdio>
 
-#include "client/window_table.h"
 #include "recording/leftovers.h"
 #include "support/boundary.h"
 #include "support/link.h"
 #include "support/textarg.h"
+#include "window/window_table.h"
 
 using namespace zelk;
 

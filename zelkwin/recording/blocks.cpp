@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "client/window_table.h"
 #include "recording/routines.h"
 #include "support/link.h"
 #include "surface/surface.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "client/mapping.h"
 #include "protocol/windowrecord.h"
 #include "recording/routines.h"
+#include "window/point_map.h"
 
 namespace zelk {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/window_table.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

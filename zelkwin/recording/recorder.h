@@ -22,10 +22,10 @@
 #include <string>
 #include <type_traits>
 
-#include "client/window_table.h"
 #include "protocol/windowrecord.h"
 #include "recording/blocks.h"
 #include "recording/routines.h"
+#include "window/window_table.h"
 
 namespace zelk {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library.h"
+#include "protocol/windowrecord.h"
+#include "support/library.h"
 #include "surface/qt/painter_surface.h"
 #include "surface/surface_handle.h"
 #include "walk.h"
-#include "windowrecord.h"
 #include "zelkwin.h"
 
 namespace zelk::bench {

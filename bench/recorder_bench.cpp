@@ -20,10 +20,10 @@
 
 #include "bare_player.h"
 #include "harness.h"
-#include "library.h"
-#include "recorder.h"
-#include "routines.h"
-#include "windowrecord.h"
+#include "protocol/windowrecord.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/library.h"
 #include "zelkwin.h"
 
 namespace {

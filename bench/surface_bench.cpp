@@ -21,11 +21,11 @@
 
 #include "bench_window.h"
 #include "harness.h"
-#include "library.h"
 #include "plotter.h"
+#include "protocol/windowrecord.h"
 #include "state.h"
+#include "support/library.h"
 #include "surface/qt/painter_surface.h"
-#include "windowrecord.h"
 #include "zelkgrph.h"
 #include "zelkwin.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "fonts.h"
+#include "client/fonts.h"
 #include "harness.h"
-#include "recorder.h"
+#include "recording/recorder.h"
 #include "surface/qt/font_book.h"
 
 namespace {

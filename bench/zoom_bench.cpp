@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "blocks.h"
 #include "harness.h"
+#include "recording/blocks.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loading libZelkWin.so empties the object caches.
-#include "library.h"
+#include "support/library.h"
 
 namespace {
 __attribute__((constructor)) void onLoad() {

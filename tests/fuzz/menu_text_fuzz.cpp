@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "menu_text.h"
+#include "client/menu_text.h"
 
 namespace {
 

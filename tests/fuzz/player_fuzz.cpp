@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "link.h"
+#include "protocol/windowrecord.h"
+#include "support/link.h"
 #include "surface/qt/painter_surface.h"
 #include "surface/surface_handle.h"
-#include "windowrecord.h"
 #include "zelkwin.h"
 
 namespace {

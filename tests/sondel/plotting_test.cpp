@@ -6,7 +6,7 @@
 #include "fixture.h"
 #include "plotting.h"
 #include "recording.h"
-#include "routines.h"
+#include "recording/routines.h"
 
 namespace zelk::test {
 namespace {

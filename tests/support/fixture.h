@@ -9,13 +9,13 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "library.h"
-#include "recorder.h"
+#include "protocol/windowrecord.h"
 #include "recording.h"
+#include "recording/recorder.h"
+#include "support/library.h"
 #include "surface/log_surface.h"
 #include "surface/surface_handle.h"
 #include "test_shell.h"
-#include "windowrecord.h"
 #include "zelkwin.h"
 
 namespace zelk::test {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "protocol/window_request_event.h"
+#include "support/textarg.h"
 #include "surface/qt/painter_surface.h"
 #include "surface/surface_handle.h"
-#include "textarg.h"
-#include "window_request_event.h"
 #include "zelkwin.h"
 
 namespace zelk::test {

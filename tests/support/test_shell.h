@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "qt_platform.h"
-#include "window_request_event.h"
-#include "windowrecord.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
+#include "protocol/window_request_event.h"
+#include "protocol/windowrecord.h"
 
 namespace zelk::test {
 

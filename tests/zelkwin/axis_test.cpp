@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 #include "recording.h"
-#include "routines.h"
+#include "recording/routines.h"
 
 namespace zelk::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "blocks.h"
 #include "fixture.h"
+#include "recording/blocks.h"
 
 namespace zelk::test {
 namespace {

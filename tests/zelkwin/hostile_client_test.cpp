@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "fixture.h"
-#include "routines.h"
+#include "recording/routines.h"
 
 namespace zelk::test {
 namespace {

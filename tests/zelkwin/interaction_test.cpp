@@ -5,11 +5,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "client/mapping.h"
+#include "client/menu_text.h"
 #include "fixture.h"
-#include "mapping.h"
-#include "menu_text.h"
-#include "textarg.h"
-#include "window_request_event.h"
+#include "protocol/window_request_event.h"
+#include "support/textarg.h"
 
 namespace zelk::test {
 namespace {

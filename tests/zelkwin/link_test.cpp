@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "fixture.h"
-#include "link.h"
-#include "textarg.h"
+#include "support/link.h"
+#include "support/textarg.h"
 
 namespace zelk::test {
 namespace {

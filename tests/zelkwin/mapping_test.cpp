@@ -4,9 +4,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "client/mapping.h"
 #include "fixture.h"
-#include "mapping.h"
-#include "settings.h"
+#include "support/settings.h"
 #include "surface/log_surface.h"
 
 namespace zelk::test {

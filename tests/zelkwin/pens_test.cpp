@@ -2,8 +2,8 @@
 // and the object routines around a replay.
 #include <set>
 
+#include "client/pens.h"
 #include "fixture.h"
-#include "pens.h"
 #include "surface/log_surface.h"
 #include "surface/surface.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <sstream>
 
+#include "client/mapping.h"
+#include "client/pen_moves.h"
 #include "fixture.h"
-#include "mapping.h"
-#include "pen_moves.h"
 #include "recording.h"
 
 namespace zelk::test {

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "fixture.h"
-#include "routines.h"
+#include "recording/routines.h"
 
 namespace zelk::test {
 namespace {

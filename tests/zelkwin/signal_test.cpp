@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "leftovers.h"
+#include "recording/leftovers.h"
 
 namespace zelk::test {
 namespace {

@@ -2,9 +2,9 @@
 // is recorded.
 #include <cmath>
 
+#include "client/fonts.h"
+#include "client/mapping.h"
 #include "fixture.h"
-#include "fonts.h"
-#include "mapping.h"
 #include "recording.h"
 
 namespace zelk::test {

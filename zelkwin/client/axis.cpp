@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "boundary.h"
-#include "numeric.h"
-#include "recorder.h"
-#include "routines.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/boundary.h"
+#include "support/numeric.h"
 
 using namespace zelk;
 

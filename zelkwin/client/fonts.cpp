@@ -1,16 +1,17 @@
 // Font faces and the font cache.
-#include "fonts.h"
-#include "boundary.h"
+#include "client/fonts.h"
+#include "support/boundary.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "numeric.h"
-#include "recorder.h"
-#include "routines.h"
-#include "settings.h"
-#include "textarg.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/library.h"
+#include "support/numeric.h"
+#include "support/settings.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {
@@ -81,6 +82,8 @@ void resetFonts() {
   emptyFontCache();
   state.defaultFace = "Courier";
 }
+
+const RegisteredState registered{{resetFonts, emptyFontCache}};
 
 }  // namespace zelk
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/windowrecord.h"
 #include "surface/objects.h"
-#include "windowrecord.h"
 
 namespace zelk {
 

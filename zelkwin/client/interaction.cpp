@@ -4,13 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "boundary.h"
-#include "link.h"
-#include "mapping.h"
-#include "menu_text.h"
-#include "platform.h"
-#include "textarg.h"
-#include "windows.h"
+#include "client/mapping.h"
+#include "client/menu_text.h"
+#include "platform/platform.h"
+#include "support/boundary.h"
+#include "support/library.h"
+#include "support/link.h"
+#include "support/textarg.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {
@@ -115,6 +116,8 @@ void askFile(ZelkOpenFileCallback dialog, char* buffer, int32_t bufferLength, co
 void resetInteraction() {
   polite = PoliteState{};
 }
+
+const RegisteredState registered{{resetInteraction}};
 
 }  // namespace zelk
 

@@ -1,13 +1,13 @@
 // Coordinate mapping.
-#include "mapping.h"
-#include "boundary.h"
+#include "client/mapping.h"
+#include "support/boundary.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "recorder.h"
-#include "routines.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
 
 namespace zelk {
 namespace {

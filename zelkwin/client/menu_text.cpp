@@ -1,4 +1,4 @@
-#include "menu_text.h"
+#include "client/menu_text.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "windowrecord.h"
+#include "protocol/windowrecord.h"
 
 namespace zelk {
 

@@ -1,19 +1,20 @@
 // Pens, colours and fills.
-#include "pens.h"
-#include "boundary.h"
+#include "client/pens.h"
+#include "support/boundary.h"
 
 #include <array>
 #include <vector>
 
-#include "fonts.h"
-#include "link.h"
-#include "mapping.h"
-#include "messages.h"
-#include "recorder.h"
-#include "routines.h"
+#include "client/fonts.h"
+#include "client/mapping.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/library.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 #include "surface/surface.h"
 #include "surface/surface_handle.h"
-#include "textarg.h"
 
 namespace zelk {
 namespace {
@@ -178,6 +179,8 @@ void emptyBrushCache() {
 void resetPens() {
   state = PenState{};
 }
+
+const RegisteredState registered{{resetPens, emptyBrushCache}};
 
 }  // namespace zelk
 

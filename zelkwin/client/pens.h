@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "protocol/windowrecord.h"
 #include "surface/objects.h"
-#include "windowrecord.h"
 
 namespace zelk {
 

@@ -9,17 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "blocks.h"
-#include "boundary.h"
-#include "link.h"
-#include "mapping.h"
-#include "messages.h"
-#include "pen_moves.h"
-#include "pens.h"
-#include "recorder.h"
-#include "routines.h"
+#include "client/mapping.h"
+#include "client/pen_moves.h"
+#include "client/pens.h"
+#include "recording/blocks.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/boundary.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 #include "surface/surface.h"
-#include "textarg.h"
 
 namespace zelk {
 namespace {

@@ -1,4 +1,4 @@
-#include "symbols.h"
+#include "client/symbols.h"
 
 #include <array>
 

@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boundary.h"
-#include "fonts.h"
-#include "link.h"
-#include "mapping.h"
-#include "messages.h"
-#include "pen_moves.h"
-#include "recorder.h"
-#include "routines.h"
-#include "symbols.h"
-#include "textarg.h"
+#include "client/fonts.h"
+#include "client/mapping.h"
+#include "client/pen_moves.h"
+#include "client/symbols.h"
+#include "recording/recorder.h"
+#include "recording/routines.h"
+#include "support/boundary.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {

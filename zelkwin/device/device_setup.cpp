@@ -2,12 +2,12 @@
 // printer as surfaces for a record, and the device map.
 #include <cmath>
 
-#include "boundary.h"
-#include "fonts.h"
-#include "mapping.h"
-#include "pens.h"
-#include "platform.h"
-#include "windows.h"
+#include "client/fonts.h"
+#include "client/mapping.h"
+#include "client/pens.h"
+#include "platform/platform.h"
+#include "support/boundary.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

@@ -1,77 +1,12 @@
-#include "link.h"
-
+// The routines of the link: MakeLink, the graph hook, the diagnostics a client
+// sends and its end.
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "boundary.h"
-#include "leftovers.h"
-#include "messages.h"
-#include "platform.h"
-#include "recorder.h"
-#include "textarg.h"
-#include "windows.h"
-
-namespace zelk {
-
-Link detail::shellLink;
-
-namespace {
-Link& state = detail::shellLink;
-}
-
-void resetShellLink() {
-  state = Link{};
-}
-
-void report(std::string_view text) {
-  reportLine(std::string(text).c_str());
-}
-
-void reportLine(const char* line) {
-  if (state.messageCallback) {
-    state.messageCallback(line);
-  } else {
-    std::fprintf(stderr, "%s\n", line);
-  }
-}
-
-void endProcess(int status) {
-  try {
-    removeRecordingFolder();
-  } catch (...) {  // the process ends all the same
-  }
-  processEnding();
-  platform().exitProcess(status);
-  std::_Exit(status);  // a platform's exit must not come back
-}
-
-void fatal(std::string_view text) {
-  std::string message(text);
-  if (!state.linked) {
-    std::fprintf(stderr, "%s: %s\n", zelk::text(Msg::FatalCaption), message.c_str());
-    endProcess(1);
-  }
-  try {
-    message += zelk::text(Msg::FatalSuffix);
-    platform().messageBox(state.shellWindow, message, zelk::text(Msg::FatalCaption),
-                          ZELK_MB_OK | ZELK_MB_ICON_STOP);
-    if (state.abortCallback) state.abortCallback(1);
-  } catch (...) {
-    if (processIsEnding()) throw;  // the abort's own way out
-  }
-  endProcess(1);  // the shell's abort should not come back; make sure
-}
-
-void callGraphHook(int32_t window, int32_t code) {
-  if (state.graphHook) state.graphHook(window, code);
-}
-
-void callWindowCallback(WindowRecord* record, int32_t code, intptr_t argument) {
-  if (state.windowCallback) state.windowCallback(record, code, argument);
-}
-
-}  // namespace zelk
+#include "recording/leftovers.h"
+#include "support/boundary.h"
+#include "support/link.h"
+#include "support/textarg.h"
+#include "window/window_table.h"
 
 using namespace zelk;
 
@@ -82,8 +17,8 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
                        ZelkInputBoxCallback inputBoxCallback, ZelkOpenFileCallback openFileCallback,
                        int32_t* menuSelection, ZelkMessageCallback messageCallback,
                        ZelkWindowCallback windowCallback, ZelkOverviewLink* overviewLink) try {
-  ZelkGraphHook hook = state.graphHook;
-  state =
+  ZelkGraphHook hook = shellLink().graphHook;
+  shellLink() =
       Link{shellWindow,   abortCallback,   statusTextCallback, inputBoxCallback, openFileCallback,
            menuSelection, messageCallback, windowCallback,     overviewLink,     hook,
            true};
@@ -93,7 +28,7 @@ ZELK_API void MakeLink(ZelkWindowHandle shellWindow, ZelkAbortCallback abortCall
 ZELK_BOUNDARY()
 
 ZELK_API ZelkGraphHook ATTACHVIDU88(ZelkGraphHook hook) try {
-  state.graphHook = hook;
+  shellLink().graphHook = hook;
   return hook;
 }
 ZELK_BOUNDARY(nullptr)

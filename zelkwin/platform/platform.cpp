@@ -1,5 +1,5 @@
 // The platform switch and the null platform.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Blocks of pen records, what they draw, and replays that leave out the
 // blocks that cannot be seen.
-#include "blocks.h"
+#include "recording/blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "link.h"
-#include "routines.h"
+#include "recording/routines.h"
+#include "support/link.h"
 #include "surface/surface.h"
-#include "windows.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

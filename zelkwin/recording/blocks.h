@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "mapping.h"
-#include "routines.h"
-#include "windowrecord.h"
+#include "protocol/windowrecord.h"
+#include "recording/routines.h"
+#include "window/point_map.h"
 
 namespace zelk {
 

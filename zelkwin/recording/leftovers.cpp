@@ -1,5 +1,5 @@
 // Removing recordings after a signal, and those of killed earlier runs.
-#include "leftovers.h"
+#include "recording/leftovers.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "windows.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {

@@ -1,5 +1,6 @@
-// Recording and replay of a window's drawing calls.
-#include "recorder.h"
+// Recording of a window's drawing calls: the records, their file and its
+// buffer, PlayBegin and PlayEnd.
+#include "recording/recorder.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -17,14 +18,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "blocks.h"
-#include "boundary.h"
-#include "leftovers.h"
-#include "link.h"
-#include "messages.h"
-#include "pen_moves.h"
-#include "platform.h"
-#include "textarg.h"
+#include "platform/platform.h"
+#include "recording/blocks.h"
+#include "recording/leftovers.h"
+#include "support/boundary.h"
+#include "support/library.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 
 namespace zelk {
 namespace {
@@ -55,7 +56,7 @@ WriteBuffer* detail::lastBuffer = nullptr;
 namespace {
 
 // The file's order is the machine's: cells are copied as their first 4
-// bytes, and numbers are stored and read whole.
+// bytes, and numbers are stored whole.
 static_assert(std::endian::native == std::endian::little);
 
 void put16(uint8_t*& p, uint32_t v) {
@@ -67,54 +68,10 @@ void put32(uint8_t*& p, uint32_t v) {
   std::memcpy(p, &v, 4);
   p += 4;
 }
-uint32_t get16(const uint8_t* p) {
-  uint16_t u;
-  std::memcpy(&u, p, 2);
-  return u;
-}
-uint32_t get32(const uint8_t* p) {
-  uint32_t u;
-  std::memcpy(&u, p, 4);
-  return u;
-}
-
 void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
   report(numbered(text(message), r->number));
 }
-
-// A replay that stopped short of the recording's end, or played it whole.
-void replayEnded(const WindowRecord* r, bool whole, Msg why) {
-  if (whole) {
-    state.cutReported.erase(r);
-  } else if (state.cutReported.insert(r).second) {
-    report(numbered(text(why), r->number));
-  }
-}
-
-// The record while a replay runs: nothing is recorded; on every way out the
-// recording is as enabled again and its stream stands at the end.
-class Replaying {
- public:
-  Replaying(WindowRecord* r, FILE* f) : r_(r), f_(f) {
-    r->recordPos = 0;
-    r->recording = 0;
-    r->callDepth = 0;
-  }
-  ~Replaying() {
-    std::clearerr(f_);
-    std::fseek(f_, r_->recordEnd, SEEK_SET);  // the writer seeks before it writes
-    r_->recordPos = r_->recordEnd;
-    r_->callDepth = 0;
-    r_->recording = r_->recordEnabled;
-  }
-  Replaying(const Replaying&) = delete;
-  Replaying& operator=(const Replaying&) = delete;
-
- private:
-  WindowRecord* r_;
-  FILE* f_;
-};
 
 std::string recordingPath(const WindowRecord* r) {
   const std::string& folder = recordingFolder();
@@ -250,177 +207,6 @@ bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* size
   return p == head || put(head, size_t(p - head));
 }
 
-// Reads a recording in large blocks: a record's head is parsed where it lies
-// in the buffer, data items are copied out. A file is read at offsets, past
-// the stream's own buffer (the stream has written everything out by then);
-// after a jump the reads start small and grow, so what a replay leaves out is
-// mostly not read at all. A stream that is no file is read through.
-class RecordReader {
- public:
-  explicit RecordReader(FILE* f) : f_(f), fd_(fileno(f)), buffer_(new uint8_t[kBlock + kHead]) {}
-  // The next n bytes (n <= kHead) in one piece, not yet taken; null when the
-  // recording ends sooner.
-  const uint8_t* peek(size_t n) {
-    if (filled_ - next_ >= n) return buffer_.get() + next_;
-    return gather(n);
-  }
-  void take(size_t n) { next_ += n; }
-  // What peek(n) gives for the largest n that needs no read, and that n.
-  const uint8_t* ready() const { return buffer_.get() + next_; }
-  size_t readyBytes() const { return filled_ - next_; }
-  bool read(void* into, size_t n) {
-    auto* out = static_cast<uint8_t*>(into);
-    while (n > 0) {
-      if (next_ == filled_ && !gather(1)) return false;
-      size_t take = std::min(n, filled_ - next_);
-      std::memcpy(out, buffer_.get() + next_, take);
-      next_ += take;
-      out += take;
-      n -= take;
-    }
-    return true;
-  }
-  // Reading goes on at this offset.
-  void moveTo(int64_t offset) {
-    if (offset >= base_ && offset <= base_ + int64_t(filled_)) {
-      next_ = size_t(offset - base_);
-      return;
-    }
-    if (fd_ < 0) std::fseek(f_, long(offset), SEEK_SET);
-    base_ = offset;
-    next_ = filled_ = 0;
-    chunk_ = kFirstChunk;
-  }
-
-  // The longest head: code, L, 255 cells and N.
-  static constexpr size_t kHead = 4 + 2 + 255 * 4 + 2;
-
- private:
-  static constexpr size_t kBlock = 64 * 1024;
-  static constexpr size_t kFirstChunk = 4 * 1024;
-  // The bytes not taken move to the front and the next chunk follows them.
-  const uint8_t* gather(size_t n) {
-    const size_t rest = filled_ - next_;
-    std::memmove(buffer_.get(), buffer_.get() + next_, rest);
-    base_ += int64_t(next_);
-    next_ = 0;
-    filled_ = rest;
-    while (filled_ < n) {
-      const size_t room = std::min(chunk_, kBlock + kHead - filled_);
-      chunk_ = std::min(2 * chunk_, kBlock);
-      size_t got = 0;
-      if (fd_ >= 0) {
-        const ssize_t r =
-            pread(fd_, buffer_.get() + filled_, room, off_t(base_ + int64_t(filled_)));
-        got = r > 0 ? size_t(r) : 0;
-      } else {
-        got = fread_unlocked(buffer_.get() + filled_, 1, room, f_);
-      }
-      if (got == 0) return nullptr;
-      filled_ += got;
-    }
-    return buffer_.get();
-  }
-  FILE* f_;
-  int fd_;  // the file's descriptor, or -1
-  std::unique_ptr<uint8_t[]> buffer_;
-  int64_t base_ = 0;  // the offset of buffer_[0]
-  size_t next_ = 0, filled_ = 0;
-  size_t chunk_ = kFirstChunk;
-};
-
-// Room for a data item of size bytes and one more, always zero, so a text
-// item can be measured safely; false (reported) when memory for it cannot be
-// had: the replay stops at its record.
-bool holdItem(std::vector<uint8_t>& item, uint32_t size) {
-  try {
-    item.resize(size_t(size) + 1);
-  } catch (const std::bad_alloc&) {
-    routineFailed("PlayBack");
-    return false;
-  }
-  item[size] = 0;
-  return true;
-}
-
-// The routine row last looked up: records come in runs of one routine.
-struct LastRoutine {
-  uint32_t code = 0;
-  const RoutineInfo* info = routineInfo(0);
-  const RoutineInfo* of(uint32_t c) {
-    if (c != code) {
-      code = c;
-      info = routineInfo(int32_t(c));
-    }
-    return info;
-  }
-};
-
-// The longest head of a record without data items: code, L, 8 cells and N.
-constexpr size_t kPlainHead = 8 + 4 * 8;
-// A PLOT record: code, L, x, y, the pen code and N.
-constexpr size_t kPlotRecord = 8 + 4 * 3;
-
-// Plays the records from pos on that carry no data items (most drawing
-// records), parsed where they lie in what has been read, while they end by
-// stop; the position after the last one played. It leaves every other record,
-// and one whose head is not all read yet, to PlayBack's full reading, which
-// refuses a record exactly when this would. Its state stays in locals, which
-// the replayed routines cannot reach. A routine that could not finish stops
-// the replay at its record: failed is set, and its start returned.
-[[gnu::noinline]] int64_t playPlainRecords(RecordReader& in, int64_t pos, int64_t stop,
-                                           LastRoutine& last, bool& failed) {
-  const uint32_t failures = routineFailures();
-  const uint8_t* const from = in.ready();
-  const uint8_t* p = from;
-  const uint8_t* const limit = from + in.readyBytes();
-  LastRoutine routine = last;
-  // Only the low 4 bytes of a cell are filled: a pointer's high half stays 0.
-  Cell cells[8] = {};
-  while (pos < stop && size_t(limit - p) >= kPlainHead) {
-    const RoutineInfo* info = routine.of(get32(p));
-    if (!info || info->itemCount != 0) break;
-    if (routine.code == kPlot) {
-      // A curve's pen-down PLOTs in a row go to the pen in one step.
-      float xy[2 * kPlotRun];
-      int32_t n = 0;
-      while (n < kPlotRun && size_t(limit - p) >= kPlotRecord &&
-             pos + int64_t(kPlotRecord) <= stop && get32(p) == kPlot && get16(p + 4) == 12 &&
-             get32(p + 14) == 2 && get16(p + 18) == 0) {
-        std::memcpy(xy + 2 * n, p + 6, 8);
-        p += kPlotRecord;
-        pos += int64_t(kPlotRecord);
-        ++n;
-      }
-      if (n > 0) {
-        replayPlotsDown(xy, n);
-        if (routineFailures() != failures) [[unlikely]] {
-          failed = true;
-          pos -= int64_t(kPlotRecord) * n;
-          break;
-        }
-        continue;
-      }
-    }
-    const uint32_t length = get16(p + 4);
-    const uint32_t cellCount = info->cells;  // read once: the cells' stores may alias it
-    if (length != 4u * cellCount || get16(p + 6 + length) != 0) break;
-    const int64_t after = pos + 8 + length;
-    if (after > stop) break;
-    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
-    p += 8 + length;
-    info->replay(cells);
-    if (routineFailures() != failures) [[unlikely]] {
-      failed = true;
-      break;
-    }
-    pos = after;
-  }
-  in.take(size_t(p - from));
-  last = routine;
-  return pos;
-}
-
 }  // namespace
 
 const std::string& recordingFolder() {
@@ -520,6 +306,17 @@ bool flushRecording(WindowRecord* r) {
   return !b || (follow(r, *b) && writeOut(r, *b));
 }
 
+// A replay that stopped short of the recording's end, or played it whole.
+void replayEnded(const WindowRecord* r, bool whole, Msg why) {
+  if (whole) {
+    state.cutReported.erase(r);
+  } else if (state.cutReported.insert(r).second) {
+    report(numbered(text(why), r->number));
+  }
+}
+
+const RegisteredState registered{{resetRecorder, nullptr, removeRecordingFolder}};
+
 }  // namespace zelk
 
 using namespace zelk;
@@ -573,124 +370,5 @@ ZELK_API void PlayEnd(WindowRecord* r) try {
   state.cutReported.erase(r);
 }
 ZELK_BOUNDARY()
-
-ZELK_API int32_t PlayBack(WindowRecord* r) try {
-  if (!r || !r->recording) return 0;
-  // A failed write is reported where it happens; the replay then plays what
-  // the file holds, and the end it reaches lies before the one it was asked for.
-  flushRecording(r);
-  FILE* f = r->recordFile;
-  if (!f) return 0;
-  Replaying replaying(r, f);
-  r->centreText = 0;  // as every recording starts; its JUSTIFYCENTER records follow
-  if (std::fseek(f, 0, SEEK_SET) != 0) {
-    replayEnded(r, r->recordEnd == 0, Msg::RecordingNotRead);
-    return 0;
-  }
-
-  const int32_t end = r->recordEnd;
-  const uint32_t failures = routineFailures();
-  RecordReader in(f);
-  BlockPlayer blocks(r, end);
-  std::vector<uint8_t> data[kMaxReplayItems];
-  LastRoutine last;
-  // The loop's own state stays in locals: the replayed routines cannot reach
-  // it, so it need not be read again after each of them. No replayed routine
-  // reads recordPos; it is set when the replay ends.
-  int64_t pos = 0;
-  int64_t nextBlock = blocks.next();  // changes only in arrive()
-  while (pos < end) {
-    if (pos >= nextBlock) {
-      const int32_t from = blocks.arrive(int32_t(pos));
-      nextBlock = blocks.next();
-      if (from != pos) {
-        in.moveTo(from);  // a block left out
-        pos = from;
-        continue;
-      }
-    }
-    bool failed = false;
-    const int64_t played =
-        playPlainRecords(in, pos, std::min<int64_t>(end, nextBlock), last, failed);
-    if (failed) {
-      pos = played;
-      break;
-    }
-    if (played != pos) {
-      pos = played;
-      continue;
-    }
-    // code and L, then the cells and N, parsed in place.
-    const uint8_t* head = in.peek(6);
-    if (!head) break;
-    const RoutineInfo* info = last.of(get32(head));
-    const uint32_t length = get16(head + 4);
-    if (!info) break;
-    const uint32_t cellCount = info->cells;
-    if (length != 4u * cellCount) break;
-    head = in.peek(8 + length);
-    if (!head) break;
-    const uint32_t items = get16(head + 6 + length);
-    if (items > uint32_t(kMaxReplayItems)) break;
-    int64_t after = pos + 8 + length;  // the record's end, item by item
-
-    Cell cells[8] = {};
-    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
-    in.take(8 + length);
-    if (items == 0 && info->itemCount == 0) {
-      // Most drawing records carry no data: nothing more to read or check.
-      if (after > end) break;
-      info->replay(cells);
-      if (routineFailures() != failures) [[unlikely]]
-        break;
-      pos = after;
-      continue;
-    }
-    bool good = true;
-    uint32_t filled = 0;  // the item rules whose pointer cell got its data
-    for (uint32_t k = 0; k < items && good; ++k) {
-      uint8_t itemHead[8];
-      good = in.read(itemHead, 4);
-      uint32_t offset = good ? get16(itemHead) : 0;
-      uint32_t size = good ? get16(itemHead + 2) : 0;
-      if (good && size == kLongItem) {
-        good = in.read(itemHead + 4, 4);
-        size = get32(itemHead + 4);
-        after += 4;
-      }
-      after += 4 + int64_t(size);
-      // Only a pointer cell of this routine takes an item, only one, and only
-      // with the length the recorder gave it: a second item for one cell
-      // would leave another holding the recorded pointer bits.
-      const ItemRule* rule = nullptr;
-      for (int j = 0; j < info->itemCount; ++j)
-        if (4u * info->items[j].cell == offset && !(filled & 1u << j)) {
-          rule = &info->items[j];
-          filled |= 1u << j;
-        }
-      good = good && rule && after <= end;
-      if (!good) break;
-      good = holdItem(data[k], size) && in.read(data[k].data(), size);
-      if (!good) break;
-      cells[rule->cell].p = data[k].data();
-      ItemSize expect = rule->size(cells);
-      good = good && size == expect.total;
-    }
-    // Every pointer cell must have got its data.
-    good =
-        good && items == info->itemCount && filled == (1u << info->itemCount) - 1 && after <= end;
-    if (!good) break;
-    info->replay(cells);
-    if (routineFailures() != failures) [[unlikely]]
-      break;
-    pos = after;
-  }
-  // Where the replay stopped: the end, or the start of the record refused or
-  // of the one whose routine could not finish (reported by the routine).
-  blocks.done(int32_t(pos));
-  if (routineFailures() == failures) replayEnded(r, pos >= end, Msg::RecordingDamaged);
-  return int32_t(pos);
-}
-ZELK_BOUNDARY(0)
 
 }  // extern "C"

@@ -22,10 +22,11 @@
 #include <string>
 #include <type_traits>
 
-#include "blocks.h"
-#include "routines.h"
-#include "windowrecord.h"
-#include "windows.h"
+#include "protocol/windowrecord.h"
+#include "recording/blocks.h"
+#include "recording/routines.h"
+#include "support/messages.h"
+#include "window/window_table.h"
 
 namespace zelk {
 
@@ -188,5 +189,8 @@ void removeRecordingFolder();
 void setRecordingFolderForTests(const std::string& folder);
 // Tests: forget which windows' recording failures were reported.
 void resetRecorder();
+// A replay that stopped short of the recording's end (reported once, with
+// why, until one plays whole), or played it whole.
+void replayEnded(const WindowRecord* r, bool whole, Msg why);
 
 }  // namespace zelk

@@ -2,13 +2,13 @@
 // and switching recording off and on.
 #include <algorithm>
 
-#include "boundary.h"
-#include "link.h"
-#include "messages.h"
-#include "numeric.h"
-#include "platform.h"
-#include "recorder.h"
-#include "textarg.h"
+#include "platform/platform.h"
+#include "recording/recorder.h"
+#include "support/boundary.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/numeric.h"
+#include "support/textarg.h"
 
 using namespace zelk;
 

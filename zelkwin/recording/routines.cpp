@@ -1,4 +1,4 @@
-#include "routines.h"
+#include "recording/routines.h"
 
 #include <array>
 #include <cstring>

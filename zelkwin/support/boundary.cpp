@@ -1,12 +1,13 @@
-#include "boundary.h"
+#include "support/boundary.h"
 
 #include <cxxabi.h>
 
 #include <cstdio>
 #include <new>
 
-#include "link.h"
-#include "messages.h"
+#include "support/library.h"
+#include "support/link.h"
+#include "support/messages.h"
 
 namespace zelk {
 namespace {
@@ -54,5 +55,7 @@ bool processIsEnding() {
 void resetBoundary() {
   state = BoundaryState{};
 }
+
+const RegisteredState registered{{resetBoundary}};
 
 }  // namespace zelk

@@ -1,33 +1,39 @@
-#include "library.h"
+#include "support/library.h"
 
-#include "boundary.h"
-#include "fonts.h"
-#include "link.h"
-#include "pens.h"
-#include "recorder.h"
-#include "surface/objects.h"
-#include "surface/surface.h"
-#include "windows.h"
+#include <vector>
 
 namespace zelk {
+namespace {
 
-void resetInteraction();  // interaction.cpp
+// Made on first use: modules register from their own static initialisers.
+std::vector<ModuleState>& modules() {
+  static std::vector<ModuleState> list;
+  return list;
+}
+
+}  // namespace
+
+RegisteredState::RegisteredState(ModuleState state) {
+  modules().push_back(state);
+}
 
 void emptyCaches() {
-  emptyFontCache();
-  emptyBrushCache();
+  for (const ModuleState& m : modules())
+    if (m.onLoad) m.onLoad();
 }
 
 void resetLibraryState() {
-  resetWindowTable();
-  resetShellLink();
-  resetPens();
-  resetFonts();
-  resetRecorder();
-  resetInteraction();
-  surface::resetObjects();
-  surface::resetNullSurface();
-  resetBoundary();
+  for (const ModuleState& m : modules()) m.reset();
+}
+
+void leaveModules() {
+  for (const ModuleState& m : modules()) {
+    if (!m.atEnd) continue;
+    try {
+      m.atEnd();
+    } catch (...) {  // the process ends all the same
+    }
+  }
 }
 
 }  // namespace zelk

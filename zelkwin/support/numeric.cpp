@@ -1,4 +1,4 @@
-#include "numeric.h"
+#include "support/numeric.h"
 
 namespace zelk {
 

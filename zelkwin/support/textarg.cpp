@@ -1,4 +1,4 @@
-#include "textarg.h"
+#include "support/textarg.h"
 
 #include <algorithm>
 #include <cstring>

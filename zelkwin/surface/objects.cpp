@@ -3,6 +3,7 @@
 // handles below the first counted one and are not in the table at all, so
 // neither deleteObject nor resetObjects can touch them.
 #include "surface/objects.h"
+#include "support/library.h"
 
 #include <algorithm>
 #include <mutex>
@@ -183,5 +184,7 @@ size_t liveObjectCount() {
 void resetObjects() {
   table().reset();
 }
+
+const RegisteredState registered{{resetObjects}};
 
 }  // namespace zelk::surface

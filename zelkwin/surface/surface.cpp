@@ -1,6 +1,7 @@
 // The base surface: the device-context state and nothing drawn. Backends call
 // these from their overrides so the state logic lives in one place.
 #include "surface/surface.h"
+#include "support/library.h"
 
 #include <cmath>
 #include <new>
@@ -204,5 +205,7 @@ void resetNullSurface() {
   s.~Surface();
   new (&s) Surface();
 }
+
+const RegisteredState registered{{resetNullSurface}};
 
 }  // namespace zelk::surface

@@ -18,9 +18,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform.h"
-#include "qt_platform.h"
-#include "window_request_event.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
+#include "protocol/window_request_event.h"
 
 namespace zelk {
 namespace {

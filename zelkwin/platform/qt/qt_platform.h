@@ -2,7 +2,7 @@
 // message boxes, waits and popups on Qt's widgets.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace zelk {
 

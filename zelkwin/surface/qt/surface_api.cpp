@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstring>
 
-#include "boundary.h"
+#include "support/boundary.h"
 #include "surface/qt/emf_surface.h"
 
 #include "surface/qt/painter_surface.h"

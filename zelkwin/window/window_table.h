@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "windowrecord.h"
+#include "protocol/windowrecord.h"
 
 namespace zelk {
 
@@ -20,8 +20,14 @@ inline WindowRecord* currentRecord() {
   return detail::currentWindowRecord;
 }
 void setCurrentRecord(WindowRecord* r);
+bool validWindowNumber(int32_t n);
 // The record of window n, or null (invalid, free or closed by the user).
 WindowRecord* windowRecord(int32_t n);
+// n valid: the table's entry.
+void setWindowRecord(int32_t n, WindowRecord* r);
+// Window n's record was freed by the shell before the client closed it.
+bool windowGone(int32_t n);
+void setWindowGone(int32_t n, bool gone);
 
 // MakeLink: every entry becomes free.
 void forgetAllWindows();

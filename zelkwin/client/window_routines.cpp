@@ -1,30 +1,17 @@
-// Plot windows and the window table.
-#include "windows.h"
-#include "boundary.h"
-
-#include <array>
+// The window routines: opening, ending, closing and switching plot windows.
 #include <string>
 
-#include "link.h"
-#include "messages.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "support/boundary.h"
+#include "support/link.h"
+#include "support/messages.h"
+#include "support/textarg.h"
 #include "surface/surface.h"
 #include "surface/surface_handle.h"
-#include "textarg.h"
+#include "window/window_table.h"
 
 namespace zelk {
 namespace {
-
-struct Table {
-  std::array<WindowRecord*, kWindowCount> records{};
-  // Windows whose record the shell has freed before the client closed them.
-  std::array<bool, kWindowCount> gone{};
-};
-Table table;
-
-bool validNumber(int32_t n) {
-  return n >= 0 && n < kWindowCount;
-}
 
 void reportGone(const char* routine, int32_t n) {
   report(std::string(routine) + numbered(text(Msg::WindowClosedByUser), n));
@@ -33,12 +20,12 @@ void reportGone(const char* routine, int32_t n) {
 // The record of an open window, or null after the report for a window the
 // user has closed; fatal for an invalid or free number.
 WindowRecord* openRecordOrFatal(int32_t n, const char* routine, Msg invalid) {
-  if (validNumber(n) && table.gone[size_t(n)]) {
+  if (windowGone(n)) {
     reportGone(routine, n);
     return nullptr;
   }
-  if (!validNumber(n) || !table.records[size_t(n)]) fatal(numbered(text(invalid), n));
-  return table.records[size_t(n)];
+  if (!windowRecord(n)) fatal(numbered(text(invalid), n));
+  return windowRecord(n);
 }
 
 // The live surface passes to the library at set-up; the drawing has ended, so
@@ -56,36 +43,13 @@ WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
     report(numbered(text(ended), n));
     return nullptr;
   }
-  if (detail::currentWindowRecord) callGraphHook(detail::currentWindowRecord->number, 1);
+  if (currentRecord()) callGraphHook(currentRecord()->number, 1);
   callGraphHook(n, 2);
-  detail::currentWindowRecord = r;
+  setCurrentRecord(r);
   return r;
 }
 
 }  // namespace
-
-namespace detail {
-WindowRecord* currentWindowRecord = nullptr;
-}
-
-void setCurrentRecord(WindowRecord* r) {
-  detail::currentWindowRecord = r;
-}
-
-WindowRecord* windowRecord(int32_t n) {
-  return validNumber(n) ? table.records[size_t(n)] : nullptr;
-}
-
-void forgetAllWindows() {
-  table.records.fill(nullptr);
-  table.gone.fill(false);
-}
-
-void resetWindowTable() {
-  table = Table{};
-  detail::currentWindowRecord = nullptr;
-}
-
 }  // namespace zelk
 
 using namespace zelk;
@@ -94,19 +58,19 @@ extern "C" {
 
 ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, float y,
                     float width, float height) try {
-  if (validNumber(n) && table.gone[size_t(n)]) {
+  if (windowGone(n)) {
     reportGone("PLOTS", n);
     return;
   }
-  if (!validNumber(n) || table.records[size_t(n)]) fatal(numbered(text(Msg::PlotsInvalid), n));
+  if (!validWindowNumber(n) || windowRecord(n)) fatal(numbered(text(Msg::PlotsInvalid), n));
   std::string name = clientText(title, titleLength);
   WindowRequest request{nullptr, n, name.c_str(), x, y, width, height};
   bool served = platform().sendWindowRequest(shellLink().shellWindow, 1,
                                              reinterpret_cast<intptr_t>(&request));
   if (!served || !request.record) fatal(numbered(text(Msg::PlotsNoShell), n));
   WindowRecord* r = request.record;
-  detail::currentWindowRecord = r;
-  table.records[size_t(n)] = r;
+  setCurrentRecord(r);
+  setWindowRecord(n, r);
   InitCrt(r);
   callGraphHook(n, 0);
   callGraphHook(n, 1);
@@ -127,12 +91,12 @@ ZELK_API void WENDPLOT(int32_t n) try {
   r->ended = 1;
   callGraphHook(n, 1);
   callWindowCallback(r, ZELK_WINDOW_ENDED, 0);
-  if (r != detail::currentWindowRecord) return;
+  if (r != currentRecord()) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
-    WindowRecord* other = table.records[size_t(m)];
+    WindowRecord* other = windowRecord(m);
     if (other && !other->ended) {
       callGraphHook(m, 2);
-      detail::currentWindowRecord = other;
+      setCurrentRecord(other);
       return;
     }
   }
@@ -140,22 +104,22 @@ ZELK_API void WENDPLOT(int32_t n) try {
 ZELK_BOUNDARY()
 
 ZELK_API void WCLOSE(int32_t n) try {
-  if (validNumber(n) && table.gone[size_t(n)]) {
-    table.gone[size_t(n)] = false;  // the shell has closed it already
+  if (windowGone(n)) {
+    setWindowGone(n, false);  // the shell has closed it already
     return;
   }
   WindowRecord* r = openRecordOrFatal(n, "WCLOSE", Msg::WcloseInvalid);
   if (!r->ended) WENDPLOT(n);
   // Off the table before the shell frees the record.
-  table.records[size_t(n)] = nullptr;
-  if (detail::currentWindowRecord == r) detail::currentWindowRecord = nullptr;
+  setWindowRecord(n, nullptr);
+  if (currentRecord() == r) setCurrentRecord(nullptr);
   platform().sendWindowRequest(shellLink().shellWindow, 0, n);
 }
 ZELK_BOUNDARY()
 
 ZELK_API void WISOPEN(int32_t n, int32_t* free) try {
   if (!free) return;
-  *free = validNumber(n) && !table.records[size_t(n)] && !table.gone[size_t(n)] ? 1 : 0;
+  *free = validWindowNumber(n) && !windowRecord(n) && !windowGone(n) ? 1 : 0;
 }
 ZELK_BOUNDARY()
 
@@ -188,7 +152,7 @@ ZELK_API void WGETACTIVEWINDOW(int32_t* n) try {
   ZelkWindowHandle active = platform().activeWindow();
   if (!active) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
-    WindowRecord* r = table.records[size_t(m)];
+    WindowRecord* r = windowRecord(m);
     if (r && r->hwnd == active) {
       *n = m;
       return;
@@ -198,18 +162,18 @@ ZELK_API void WGETACTIVEWINDOW(int32_t* n) try {
 ZELK_BOUNDARY()
 
 ZELK_API void WVIEWWHOLEPAGE(int32_t n) try {
-  if (validNumber(n) && table.gone[size_t(n)]) return reportGone("WVIEWWHOLEPAGE", n);
+  if (windowGone(n)) return reportGone("WVIEWWHOLEPAGE", n);
   WindowRecord* r = windowRecord(n);
   if (!r) return report(numbered(text(Msg::WviewInvalid), n));
   callWindowCallback(r, ZELK_WINDOW_WHOLE_PAGE, 0);
 }
 ZELK_BOUNDARY()
 
-ZELK_API WindowRecord* GetG(void) try { return detail::currentWindowRecord; }
+ZELK_API WindowRecord* GetG(void) try { return currentRecord(); }
 ZELK_BOUNDARY(nullptr)
 
 ZELK_API WindowRecord* SetG(WindowRecord* record) try {
-  if (record) detail::currentWindowRecord = record;
+  if (record) setCurrentRecord(record);
   return record;
 }
 ZELK_BOUNDARY(nullptr)
@@ -217,12 +181,12 @@ ZELK_BOUNDARY(nullptr)
 ZELK_API void RecordGone(WindowRecord* record) try {
   if (!record) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
-    if (table.records[size_t(m)] == record) {
-      table.records[size_t(m)] = nullptr;
-      table.gone[size_t(m)] = true;
+    if (windowRecord(m) == record) {
+      setWindowRecord(m, nullptr);
+      setWindowGone(m, true);
     }
   }
-  if (detail::currentWindowRecord == record) detail::currentWindowRecord = nullptr;
+  if (currentRecord() == record) setCurrentRecord(nullptr);
   if (!record->ended) releaseLiveSurface(record);
 }
 ZELK_BOUNDARY()

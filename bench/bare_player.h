@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#include "recording/record_format.h"
 
 namespace zelk::bench {
 
@@ -19,7 +22,6 @@ inline long playBare(FILE* f, long end, const BareHandler (&handlers)[128]) {
   constexpr size_t kBlock = 64 * 1024, kLongest = 4096;
   static const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlock + kLongest]);
   uint8_t* const b = buffer.get();
-  auto get16 = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; };
   std::fseek(f, 0, SEEK_SET);
   size_t have = 0, at = 0;
   long pos = 0, played = 0;
@@ -32,24 +34,21 @@ inline long playBare(FILE* f, long end, const BareHandler (&handlers)[128]) {
     }
     const uint8_t* p = b + at;
     const size_t left = have - at;
-    if (left < 8) break;
-    uint32_t code;
-    std::memcpy(&code, p, 4);
-    const uint32_t length = get16(p + 4);
-    if (code >= 128 || !handlers[code] || 8 + length > left) break;
-    const uint32_t items = get16(p + 6 + length);
-    size_t size = 8 + length;
+    const std::optional<record::Head> head = record::parseHead({p, left});
+    if (!head || head->code >= 128 || !handlers[head->code]) break;
+    size_t size = head->bytes;
     const uint8_t* item = nullptr;
     bool whole = true;
-    for (uint32_t k = 0; k < items && whole; ++k) {
-      whole = size + 4 <= left;
+    for (uint32_t k = 0; k < head->items && whole; ++k) {
+      const std::optional<record::ItemHead> h = record::parseItemHead({p + size, left - size});
+      whole = h.has_value();
       if (!whole) break;
-      item = p + size + 4;
-      size += 4 + get16(p + size + 2);
+      item = p + size + h->bytes;
+      size += h->bytes + h->size;
       whole = size <= left;
     }
     if (!whole) break;
-    handlers[code](p + 6, item);
+    handlers[head->code](p + record::kCellsAt, item);
     at += size;
     pos += long(size);
     ++played;

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "windowrecord.h"
+#include "protocol/windowrecord.h"
+#include "recording/record_format.h"
 
 namespace zelk::test {
 
@@ -30,26 +32,19 @@ struct RecordedCallData {
 inline std::vector<RecordedCallData> readRecording(const WindowRecord* r, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto u16 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8); };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   std::vector<RecordedCallData> calls;
-  size_t at = 0, end = std::min(b.size(), size_t(r->recordEnd));
-  while (at + 8 <= end) {
-    RecordedCallData c{int32_t(u32(at)), {}, {}};
-    uint32_t length = u16(at + 4);
-    for (uint32_t k = 0; k < length / 4; ++k) c.cells.push_back(u32(at + 6 + 4 * k));
-    at += 6 + length;
-    uint32_t items = u16(at);
-    at += 2;
-    for (uint32_t k = 0; k < items; ++k) {
-      uint32_t size = u16(at + 2);
-      at += 4;
-      if (size == 0xFFFF) {
-        size = u32(at);
-        at += 4;
-      }
-      c.items.emplace_back(reinterpret_cast<const char*>(&b[at]), size);
-      at += size;
+  const std::span<const uint8_t> all(b.data(), std::min(b.size(), size_t(r->recordEnd)));
+  size_t at = 0;
+  while (const auto head = record::parseHead(all.subspan(at))) {
+    RecordedCallData c{int32_t(head->code), {}, {}};
+    for (uint32_t k = 0; k < head->cells(); ++k) c.cells.push_back(head->cell(&all[at], k));
+    at += head->bytes;
+    for (uint32_t k = 0; k < head->items; ++k) {
+      const auto item = record::parseItemHead(all.subspan(at));
+      if (!item || all.size() - at - item->bytes < item->size) return calls;
+      at += item->bytes;
+      c.items.emplace_back(reinterpret_cast<const char*>(&all[at]), item->size);
+      at += item->size;
     }
     calls.push_back(c);
   }

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "fixture.h"
-#include "recording/routines.h"
+#include "recording/record_format.h"
 
 namespace zelk::test {
 namespace {

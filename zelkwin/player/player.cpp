@@ -1,13 +1,14 @@
 // The replay of a recording: PlayBack calls the recorded routines again, the
 // records that carry no data in runs, the pen-down PLOTs of a curve in one step.
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "client/pen_moves.h"
 #include "recording/blocks.h"
+#include "recording/record_format.h"
 #include "recording/recorder.h"
 #include "recording/routines.h"
 #include "support/boundary.h"
@@ -16,19 +17,14 @@
 namespace zelk {
 namespace {
 
-// The file's order is the machine's: numbers are read whole.
-static_assert(std::endian::native == std::endian::little);
-
-uint32_t get16(const uint8_t* p) {
-  uint16_t u;
-  std::memcpy(&u, p, 2);
-  return u;
-}
-uint32_t get32(const uint8_t* p) {
-  uint32_t u;
-  std::memcpy(&u, p, 4);
-  return u;
-}
+using record::get16;
+using record::get32;
+using record::headBytes;
+using record::itemCountAt;
+using record::kCellsAt;
+using record::kLengthAt;
+using record::kMaxCells;
+using record::kMaxItems;
 
 // The record while a replay runs: nothing is recorded; on every way out the
 // recording is as enabled again and its stream stands at the end.
@@ -96,8 +92,8 @@ class RecordReader {
     chunk_ = kFirstChunk;
   }
 
-  // The longest head: code, L, 255 cells and N.
-  static constexpr size_t kHead = 4 + 2 + 255 * 4 + 2;
+  // The longest head a recorded routine has.
+  static constexpr size_t kHead = record::kMaxHeadBytes;
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
@@ -160,10 +156,13 @@ struct LastRoutine {
   }
 };
 
-// The longest head of a record without data items: code, L, 8 cells and N.
-constexpr size_t kPlainHead = 8 + 4 * 8;
+// The longest head of a record without data items.
+constexpr size_t kPlainHead = record::kMaxHeadBytes;
 // A PLOT record: code, L, x, y, the pen code and N.
-constexpr size_t kPlotRecord = 8 + 4 * 3;
+constexpr uint32_t kPlotCells = routineRow(kPlot).cells;
+constexpr size_t kPlotRecord = headBytes(kPlotCells);
+constexpr uint32_t kPlotLength = record::kCellBytes * kPlotCells;
+static_assert(kPlotCells == 3 && routineRow(kPlot).itemCount == 0);
 
 // Plays the records from pos on that carry no data items (most drawing
 // records), parsed where they lie in what has been read, while they end by
@@ -180,7 +179,7 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
   const uint8_t* const limit = from + in.readyBytes();
   LastRoutine routine = last;
   // Only the low 4 bytes of a cell are filled: a pointer's high half stays 0.
-  Cell cells[8] = {};
+  Cell cells[kMaxCells] = {};
   while (pos < stop && size_t(limit - p) >= kPlainHead) {
     const RoutineInfo* info = routine.of(get32(p));
     if (!info || info->itemCount != 0) break;
@@ -189,9 +188,10 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
       float xy[2 * kPlotRun];
       int32_t n = 0;
       while (n < kPlotRun && size_t(limit - p) >= kPlotRecord &&
-             pos + int64_t(kPlotRecord) <= stop && get32(p) == kPlot && get16(p + 4) == 12 &&
-             get32(p + 14) == 2 && get16(p + 18) == 0) {
-        std::memcpy(xy + 2 * n, p + 6, 8);
+             pos + int64_t(kPlotRecord) <= stop && get32(p) == kPlot &&
+             get16(p + kLengthAt) == kPlotLength && get32(p + kCellsAt + 8) == 2 &&
+             get16(p + itemCountAt(kPlotLength)) == 0) {
+        std::memcpy(xy + 2 * n, p + kCellsAt, 8);
         p += kPlotRecord;
         pos += int64_t(kPlotRecord);
         ++n;
@@ -206,13 +206,14 @@ constexpr size_t kPlotRecord = 8 + 4 * 3;
         continue;
       }
     }
-    const uint32_t length = get16(p + 4);
+    const uint32_t length = get16(p + kLengthAt);
     const uint32_t cellCount = info->cells;  // read once: the cells' stores may alias it
-    if (length != 4u * cellCount || get16(p + 6 + length) != 0) break;
-    const int64_t after = pos + 8 + length;
+    if (length != record::kCellBytes * cellCount || get16(p + itemCountAt(length)) != 0) break;
+    const int64_t after = pos + headBytes(cellCount);
     if (after > stop) break;
-    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], p + 6 + 4 * i, 4);
-    p += 8 + length;
+    for (uint32_t i = 0; i < cellCount; ++i)
+      std::memcpy(&cells[i], p + kCellsAt + record::kCellBytes * i, record::kCellBytes);
+    p += headBytes(cellCount);
     info->replay(cells);
     if (routineFailures() != failures) [[unlikely]] {
       failed = true;
@@ -250,7 +251,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
   const uint32_t failures = routineFailures();
   RecordReader in(f);
   BlockPlayer blocks(r, end);
-  std::vector<uint8_t> data[kMaxReplayItems];
+  std::vector<uint8_t> data[kMaxItems];
   LastRoutine last;
   // The loop's own state stays in locals: the replayed routines cannot reach
   // it, so it need not be read again after each of them. No replayed routine
@@ -279,22 +280,22 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
       continue;
     }
     // code and L, then the cells and N, parsed in place.
-    const uint8_t* head = in.peek(6);
+    const uint8_t* head = in.peek(kCellsAt);
     if (!head) break;
     const RoutineInfo* info = last.of(get32(head));
-    const uint32_t length = get16(head + 4);
     if (!info) break;
     const uint32_t cellCount = info->cells;
-    if (length != 4u * cellCount) break;
-    head = in.peek(8 + length);
+    if (get16(head + kLengthAt) != record::kCellBytes * cellCount) break;
+    head = in.peek(headBytes(cellCount));
     if (!head) break;
-    const uint32_t items = get16(head + 6 + length);
-    if (items > uint32_t(kMaxReplayItems)) break;
-    int64_t after = pos + 8 + length;  // the record's end, item by item
+    const std::optional<record::Head> h = record::parseHead({head, size_t(headBytes(cellCount))});
+    if (!h || h->items > kMaxItems) break;
+    const uint32_t items = h->items;
+    int64_t after = pos + h->bytes;  // the record's end, item by item
 
-    Cell cells[8] = {};
-    for (uint32_t i = 0; i < cellCount; ++i) std::memcpy(&cells[i], head + 6 + 4 * i, 4);
-    in.take(8 + length);
+    Cell cells[kMaxCells] = {};
+    for (uint32_t i = 0; i < cellCount; ++i) cells[i].i = int32_t(h->cell(head, i));
+    in.take(h->bytes);
     if (items == 0 && info->itemCount == 0) {
       // Most drawing records carry no data: nothing more to read or check.
       if (after > end) break;
@@ -307,22 +308,23 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
     bool good = true;
     uint32_t filled = 0;  // the item rules whose pointer cell got its data
     for (uint32_t k = 0; k < items && good; ++k) {
-      uint8_t itemHead[8];
-      good = in.read(itemHead, 4);
-      uint32_t offset = good ? get16(itemHead) : 0;
-      uint32_t size = good ? get16(itemHead + 2) : 0;
-      if (good && size == kLongItem) {
-        good = in.read(itemHead + 4, 4);
-        size = get32(itemHead + 4);
-        after += 4;
+      uint8_t itemHead[record::kMaxItemHeadBytes];
+      good = in.read(itemHead, record::kItemHeadBytes);
+      std::optional<record::ItemHead> ih;
+      if (good) ih = record::parseItemHead({itemHead, record::kItemHeadBytes});
+      if (good && !ih) {
+        good = in.read(itemHead + record::kItemHeadBytes, record::kLongLengthBytes);
+        if (good) ih = record::parseItemHead(itemHead);
       }
-      after += 4 + int64_t(size);
+      const uint32_t offset = good ? ih->offset : 0;
+      const uint32_t size = good ? ih->size : 0;
+      after += good ? ih->bytes + int64_t(size) : record::kItemHeadBytes;
       // Only a pointer cell of this routine takes an item, only one, and only
       // with the length the recorder gave it: a second item for one cell
       // would leave another holding the recorded pointer bits.
       const ItemRule* rule = nullptr;
       for (int j = 0; j < info->itemCount; ++j)
-        if (4u * info->items[j].cell == offset && !(filled & 1u << j)) {
+        if (record::kCellBytes * info->items[j].cell == offset && !(filled & 1u << j)) {
           rule = &info->items[j];
           filled |= 1u << j;
         }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <climits>
 #include <cstdio>
@@ -55,19 +54,6 @@ WriteBuffer* detail::lastBuffer = nullptr;
 
 namespace {
 
-// The file's order is the machine's: cells are copied as their first 4
-// bytes, and numbers are stored whole.
-static_assert(std::endian::native == std::endian::little);
-
-void put16(uint8_t*& p, uint32_t v) {
-  const uint16_t u = uint16_t(v);
-  std::memcpy(p, &u, 2);
-  p += 2;
-}
-void put32(uint8_t*& p, uint32_t v) {
-  std::memcpy(p, &v, 4);
-  p += 4;
-}
 void reportOnce(const WindowRecord* r, Msg message) {
   if (!state.reported.insert(r).second) return;
   report(numbered(text(message), r->number));
@@ -166,34 +152,18 @@ bool follow(WindowRecord* r, WriteBuffer& b) {
   return true;
 }
 
-// A record's code, L, cells and N from p on; where they end.
-uint8_t* putHead(uint8_t* p, int32_t code, int32_t n, const Cell* cells, uint32_t items) {
-  put32(p, uint32_t(code));
-  put16(p, 4u * uint32_t(n));
-  // A cell's first 4 bytes: the number, or the low half of a pointer.
-  for (int i = 0; i < n; ++i, p += 4) std::memcpy(p, &cells[i], 4);
-  put16(p, items);
-  return p;
-}
-
 // The record's bytes in order, handed to put(data, n) piece by piece: the head
 // together with the first item's header, then each item's data from where its
 // pointer points, zero-padded to its length. False if put fails or an item's
 // pointer is null.
 template <class Put>
 bool emitRecord(const RoutineInfo& info, const Cell* cells, const ItemSize* sizes, Put&& put) {
-  // code, L, cells, N and an item header: at most 4+2+28+2+8 bytes.
-  uint8_t head[64];
-  uint8_t* p = putHead(head, info.code, info.cells, cells, uint32_t(info.itemCount));
+  // The head and an item's head.
+  uint8_t head[record::kMaxHeadBytes + record::kMaxItemHeadBytes];
+  uint8_t* p = record::emitHead(head, info.code, cells, info.cells, uint32_t(info.itemCount));
   static const uint8_t zeros[8] = {};
   for (int k = 0; k < info.itemCount; ++k) {
-    put16(p, 4u * info.items[k].cell);
-    if (sizes[k].total >= kLongItem) {
-      put16(p, kLongItem);
-      put32(p, uint32_t(sizes[k].total));
-    } else {
-      put16(p, uint32_t(sizes[k].total));
-    }
+    p = record::emitItemHead(p, info.items[k].cell, sizes[k].total);
     if (!put(head, size_t(p - head))) return false;
     p = head;
     const void* data = cells[info.items[k].cell].p;
@@ -249,11 +219,11 @@ void resetRecorder() {
 void writeRecord(WindowRecord* r, const RoutineInfo& info, const Cell* cells) {
   FILE* f = r->recordFile;
   if (!f) return;
-  ItemSize sizes[2];
-  uint64_t bytes = 8 + 4u * info.cells;
+  ItemSize sizes[record::kMaxItems];
+  uint64_t bytes = record::headBytes(info.cells);
   for (int k = 0; k < info.itemCount; ++k) {
     sizes[k] = info.items[k].size(cells);
-    bytes += 4 + (sizes[k].total >= kLongItem ? 4 : 0) + sizes[k].total;
+    bytes += record::itemBytes(sizes[k].total);
   }
   if (bytes > uint64_t(INT32_MAX - r->recordEnd)) {
     reportOnce(r, Msg::RecordingNotWritten);

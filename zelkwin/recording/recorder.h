@@ -1,15 +1,6 @@
-// The recorder and the player. A window's recording is a file of records,
-// little-endian, no header:
-//
-//   code     4 bytes   the routine (routines.h)
-//   L        2 bytes   4 x the argument count
-//   cells    L bytes   the arguments as received, 4 bytes each
-//   N        2 bytes   data items that follow (0 to 2)
-//   items    N x { offset 2 bytes, length D 2 bytes, D bytes of data }
-//
-// A data item longer than 65534 bytes has D = 0xFFFF followed by its real
-// length in 4 bytes, so point arrays of any length survive. The file lives in
-// a private folder of this process and is deleted with its window.
+// The recorder: the records of a window's drawing calls (their layout in
+// record_format.h), their buffer and file. The file lives in a private folder
+// of this process and is deleted with its window.
 #pragma once
 
 #include <cxxabi.h>
@@ -24,14 +15,12 @@
 
 #include "protocol/windowrecord.h"
 #include "recording/blocks.h"
+#include "recording/record_format.h"
 #include "recording/routines.h"
 #include "support/messages.h"
 #include "window/window_table.h"
 
 namespace zelk {
-
-constexpr uint16_t kLongItem = 0xFFFF;
-constexpr int32_t kMaxReplayItems = 20;
 
 // Writes one record for the call if recording is in force and the call is
 // not nested in another recorded routine. Records gather in the recorder's
@@ -67,23 +56,16 @@ extern WriteBuffer* lastBuffer;
 // Inline, so a recorded call of n cells known when compiled stores its
 // record in a few moves.
 inline bool bufferPlainRecord(WindowRecord* r, int32_t code, const uint32_t* words, uint32_t n) {
-  static_assert(std::endian::native == std::endian::little, "the file's order is the machine's");
   if (r != lastRecord) return false;
   WriteBuffer& b = *lastBuffer;
   // Read before the byte stores, which may alias anything.
   const int32_t end = r->recordEnd;
   FILE* const f = r->recordFile;
-  const uint32_t bytes = 8 + 4 * n, used = b.used;
+  const uint32_t bytes = record::headBytes(n), used = b.used;
   if (!f || b.file != f || int64_t(b.start) + used != end || bytes > kWriteBuffer - used ||
       bytes > uint32_t(INT32_MAX - end))
     return false;
-  uint8_t* p = b.data.get() + used;
-  const uint32_t head = uint32_t(code);
-  const uint16_t length = uint16_t(4 * n), items = 0;
-  std::memcpy(p, &head, 4);
-  std::memcpy(p + 4, &length, 2);
-  std::memcpy(p + 6, words, 4 * n);
-  std::memcpy(p + 6 + 4 * n, &items, 2);
+  record::emitHead(b.data.get() + used, code, words, n, 0);
   b.used = used + bytes;
   r->recordEnd = end + int32_t(bytes);
   r->recordPos += int32_t(bytes);

@@ -169,17 +169,4 @@ constexpr const RoutineInfo& routineRow(Code code) {
   throw "a recorded routine has a row in kRoutines";
 }
 
-// The most points a FILL or ANPOLYGON record holds: code, L, three cells, N
-// and two items of 4 x n bytes with their long headers stay within 2^31 - 1
-// bytes. A larger count is refused before anything is allocated for it.
-constexpr int32_t kMaxRecordedPoints = (INT32_MAX - (4 + 2 + 12 + 2 + 2 * 8)) / 8;
-static_assert(kMaxRecordedPoints == 268435451);
-// The longest SYMBOL text a record holds: six cells and one long item of
-// c + 1 bytes.
-constexpr int32_t kMaxRecordedCharacters = INT32_MAX - (4 + 2 + 24 + 2 + 8 + 1);
-static_assert(kMaxRecordedCharacters == 2147483606);
-
-// The row of a recorded routine, or null for a code that is not recorded.
-const RoutineInfo* routineInfo(int32_t code);
-
 }  // namespace zelk

@@ -21,6 +21,7 @@
 #include "bare_player.h"
 #include "harness.h"
 #include "protocol/windowrecord.h"
+#include "recording/record_format.h"
 #include "recording/recorder.h"
 #include "recording/routines.h"
 #include "support/library.h"
@@ -84,17 +85,20 @@ struct BareFile {
 };
 
 std::vector<uint8_t> offsetRecord() {
-  uint8_t b[24] = {uint8_t(kOffset), 0, 0, 0, 16, 0};
+  uint8_t b[record::kMaxHeadBytes];
   const float v[4] = {1, 2, 3, 4};
-  std::memcpy(b + 6, v, sizeof v);
-  return {b, b + sizeof b};
+  uint8_t* end = record::emitHead(b, kOffset, v, 4, 0);
+  return {b, end};
 }
 
 std::vector<uint8_t> faceRecord() {
-  uint8_t b[27] = {0, 0, 0, 0, 8, 0, 0,   0,   0,   0,   7,   0,   0,  0,
-                   1, 0, 0, 0, 7, 0, 'C', 'o', 'u', 'r', 'i', 'e', 'r'};
-  b[0] = uint8_t(kSetFont);
-  return {b, b + sizeof b};
+  static const char face[] = "Courier";
+  uint8_t b[record::kMaxHeadBytes + record::kMaxItemHeadBytes];
+  const uint32_t cells[2] = {0, 7};
+  uint8_t* end = record::emitItemHead(record::emitHead(b, kSetFont, cells, 2, 1), 0, 7);
+  std::vector<uint8_t> bytes(b, end);
+  bytes.insert(bytes.end(), face, face + 7);
+  return bytes;
 }
 
 // The bare player (bare_player.h): the file read in 64 KiB blocks, each

@@ -131,7 +131,7 @@ inline uint8_t* emitHead(uint8_t* p, int32_t code, const C* cells, uint32_t n, u
   put32(p, uint32_t(code));
   put16(p, kCellBytes * n);
   if constexpr (sizeof(C) == kCellBytes) {
-    std::memcpy(p, cells, kCellBytes * n);
+    if (n) std::memcpy(p, cells, kCellBytes * n);  // a routine without cells passes no array
     p += kCellBytes * n;
   } else {
     for (uint32_t i = 0; i < n; ++i, p += kCellBytes) std::memcpy(p, &cells[i], kCellBytes);

@@ -50,6 +50,7 @@ class NullPlotter final : public zelk::graph::Plotter {
   void symbol(float, float, float, const char*, float, int32_t) override {}
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
+  void fill(const float*, const float*, int32_t) override {}
   long plots = 0;
 };
 
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
       return Case{.name = size + "CONTOUR NSMTH " + std::to_string(smoothing),
                   .prepare =
                       [&] {
-                        zelk::graph::resetLibrary();
+                        zelk::graph::library().reset();
                         zelk::graph::setPlotter(&sink);
                       },
                   .run = [at = &g, smoothing] { contour(*at, smoothing, false); }};
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
         .prepare =
             [&] {
               zelk::graph::setPlotter(nullptr);
-              zelk::graph::resetLibrary();
+              zelk::graph::library().reset();
               w.rewind();
             },
         .run =

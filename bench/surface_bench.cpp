@@ -48,6 +48,7 @@ class Capture final : public zelk::graph::Plotter {
   void symbol(float, float, float, const char*, float, int32_t) override {}
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
+  void fill(const float*, const float*, int32_t) override {}
   std::vector<QLineF> lines;
   QPointF at;
 };
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const std::vector<float> z = field();
 
-  zelk::graph::resetLibrary();
+  zelk::graph::library().reset();
   Capture capture;
   zelk::graph::setPlotter(&capture);
   surface(z);
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   using namespace zelk::bench;
   Window w;
   WMARKTOCLEAR(0);
-  zelk::graph::resetLibrary();
+  zelk::graph::library().reset();
   QImage floor(1280, 960, QImage::Format_RGB32);
   const double ppc = 1280.0 / 28;
   Bench bench{.title = "SURFACE " + std::to_string(kN) + " x " + std::to_string(kN) +

@@ -53,7 +53,7 @@ typedef int32_t (*ZelkOpenFileCallback)(char* buffer, int32_t size, const char* 
 typedef int32_t (*ZelkMessageCallback)(const char* text);
 /* Returns code for a code it does not know; other results carry nothing. */
 typedef int32_t (*ZelkWindowCallback)(WindowRecord* record, int32_t code, intptr_t argument);
-/* The graph library's window hook: code 0 reset, 1 save, 2 restore. */
+/* The graph library's window hook, called with a ZELK_GRAPH_* code. */
 typedef void (*ZelkGraphHook)(int32_t window, int32_t code);
 
 /* The length of a text that reads to its zero. */
@@ -101,6 +101,10 @@ enum {
   ZELK_WINDOW_HELP_FILE = 4,
   ZELK_WINDOW_HELP_ITEM = 6
 };
+
+/* ZelkGraphHook codes: a new window's defaults, save the window's state,
+ * restore it. */
+enum { ZELK_GRAPH_RESET = 0, ZELK_GRAPH_SAVE = 1, ZELK_GRAPH_RESTORE = 2 };
 
 /* The window request, sent to the shell window given to MakeLink: first
  * parameter 1 with a WindowRequest address creates a window, 0 with a

@@ -94,13 +94,13 @@ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_
   const AxisFrame fr{{x, y, z},
                      st.scale3dX,
                      st.scale3dY,
-                     lib.scale3dZ,
+                     lib.view3d.scaleZ,
                      exactAngle(angle),
-                     exactAngle(lib.textBeta),
-                     exactAngle(lib.textGamma)};
+                     exactAngle(lib.view3d.textBeta),
+                     exactAngle(lib.view3d.textGamma)};
   const auto k = directionFactor(fr);
   if (!k) return 0;
-  const float entryHeight = lib.height3d;
+  const float entryHeight = lib.heights.current;
 
   const int32_t n = label ? int32_t(std::min<int64_t>(std::llabs(int64_t(count)), kLabelField)) : 0;
   const float side = count >= 0 ? 1.0f : -1.0f;
@@ -124,7 +124,7 @@ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_
 
   auto page = [](Point3 p) { return project(p.x, p.y, p.z); };
   auto write = [&](Point3 p, float h, float value, int32_t decimals) {
-    lib.height3d = p.z;
+    lib.heights.current = p.z;
     const Point at = page(p);
     calls::number(at.x, at.y, h, value, angle, decimals);
   };
@@ -154,13 +154,13 @@ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_
   }
   const Point3 title = fr.at(fr.o, len / 2 - (wl + wx + we) / 2, (dn + hl) * 1.3f * side - hl / 2);
   if (n > 0) {
-    lib.height3d = title.z;
+    lib.heights.current = title.z;
     const Point at = page(title);
     calls::symbol(at.x, at.y, hl, label, angle, n);
   }
   if (factor) {
     const Point3 f3 = fr.at(title, wl, 0);
-    lib.height3d = f3.z;
+    lib.heights.current = f3.z;
     const Point at = page(f3);
     calls::symbol(at.x, at.y, hl, kFactor, angle, 4);
     write(fr.at(title, wl + wx, 0.8f * hl), st.exponentHeight, float(E), -1);
@@ -180,7 +180,7 @@ ZELKGRPH_API int32_t AXIS3D(float x, float y, float z, const char* label, int32_
     p = fr.at(p, t, 0);
   }
   plot(fr.at(fr.o, len, 0), 2);
-  lib.height3d = entryHeight;
+  lib.heights.current = entryHeight;
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)

@@ -18,9 +18,9 @@ void routineFailed() {
   // Nothing the failed call left half done is trusted by the next one: the
   // stroke the buffered plotter holds, IOSIDE's line and its crossings.
   Library& lib = library();
-  lib.segments.pendingPen = kNothingPending;
-  lib.polygonX = std::numeric_limits<float>::quiet_NaN();
-  lib.polygonCrossings.clear();
+  lib.strokes.segments.pendingPen = kNothingPending;
+  lib.polygon.x = std::numeric_limits<float>::quiet_NaN();
+  lib.polygon.crossings.clear();
 }
 
 }  // namespace zelk::graph

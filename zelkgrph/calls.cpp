@@ -34,6 +34,7 @@ class DevicePlotter final : public Plotter {
   }
   void newPen(int32_t pen) override { NEWPEN(pen); }
   void style(float width, float style, float unused) override { STYLE(width, style, unused); }
+  void fill(const float* x, const float* y, int32_t n) override { FILL(x, y, n); }
 };
 
 DevicePlotter device;

@@ -18,7 +18,7 @@ inline bool onPage(float x, float y) {
 }
 
 inline void plot(float x, float y, int32_t pen) {
-  bool& lost = library().penLost;
+  bool& lost = library().strokes.penLost;
   if (!onPage(x, y)) {
     lost = true;
     return;
@@ -46,6 +46,14 @@ inline float textWidth(float height, const char* text, int32_t count) {
 }
 inline void symbol(float x, float y, float height, const char* text, float angle, int32_t count) {
   if (onPage(x, y)) plotter().symbol(x, y, height, text, angle, count);
+}
+// A polygon with fewer than three points or a point that is not finite
+// covers nothing and is left out.
+inline void fill(const float* x, const float* y, int32_t n) {
+  if (n < 3) return;
+  for (int32_t i = 0; i < n; ++i)
+    if (!onPage(x[i], y[i])) return;
+  plotter().fill(x, y, n);
 }
 // The pen becomes the current pen.
 void newPen(int32_t pen);

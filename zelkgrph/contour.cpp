@@ -101,7 +101,8 @@ struct Drawer final : LineSink {
     const bool threeD = lib.state.mode3d != 0;
     float angle = std::atan2(dy, dx) / 0.017453292f;
     if (threeD) {
-      const Point a = project(p[k].x, p[k].y, lib.height3d), b = project(q.x, q.y, lib.height3d);
+      const Point a = project(p[k].x, p[k].y, lib.heights.current),
+                  b = project(q.x, q.y, lib.heights.current);
       angle = std::atan2(b.y - a.y, b.x - a.x) / 0.017453292f;
     }
     if (angle < 0) angle += 360;
@@ -115,7 +116,7 @@ struct Drawer final : LineSink {
     }
     const int32_t nd = levels.decimals[level];
     // In 3-D the text starts where its anchor is projected.
-    const Point page = threeD ? project(start.x, start.y, lib.height3d) : start;
+    const Point page = threeD ? project(start.x, start.y, lib.heights.current) : start;
     calls::style(1);
     calls::number(page.x, page.y, textHeight, value, angle, nd >= 0 ? nd : -1);
     applyPenCode(pen);
@@ -216,7 +217,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
   if (!(range > 0) || !std::isfinite(range)) return;
   const float eps = 0.0002f * range;
   Library& lib = library();
-  if (lib.state.mode3d >= 1) lib.height3d = lib.baseHeight3d;
+  if (lib.state.mode3d >= 1) lib.heights.current = lib.heights.base;
 
   Drawer draw(g, at, levels, w.arc, w.curve);
   draw.smoothing = std::clamp(smoothing, 0, kMaxPieces);
@@ -227,7 +228,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
     draw.value = c;
     draw.pen = levels.pens[l];
     applyPenCode(draw.pen);
-    if (lib.state.mode3d >= 2) lib.height3d = c;
+    if (lib.state.mode3d >= 2) lib.heights.current = c;
     const bool flat = lib.state.mode3d == 0;
     const float f = lib.state.scale3dY;
     draw.labelHeight = flat ? height : height * f;
@@ -239,7 +240,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
     draw.gap = 1.3f * calls::textWidth(draw.labelHeight, text.data(), int32_t(text.size()));
     t.traceLevel(c, eps, draw);
   }
-  lib.height3d = lib.baseHeight3d;
+  lib.heights.current = lib.heights.base;
 }
 
 }  // namespace zelk::graph

@@ -25,7 +25,8 @@ namespace {
 
 Point projected(float x, float y) {
   Library& lib = library();
-  if (lib.state.mode3d && lib.projection) return lib.projection(x, y, lib.height3d);
+  if (lib.state.mode3d && lib.view3d.projection)
+    return lib.view3d.projection(x, y, lib.heights.current);
   return {x, y};
 }
 
@@ -51,7 +52,7 @@ void passThroughPlot(float x, float y, int32_t pen, int32_t code) {
   Library& lib = library();
   if (pen == 3) {
     moveOrDraw(x, y, 3);
-    if (lib.state.mode3d) lib.last3d = {x, y};
+    if (lib.state.mode3d) lib.heights.last = {x, y};
   } else if (pen == 2) {
     if (code >= 0)
       moveOrDraw(x, y, 2);
@@ -65,10 +66,10 @@ void dashTo(float x, float y, int32_t pen) {
   GraphState& s = lib.state;
   if (pen == 3) {
     moveOrDraw(x, y, 3);
-    lib.last3d = {x, y};
+    lib.heights.last = {x, y};
     return;
   }
-  Point p0 = lib.last3d;
+  Point p0 = lib.heights.last;
   if (!s.mode3d) {
     calls::Position at = calls::where();
     p0 = {at.x, at.y};
@@ -76,7 +77,7 @@ void dashTo(float x, float y, int32_t pen) {
   double dx = double(x) - p0.x, dy = double(y) - p0.y;
   double length2 = dx * dx + dy * dy;
   if (!std::isfinite(length2)) return;  // nothing can be drawn towards it
-  lib.last3d = {x, y};
+  lib.heights.last = {x, y};
   if (length2 == 0) return;
   double length = std::sqrt(length2);
   double dash = s.dash, gap = s.gap, period = s.period, cycle = dash + gap;
@@ -117,9 +118,9 @@ void dashTo(float x, float y, int32_t pen) {
 
 void bufferedPlot(float x, float y, int32_t pen) {
   Library& lib = library();
-  SegmentBuffer& b = lib.segments;
+  SegmentBuffer& b = lib.strokes.segments;
   auto flush = [&] {
-    if (lib.surfaceLevelCount > 0 || lib.firstSurfaceColour != -1) calls::newPen(b.pendingPen);
+    if (lib.surface.levelCount > 0 || lib.surface.firstColour != -1) calls::newPen(b.pendingPen);
     calls::plot(b.start.x, b.start.y, 3);
     calls::plot(b.end.x, b.end.y, 2);
     b.pendingPen = kNothingPending;

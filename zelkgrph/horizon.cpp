@@ -47,7 +47,7 @@ void fitRaster(float width, float height) {
   Library& lib = library();
   const GraphState& s = lib.state;
   const float q = float(s.meshQuality > 0 ? s.meshQuality : 1);
-  Raster& r = lib.raster;
+  Raster& r = lib.surface.raster;
   r.cx = s.maskResolutionX / q;
   r.cy = s.maskResolutionY / q;
   r.columns = rasterCount(width, s.maskResolutionX, s.meshQuality);
@@ -57,19 +57,20 @@ void fitRaster(float width, float height) {
 
 RasterCell rasterCellOf(Point page) {
   const Library& lib = library();
-  return {cellIndex((page.x - lib.view.offsetX) * lib.raster.cx + 0.5f),
-          cellIndex((page.y - lib.view.offsetY) * lib.raster.cy + 0.5f)};
+  return {cellIndex((page.x - lib.view3d.view.offsetX) * lib.surface.raster.cx + 0.5f),
+          cellIndex((page.y - lib.view3d.view.offsetY) * lib.surface.raster.cy + 0.5f)};
 }
 
 RasterCell clampedRasterCell(Point page) {
   RasterCell c = rasterCellOf(page);
-  return {clampTo(c.column, library().raster.columns), clampTo(c.row, library().raster.rows)};
+  return {clampTo(c.column, library().surface.raster.columns),
+          clampTo(c.row, library().surface.raster.rows)};
 }
 
 Point rasterPoint(int32_t column, int32_t row) {
   const Library& lib = library();
-  return {lib.view.offsetX + float(column) / lib.raster.cx,
-          lib.view.offsetY + float(row) / lib.raster.cy};
+  return {lib.view3d.view.offsetX + float(column) / lib.surface.raster.cx,
+          lib.view3d.view.offsetY + float(row) / lib.surface.raster.cy};
 }
 
 int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
@@ -80,15 +81,15 @@ int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
 
 std::optional<int32_t> levelPen(float z) {
   const Library& lib = library();
-  const int32_t n = lib.surfaceLevelCount;
+  const int32_t n = lib.surface.levelCount;
   if (n <= 0) return std::nullopt;
   for (int32_t k = std::min(n, kMaxSurfaceLevels) - 1; k >= 0; --k)
-    if (lib.surfaceLevels[size_t(k)] <= z) return lib.surfaceLevelPens[size_t(k)];
+    if (lib.surface.levels[size_t(k)] <= z) return lib.surface.levelPens[size_t(k)];
   return kNothingPending;
 }
 
 void rasterPlot(int32_t column, int32_t row, int32_t pen) {
-  if (!library().raster.enabled) return;
+  if (!library().surface.raster.enabled) return;
   const Point p = rasterPoint(column, row);
   bufferedPlot(p.x, p.y, pen);
 }
@@ -132,10 +133,10 @@ extern "C" {
 ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, float z2,
                             const int32_t* ihor, int32_t) try {
   Library& lib = library();
-  lib.segments.pendingPen = kNothingPending;
-  lib.segments.requestedPen = 0;
-  const int32_t nc = lib.raster.columns;
-  if (z1 >= kFar || z2 >= kFar || !ihor || nc < 1 || lib.raster.rows < 1) return 0;
+  lib.strokes.segments.pendingPen = kNothingPending;
+  lib.strokes.segments.requestedPen = 0;
+  const int32_t nc = lib.surface.raster.columns;
+  if (z1 >= kFar || z2 >= kFar || !ihor || nc < 1 || lib.surface.raster.rows < 1) return 0;
   const Horizons hor(const_cast<int32_t*>(ihor), nc);
   const RasterCell a = clampedRasterCell(project(x1, y1, z1));
   const RasterCell b = clampedRasterCell(project(x2, y2, z2));
@@ -159,7 +160,7 @@ ZELKGRPH_API int32_t LINE3D(float x1, float y1, float z1, float x2, float y2, fl
       rho = b.row;
     }
     z = k == n ? z2 : z + zStep;
-    if (auto pen = levelPen(z)) lib.segments.requestedPen = *pen;
+    if (auto pen = levelPen(z)) lib.strokes.segments.requestedPen = *pen;
 
     const int32_t U = hor.upper(c), L = hor.lower(c);
     const int32_t left = sigma ? c - sigma : c;
@@ -177,7 +178,7 @@ ZELKGRPH_BOUNDARY(0)
 ZELKGRPH_API int32_t CANSEE3D(float x, float y, float z, const int32_t* ihor, int32_t* see,
                               int32_t* colour) try {
   int32_t s = -2, c = -2;
-  const Raster& r = library().raster;
+  const Raster& r = library().surface.raster;
   if (z < kFar && ihor) {
     const RasterCell at = rasterCellOf(project(x, y, z));
     if (at.column >= 1 && at.column <= r.columns && at.row >= 1 && at.row <= r.rows) {

@@ -66,7 +66,7 @@ void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, 
       ++counter;
     } else if (counter == r) {
       if (shown)
-        calls::symbol(u, v, library().lineSymbolHeight, &mark, library().lineSymbolAngle,
+        calls::symbol(u, v, library().lineSymbols.height, &mark, library().lineSymbols.angle,
                       symbolCode);
       counter = 1;
     } else {

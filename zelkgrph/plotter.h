@@ -22,6 +22,9 @@ class Plotter {
                       int32_t count) = 0;
   virtual void newPen(int32_t pen) = 0;
   virtual void style(float width, float style, float unused) = 0;
+  // The polygon of n points filled with the fill pattern and colour the
+  // caller has set.
+  virtual void fill(const float* x, const float* y, int32_t n) = 0;
 };
 
 // The plotter in use: the plot device library unless a test set another.
@@ -29,7 +32,8 @@ Plotter& plotter();
 // nullptr puts the plot device library back.
 void setPlotter(Plotter* p);
 
-// Registers hook with the plot device library as its window hook.
+// Registers hook with the plot device library as its window hook, called
+// with the ZELK_GRAPH_* codes.
 void attachWindowHook(void (*hook)(int32_t window, int32_t code));
 
 }  // namespace zelk::graph

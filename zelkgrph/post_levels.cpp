@@ -232,12 +232,12 @@ ZELKGRPH_API int32_t IOSIDE(float xp, float yp, const float* xpoly, const float*
     return 0;
   }
   Library& lib = library();
-  if (*inside == 999 || !(xp == lib.polygonX)) {
-    lib.polygonX = xp;
-    polygonCrossings(xp, xpoly, ypoly, npoly, lib.polygonCrossings);
+  if (*inside == 999 || !(xp == lib.polygon.x)) {
+    lib.polygon.x = xp;
+    polygonCrossings(xp, xpoly, ypoly, npoly, lib.polygon.crossings);
   }
   int32_t in = 0;
-  for (float y : lib.polygonCrossings)
+  for (float y : lib.polygon.crossings)
     if (y < yp) in = 1 - in;
   *inside = in;
   return 0;

@@ -2,6 +2,7 @@
 
 #include "plotter.h"
 #include "view3d.h"
+#include "zelkwin.h"
 
 namespace zelk::graph {
 namespace {
@@ -11,13 +12,40 @@ bool validWindow(int32_t window) {
 }
 }  // namespace
 
+void Strokes::reset() {
+  *this = Strokes{};
+}
+void LineSymbols::reset() {
+  *this = LineSymbols{};
+}
+void Heights3d::reset() {
+  *this = Heights3d{};
+}
+void View3dState::reset() {
+  *this = View3dState{};
+  view = plainView();
+  projection = projectAtHeight;
+}
+void SurfaceState::reset() {
+  *this = SurfaceState{};
+}
+void PolygonTest::reset() {
+  *this = PolygonTest{};
+}
+
 void Library::reset() {
+  for (auto& record : saved) record.reset();
+  strokes.reset();
+  view3d.reset();
+  surface.reset();
+  polygon.reset();
+  resetWindow();
+}
+
+void Library::resetWindow() {
   state = GraphState{};
-  height3d = baseHeight3d = kNoHeight;
-  last3d = Point{};
-  contourWork[0] = contourWork[1] = 0;
-  lineSymbolHeight = 0.1389f * kInch;
-  lineSymbolAngle = 0;
+  heights.reset();
+  lineSymbols.reset();
 }
 
 void Library::save(int32_t window) {
@@ -37,33 +65,15 @@ Library& library() {
   return lib;
 }
 
-void resetLibrary() {
-  for (auto& record : lib.saved) record.reset();
-  lib.surfaceLevelCount = 0;
-  lib.firstSurfaceColour = lib.underSidePen = lib.boxPen = lib.skirtPen = -1;
-  lib.surfaceLevels.fill(0);
-  lib.surfaceLevelPens.fill(0);
-  lib.segments = SegmentBuffer{};
-  lib.penLost = false;
-  lib.raster = Raster{};
-  lib.surfaceBaseHeight = kNoHeight;
-  lib.scale3dZ = lib.textBeta = lib.textGamma = 0;
-  lib.polygonX = std::numeric_limits<float>::quiet_NaN();
-  lib.polygonCrossings.clear();
-  setPlainView();
-  lib.projection = projectAtHeight;
-  lib.reset();
-}
-
 void windowHook(int32_t window, int32_t code) {
   switch (code) {
-    case 0:
-      lib.reset();
+    case ZELK_GRAPH_RESET:
+      lib.resetWindow();
       break;
-    case 1:
+    case ZELK_GRAPH_SAVE:
       lib.save(window);
       break;
-    case 2:
+    case ZELK_GRAPH_RESTORE:
       lib.restore(window);
       break;
     default:
@@ -72,7 +82,7 @@ void windowHook(int32_t window, int32_t code) {
 }
 
 void attachLibrary() {
-  resetLibrary();
+  lib.reset();
   attachWindowHook(windowHook);
 }
 

@@ -1,6 +1,7 @@
 // The graph library's state: the current GraphState, a saved copy per plot
-// window, and the values shared by all windows. One object, reset at load
-// and by the plot device library's window hook.
+// window, and the values shared by all windows, one struct per concern with
+// its reset. One object, reset at load and by the plot device library's
+// window hook.
 #pragma once
 
 #include <array>
@@ -75,57 +76,87 @@ struct Raster {
 // The level colour table of the surfaces: pen of each level.
 constexpr int32_t kMaxSurfaceLevels = 100;
 
+// The pending stroke of the buffered plotter and the dashes. Reset at load.
+struct Strokes {
+  SegmentBuffer segments;
+  // A point that was not finite was left out since the last one drawn.
+  bool penLost = false;
+  void reset();
+};
+
+// The symbols LINE draws at its points. Reset with the state.
+struct LineSymbols {
+  float height = 0.1389f * kInch;  // 0.352806
+  float angle = 0;
+  void reset();
+};
+
+// The heights 3-D drawing is done at and the last 3-D point. Reset with the
+// state.
+struct Heights3d {
+  float current = kNoHeight, base = kNoHeight;
+  Point last;
+  void reset();
+};
+
+// The 3-D view, library-wide and kept through the resets of the state; the
+// plain view when the library loads.
+struct View3dState {
+  View3d view;
+  Projection projection = nullptr;
+  float scaleZ = 0;
+  float textBeta = 0, textGamma = 0;
+  void reset();
+};
+
+// Surface colouring: in use when the level table has an entry or the first
+// surface colour is set; and the hidden-line raster. Reset at load only.
+struct SurfaceState {
+  int32_t levelCount = 0;
+  std::array<float, kMaxSurfaceLevels> levels{};
+  std::array<int32_t, kMaxSurfaceLevels> levelPens{};
+  int32_t firstColour = -1;  // the upper-side pen of SURFCOL
+  // SURFCOL's other pens; -1: the current pen stays selected.
+  int32_t underSidePen = -1, boxPen = -1, skirtPen = -1;
+  Raster raster;
+  float baseHeight = kNoHeight;
+  void reset();
+};
+
+// IOSIDE's vertical line and its crossings with the polygon; none at load.
+struct PolygonTest {
+  float x = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> crossings;
+  void reset();
+};
+
 struct Library {
   GraphState state;
   std::array<std::unique_ptr<GraphState>, kWindowCount> saved;
 
-  // Shared by all windows, set by the reset.
-  float height3d = kNoHeight, baseHeight3d = kNoHeight;
-  Point last3d;
-  float contourWork[2] = {0, 0};
-  float lineSymbolHeight = 0.1389f * kInch;  // 0.352806
-  float lineSymbolAngle = 0;
-
-  // Surface colouring: in use when the level table has an entry or the first
-  // surface colour is set. Cleared at load only.
-  int32_t surfaceLevelCount = 0;
-  std::array<float, kMaxSurfaceLevels> surfaceLevels{};
-  std::array<int32_t, kMaxSurfaceLevels> surfaceLevelPens{};
-  int32_t firstSurfaceColour = -1;  // the upper-side pen of SURFCOL
-  // SURFCOL's other pens; -1: the current pen stays selected.
-  int32_t underSidePen = -1, boxPen = -1, skirtPen = -1;
-  SegmentBuffer segments;
-  Projection projection = nullptr;
-  // A point that was not finite was left out since the last one drawn.
-  bool penLost = false;
+  Strokes strokes;
+  LineSymbols lineSymbols;
+  Heights3d heights;
+  View3dState view3d;
+  SurfaceState surface;
+  PolygonTest polygon;
   // Dash periods the running call may still draw (DashBudget); no limit
-  // outside one.
+  // outside one. Owned by the scopes that set it, so no reset touches it.
   double dashBudget = std::numeric_limits<double>::infinity();
 
-  // The 3-D view, library-wide and kept through the resets of the state;
-  // set to the plain view when the library loads.
-  View3d view;
-  Raster raster;
-  float surfaceBaseHeight = kNoHeight;
-  float scale3dZ = 0;
-  float textBeta = 0, textGamma = 0;
-
-  // IOSIDE's vertical line and its crossings with the polygon; none at load.
-  float polygonX = std::numeric_limits<float>::quiet_NaN();
-  std::vector<float> polygonCrossings;
-
-  // Hook code 0: the state and the shared values to their defaults.
+  // Everything as the library loads: no saved records, all at defaults.
   void reset();
-  // Hook codes 1 and 2. A restore without a saved record gives the defaults.
+  // A new window (ZELK_GRAPH_RESET): the state and the values reset with it.
+  void resetWindow();
+  // ZELK_GRAPH_SAVE and ZELK_GRAPH_RESTORE. A restore without a saved
+  // record gives the defaults.
   void save(int32_t window);
   void restore(int32_t window);
 };
 
 Library& library();
-// The library as loaded: no saved records, everything at its defaults.
-void resetLibrary();
-// The window hook the plot device library calls: code 0 reset, 1 save,
-// 2 restore; other codes and window numbers outside 0..99 are ignored.
+// The window hook the plot device library calls with a ZELK_GRAPH_* code;
+// other codes and window numbers outside 0..99 are ignored.
 void windowHook(int32_t window, int32_t code);
 // What loading the library does: the reset and the hook registered.
 void attachLibrary();

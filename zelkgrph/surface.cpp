@@ -79,10 +79,13 @@ class Drawer {
   void pass(int32_t family, bool combined) {
     Library& lib = library();
     const bool skirt = selects(call_.iskirt, family);
-    std::fill_n(call_.ihor, 2 * int64_t(lib.raster.columns), selects(call_.itop, family) ? 0 : -1);
-    selectPen(skirt ? lib.skirtPen : lib.firstSurfaceColour);
-    pens_ = skirt ? TracePens{lib.surfaceLevelCount > 0, lib.skirtPen, lib.skirtPen}
-                  : TracePens{lib.surfaceLevelCount > 0, lib.firstSurfaceColour, lib.underSidePen};
+    std::fill_n(call_.ihor, 2 * int64_t(lib.surface.raster.columns),
+                selects(call_.itop, family) ? 0 : -1);
+    selectPen(skirt ? lib.surface.skirtPen : lib.surface.firstColour);
+    pens_ = skirt
+                ? TracePens{lib.surface.levelCount > 0, lib.surface.skirtPen, lib.surface.skirtPen}
+                : TracePens{lib.surface.levelCount > 0, lib.surface.firstColour,
+                            lib.surface.underSidePen};
     const bool ascending = family == 1 ? cosAz_ >= 0 : sinAz_ < 0;
     const int32_t other = 3 - family;
     const bool edges = !skirt && selects(call_.iedge, family);
@@ -116,17 +119,17 @@ class Drawer {
   void box() {
     Library& lib = library();
     float* corn = call_.corn;
-    const int32_t savedUnder = lib.underSidePen, savedCount = lib.surfaceLevelCount;
-    if (lib.boxPen != -1) {
-      calls::newPen(lib.boxPen);
-      lib.underSidePen = lib.boxPen;
+    const int32_t savedUnder = lib.surface.underSidePen, savedCount = lib.surface.levelCount;
+    if (lib.surface.boxPen != -1) {
+      calls::newPen(lib.surface.boxPen);
+      lib.surface.underSidePen = lib.surface.boxPen;
     }
-    lib.surfaceLevelCount = 0;
+    lib.surface.levelCount = 0;
     orderCorners();
     const float sc = sinAz_ * cosAz_;
     const bool tanPositive = sc > 0, tanNegative = sc < 0;
     if (sc != 0) {
-      pens_ = {false, lib.firstSurfaceColour, lib.underSidePen};
+      pens_ = {false, lib.surface.firstColour, lib.surface.underSidePen};
       auto piece = [&](std::initializer_list<int32_t> elements) {
         HorizonTracer t(call_.ihor, pens_);
         for (int32_t e : elements) {
@@ -143,7 +146,7 @@ class Drawer {
         piece({13, 15, 7});
         piece({15, 9});
       }
-      selectPen(lib.boxPen);
+      selectPen(lib.surface.boxPen);
     }
     // The front edges, drawn directly.
     bool needMove = true;
@@ -168,8 +171,8 @@ class Drawer {
     }
     if (tanNegative) to(top(2), true);
     if (tanPositive) to(top(3), true);
-    lib.underSidePen = savedUnder;
-    lib.surfaceLevelCount = savedCount;
+    lib.surface.underSidePen = savedUnder;
+    lib.surface.levelCount = savedCount;
   }
 
  private:
@@ -333,12 +336,12 @@ std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) 
       setView({call.az, call.el, x0, divisor(x1 - x0, call.xpmax - call.xpmin), call.xpmin, y0,
                divisor(y1 - y0, call.ypmax - call.ypmin), call.ypmin, zmin, d, 1});
     }
-  } else if (call.zbase >= kFar && lib.surfaceBaseHeight < kFar) {
-    zb = lib.surfaceBaseHeight;
+  } else if (call.zbase >= kFar && lib.surface.baseHeight < kFar) {
+    zb = lib.surface.baseHeight;
   }
   if (!(zb < kFar)) zb = 0;
-  if (wantBase) lib.surfaceBaseHeight = lib.baseHeight3d = zb;
-  const Raster& r = lib.raster;
+  if (wantBase) lib.surface.baseHeight = lib.heights.base = zb;
+  const Raster& r = lib.surface.raster;
   if (!r.enabled || r.columns < 1 || r.rows < 1 || !call.ihor) return std::nullopt;
   return zb;
 }
@@ -382,7 +385,7 @@ void drawSurface(const MeshSource& source, const SurfaceCall& call, float zb) {
   }
   setIdentityNormalisation();
   if (call.ibox != 0 && call.iskirt == 0 && call.imesh != 0) d.box();
-  lib.raster.enabled = true;
+  lib.surface.raster.enabled = true;
 }
 
 }  // namespace zelk::graph
@@ -415,19 +418,19 @@ ZELKGRPH_BOUNDARY(0)
 ZELKGRPH_API int32_t SURFLEVEL(const int32_t* ipens, const float* levels, int32_t n) try {
   if (n < 0 || n > kMaxSurfaceLevels || (n > 0 && (!ipens || !levels))) return 0;
   Library& lib = library();
-  std::copy_n(ipens, n, lib.surfaceLevelPens.begin());
-  std::copy_n(levels, n, lib.surfaceLevels.begin());
-  lib.surfaceLevelCount = n;
+  std::copy_n(ipens, n, lib.surface.levelPens.begin());
+  std::copy_n(levels, n, lib.surface.levels.begin());
+  lib.surface.levelCount = n;
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)
 
 ZELKGRPH_API int32_t SURFCOL(int32_t iptop, int32_t ipbot, int32_t ipbox, int32_t ipskrt) try {
   Library& lib = library();
-  lib.firstSurfaceColour = iptop;
-  lib.underSidePen = ipbot;
-  lib.boxPen = ipbox;
-  lib.skirtPen = ipskrt;
+  lib.surface.firstColour = iptop;
+  lib.surface.underSidePen = ipbot;
+  lib.surface.boxPen = ipbox;
+  lib.surface.skirtPen = ipskrt;
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)

@@ -18,13 +18,15 @@
 namespace zelk::graph {
 
 HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
-    : hor_(ihor, library().raster.columns), rows_(library().raster.rows), pens_(pens) {
-  library().segments.requestedPen = 0;
-  library().segments.pendingPen = kNothingPending;
+    : hor_(ihor, library().surface.raster.columns),
+      rows_(library().surface.raster.rows),
+      pens_(pens) {
+  library().strokes.segments.requestedPen = 0;
+  library().strokes.segments.pendingPen = kNothingPending;
 }
 
 int32_t HorizonTracer::penOf(int32_t state, float value) const {
-  const int32_t current = library().segments.requestedPen;
+  const int32_t current = library().strokes.segments.requestedPen;
   if (pens_.levels) return levelPen(value).value_or(current);
   const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
   return pen == -1 ? current : pen;
@@ -54,12 +56,12 @@ void HorizonTracer::startPiece(RasterCell at, float value) {
   } else if (state_ == -1) {
     L = at.row;
   }
-  library().segments.requestedPen = penOf(state_, value);
+  library().strokes.segments.requestedPen = penOf(state_, value);
   rasterPlot(at.column, at.row, 3);
 }
 
 void HorizonTracer::walkTo(RasterCell b, float value) {
-  SegmentBuffer& seg = library().segments;
+  SegmentBuffer& seg = library().strokes.segments;
   const RasterCell a = last_;
   const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
   const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);

@@ -34,10 +34,7 @@ float usableDivisor(float d) {
   return (d != 0 && std::isfinite(d)) ? d : 1.0f;
 }
 
-}  // namespace
-
-void setView(const ViewSetting& v) {
-  View3d& w = library().view;
+void applyView(View3d& w, const ViewSetting& v) {
   w.azimuth = v.azimuth;
   w.elevation = v.elevation;
   const float az = v.azimuth * kRadian, el = v.elevation * kRadian;
@@ -58,15 +55,8 @@ void setView(const ViewSetting& v) {
   w.zAdd = v.zAdd;
 }
 
-ViewSetting getView() {
-  const View3d& w = library().view;
-  return {w.azimuth,  w.elevation, w.originX, w.divisorX, w.offsetX, w.originY,
-          w.divisorY, w.offsetY,   w.zOffset, w.zDivisor, w.zAdd};
-}
-
-void setNormalisation(float xOffset, float xFactor, float xAdd, float yOffset, float yFactor,
-                      float yAdd) {
-  View3d& w = library().view;
+void applyNormalisation(View3d& w, float xOffset, float xFactor, float xAdd, float yOffset,
+                        float yFactor, float yAdd) {
   w.xOffset = xOffset;
   w.xFactor = xFactor;
   w.xAdd = xAdd;
@@ -75,17 +65,36 @@ void setNormalisation(float xOffset, float xFactor, float xAdd, float yOffset, f
   w.yAdd = yAdd;
 }
 
+}  // namespace
+
+void setView(const ViewSetting& v) {
+  applyView(library().view3d.view, v);
+}
+
+ViewSetting getView() {
+  const View3d& w = library().view3d.view;
+  return {w.azimuth,  w.elevation, w.originX, w.divisorX, w.offsetX, w.originY,
+          w.divisorY, w.offsetY,   w.zOffset, w.zDivisor, w.zAdd};
+}
+
+void setNormalisation(float xOffset, float xFactor, float xAdd, float yOffset, float yFactor,
+                      float yAdd) {
+  applyNormalisation(library().view3d.view, xOffset, xFactor, xAdd, yOffset, yFactor, yAdd);
+}
+
 void setIdentityNormalisation() {
   setNormalisation(0, 1, 0, 0, 1, 0);
 }
 
-void setPlainView() {
-  setView({0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
-  setIdentityNormalisation();
+View3d plainView() {
+  View3d w;
+  applyView(w, {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+  applyNormalisation(w, 0, 1, 0, 0, 1, 0);
+  return w;
 }
 
 Point project(float x, float y, float z) {
-  const View3d& w = library().view;
+  const View3d& w = library().view3d.view;
   const float zn = (z - w.zOffset) / w.zDivisor + w.zAdd;
   const float xn = (x - w.xOffset) * w.xFactor + w.xAdd;
   const float yn = (y - w.yOffset) * w.yFactor + w.yAdd;
@@ -112,9 +121,9 @@ ZELKGRPH_API int32_t POS3D(int32_t mode, float height) try {
   } else if (mode == 1) {
     lib.state.mode3d = 1;
     if (height >= kFar) {
-      lib.height3d = lib.baseHeight3d;
+      lib.heights.current = lib.heights.base;
     } else {
-      lib.height3d = lib.baseHeight3d = height;
+      lib.heights.current = lib.heights.base = height;
     }
   } else if (mode > 1) {
     lib.state.mode3d = mode;
@@ -128,7 +137,7 @@ ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) try {
   Library& lib = library();
   setNormalisation(x0, 1 / dx, 1, y0, 1 / dy, 1);
   // Without a current height the scales are measured at the foot of the box.
-  const float h = lib.height3d < kFar ? lib.height3d : lib.view.zOffset;
+  const float h = lib.heights.current < kFar ? lib.heights.current : lib.view3d.view.zOffset;
   const Point p0 = project(x0, y0, h), px = project(x0 + dx, y0, h), py = project(x0, y0 + dy, h),
               pz = project(x0, y0, h + 1);
   auto scale = [](float step, Point a, Point b) {
@@ -138,7 +147,7 @@ ZELKGRPH_API int32_t SCALE3D(float x0, float dx, float y0, float dy) try {
   };
   lib.state.scale3dX = scale(std::fabs(dx), p0, px);
   lib.state.scale3dY = scale(std::fabs(dy), p0, py);
-  lib.scale3dZ = scale(1, p0, pz);
+  lib.view3d.scaleZ = scale(1, p0, pz);
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)
@@ -146,8 +155,8 @@ ZELKGRPH_BOUNDARY(0)
 ZELKGRPH_API int32_t TEXTANG3D(float beta, float gamma) try {
   // Angles that are not finite are refused: the text keeps its angles.
   if (!std::isfinite(beta) || !std::isfinite(gamma)) return 0;
-  library().textBeta = beta;
-  library().textGamma = gamma;
+  library().view3d.textBeta = beta;
+  library().view3d.textGamma = gamma;
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)
@@ -178,7 +187,7 @@ ZELKGRPH_API int32_t WINDOW3D(float, float, float zmin, float, float, float zmax
           y0 = std::fmin(y0, p.y);
           y1 = std::fmax(y1, p.y);
         }
-    lib.baseHeight3d = lib.surfaceBaseHeight = zmin;
+    lib.heights.base = lib.surface.baseHeight = zmin;
     setView({az, el, x0, usableDivisor((x1 - x0) / (xpmax - xpmin)), xpmin, y0,
              usableDivisor((y1 - y0) / (ypmax - ypmin)), ypmin, zmin, d, 1});
   } else {

@@ -21,7 +21,7 @@ void setNormalisation(float xOffset, float xFactor, float xAdd, float yOffset, f
                       float yAdd);
 void setIdentityNormalisation();
 // Angles 0, unit divisors, no offsets: the page shows (x, z).
-void setPlainView();
+View3d plainView();
 
 Point project(float x, float y, float z);
 // The same, as the pass-through plotter's projection.

@@ -39,6 +39,7 @@ class CheckingPlotter : public Plotter {
   }
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
+  void fill(const float*, const float*, int32_t) override {}
 
  private:
   void at(float x, float y) {
@@ -59,7 +60,7 @@ class CheckingPlotter : public Plotter {
 class Run {
  public:
   Run() {
-    resetLibrary();
+    library().reset();
     setPlotter(&plotter_);
   }
   ~Run() { setPlotter(nullptr); }

@@ -366,7 +366,7 @@ TEST_F(ContourTest, InThreeDTheMapLiesAtItsHeights) {
       EXPECT_NEAR(drawn[n].x, p.x, 1e-4f);
       EXPECT_NEAR(drawn[n].y, p.y, 1e-4f) << k.mode << " " << flat[n].x + flat[n].y;
     }
-    EXPECT_FLOAT_EQ(library().height3d, 5);
+    EXPECT_FLOAT_EQ(library().heights.current, 5);
   }
 }
 

@@ -129,17 +129,17 @@ TEST_F(DrawingTest, The3dModeDashesFromTheLast3dPoint) {
   // segment is the last 3-D point, not the device pen.
   state().mode3d = 1;
   passThroughPlot(0, 0, 3, 0);
-  EXPECT_EQ(library().last3d.x, 0);
+  EXPECT_EQ(library().heights.last.x, 0);
   fake.penX = 50;  // the device pen elsewhere
   dashTo(0.08f, 0, 2);
   std::vector<Call> plots = fake.of("plot");
   ASSERT_EQ(plots.size(), 3u);
   EXPECT_NEAR(plots[1].x, kDash, 1e-6f);
-  EXPECT_FLOAT_EQ(library().last3d.x, 0.08f);
+  EXPECT_FLOAT_EQ(library().heights.last.x, 0.08f);
 }
 
 TEST_F(DrawingTest, BufferedDrawsInOnePenBecomeOneStroke) {
-  SegmentBuffer& b = library().segments;
+  SegmentBuffer& b = library().strokes.segments;
   b.requestedPen = 5;
   bufferedPlot(0, 0, 3);
   bufferedPlot(1, 0, 2);
@@ -158,8 +158,8 @@ TEST_F(DrawingTest, BufferedDrawsInOnePenBecomeOneStroke) {
 }
 
 TEST_F(DrawingTest, BufferedPenChangesDrawThePendingStrokeInItsPen) {
-  library().surfaceLevelCount = 1;  // colouring in use: the pen goes with the stroke
-  SegmentBuffer& b = library().segments;
+  library().surface.levelCount = 1;  // colouring in use: the pen goes with the stroke
+  SegmentBuffer& b = library().strokes.segments;
   b.requestedPen = 5;
   bufferedPlot(0, 0, 3);
   bufferedPlot(1, 0, 2);

@@ -16,11 +16,12 @@
 namespace zelk::graph::test {
 
 struct Call {
-  std::string op;  // "plot", "number", "symbol", "newpen", "style"
+  std::string op;  // "plot", "number", "symbol", "newpen", "style", "fill"
   float x = 0, y = 0;
   int32_t pen = 0;  // plot: pen; number: decimals; symbol: count; newpen: pen
   float height = 0, angle = 0, value = 0;
-  std::string text;  // symbol: the text, or the special symbol's code as a number
+  std::string text;           // symbol: the text, or the special symbol's code as a number
+  std::vector<Point> points;  // fill: the polygon
 };
 
 class FakePlotter : public Plotter {
@@ -28,7 +29,7 @@ class FakePlotter : public Plotter {
   static constexpr float kAdvance = 0.5f;  // text width per character and unit of height
 
   void plot(float x, float y, int32_t pen) override {
-    calls.push_back({"plot", x, y, pen, 0, 0, 0, {}});
+    calls.push_back({"plot", x, y, pen, 0, 0, 0, {}, {}});
     penX = x, penY = y;
   }
   void where(float& x, float& y, float& factor) override { x = penX, y = penY, factor = 1; }
@@ -42,7 +43,8 @@ class FakePlotter : public Plotter {
     return buffer;
   }
   void number(float x, float y, float height, float value, float angle, int32_t decimals) override {
-    calls.push_back({"number", x, y, decimals, height, angle, value, numberText(value, decimals)});
+    calls.push_back(
+        {"number", x, y, decimals, height, angle, value, numberText(value, decimals), {}});
   }
   float textWidth(float height, const char*, int32_t count) override {
     return float(count) * height * kAdvance;
@@ -50,12 +52,18 @@ class FakePlotter : public Plotter {
   void symbol(float x, float y, float height, const char* text, float angle,
               int32_t count) override {
     std::string t = count < 0 ? std::to_string(int(text[0])) : std::string(text, size_t(count));
-    calls.push_back({"symbol", x, y, count, height, angle, 0, t});
+    calls.push_back({"symbol", x, y, count, height, angle, 0, t, {}});
     if (count < 0) penX = x, penY = y;
   }
-  void newPen(int32_t pen) override { calls.push_back({"newpen", 0, 0, pen, 0, 0, 0, {}}); }
+  void newPen(int32_t pen) override { calls.push_back({"newpen", 0, 0, pen, 0, 0, 0, {}, {}}); }
   void style(float width, float style, float unused) override {
-    calls.push_back({"style", width, style, int32_t(unused), 0, 0, 0, {}});
+    calls.push_back({"style", width, style, int32_t(unused), 0, 0, 0, {}, {}});
+  }
+
+  void fill(const float* x, const float* y, int32_t n) override {
+    Call c{"fill", 0, 0, n, 0, 0, 0, {}, {}};
+    for (int32_t i = 0; i < n; ++i) c.points.push_back({x[i], y[i]});
+    calls.push_back(c);
   }
 
   std::vector<Call> of(const std::string& op) const {
@@ -72,12 +80,12 @@ class FakePlotter : public Plotter {
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetLibrary();
+    library().reset();
     setPlotter(&fake);
   }
   void TearDown() override {
     setPlotter(nullptr);
-    resetLibrary();
+    library().reset();
   }
   GraphState& state() { return library().state; }
   FakePlotter fake;

@@ -291,7 +291,7 @@ TEST_F(HostileTest, ExtremeArgumentsStayInsideTheirArrays) {
     const auto touched = c.run();
     EXPECT_FALSE(touched) << c.name << ": touched element " << touched.value_or(0);
     expectFiniteDrawing(c.name);
-    resetLibrary();
+    library().reset();
   }
 }
 

@@ -4,6 +4,7 @@
 // gives the live pixels and the dashes keep their rhythm over the vertices.
 #include <cmath>
 
+#include "calls.h"
 #include "drawing.h"
 #include "page_fixture.h"
 #include "zelkgrph.h"
@@ -124,6 +125,26 @@ TEST_F(GraphPageTest, PageOfLinearAndLogarithmicGraphs) {
   for (int dy = -1; dy <= 1; ++dy)
     runs = std::max(runs, inkRuns(live, y + dy, int(2.6f * ppc), int(8.4f * ppc)));
   EXPECT_NEAR(runs, 5.8 / (4 * 0.1112), 1.5);
+  WENDPLOT(1);
+}
+
+TEST_F(GraphPageTest, AFillReachesTheWindowAndItsReplay) {
+  PLOTS(1, "Fill", 4, 0, 0, 1, 1);
+  TMyWindow* w = plotWindow(1);
+  ASSERT_NE(w, nullptr);
+  SETFILLPAT(1, 4, -1);
+  const float x[] = {2, 6, 6, 2}, y[] = {2, 2, 5, 5};
+  zelk::graph::calls::fill(x, y, 4);
+  const QImage live = w->image().copy();
+  w->repaintDrawing();
+  const QImage replayed = w->image().copy();
+  WindowRecord* r = w->record();
+  // Inside the square everything is filled; beside it nothing is.
+  const int inside = pixelsIn(live, r, 2.5f, 2.5f, 5.5f, 4.5f, ink);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(inside, pixelsIn(live, r, 2.5f, 2.5f, 5.5f, 4.5f, [](QRgb) { return true; }));
+  EXPECT_EQ(pixelsIn(live, r, 7, 2, 9, 5, ink), 0);
+  EXPECT_TRUE(live == replayed);
   WENDPLOT(1);
 }
 

@@ -73,7 +73,7 @@ TEST(PolygonTest, EvenOddAlongTheVerticalLine) {
 }
 
 TEST(PolygonTest, CrossingsAreKeptAtOneLineUntilANewPolygonIsAnnounced) {
-  resetLibrary();
+  library().reset();
   const float xs[] = {0, 1, 1, 0}, ys[] = {0, 0, 1, 1}, far[] = {0, 0, 10, 10};
   int32_t in = 999;
   IOSIDE(0.5f, 0.5f, xs, ys, 4, &in);
@@ -103,7 +103,7 @@ TEST(PolygonTest, CrossingsAreKeptAtOneLineUntilANewPolygonIsAnnounced) {
   }
   polygonCrossings(5, hx.data(), hy.data(), int32_t(hx.size()), crossings);
   EXPECT_EQ(crossings.size(), 60u);
-  resetLibrary();
+  library().reset();
 }
 
 TEST(LabelFormatTest, FortranDescriptors) {

@@ -143,7 +143,7 @@ TEST_F(SurfaceTest, BoundaryLinesAndSkirtsStandAtTheEdges) {
   const Point base = projected(5, 1, -2), top = projected(5, 1, 4);
   EXPECT_NEAR(s.front().a.y, base.y, 1.5f / 26);  // row 0 is clamped to 1
   EXPECT_NEAR(s.front().b.y, top.y, 1.0f / 26);
-  EXPECT_EQ(library().surfaceBaseHeight, -2);
+  EXPECT_EQ(library().surface.baseHeight, -2);
 }
 
 TEST_F(SurfaceTest, TheUnderSideIsHiddenOrDrawnInItsPen) {
@@ -203,7 +203,7 @@ TEST_F(SurfaceTest, MeshQualityTwoHalvesTheHorizonArray) {
     std::fill(ihor.begin(), ihor.end(), 12345);
     surface(z, 3, 3, 30, 30, 3);
     const int32_t nc = int32_t(10.0f * 26 / float(q) + 0.5f);
-    EXPECT_EQ(library().raster.columns, nc);
+    EXPECT_EQ(library().surface.raster.columns, nc);
     EXPECT_NE(ihor[size_t(2 * nc - 1)], 12345);
     EXPECT_EQ(ihor[size_t(2 * nc)], 12345);
   }

@@ -29,8 +29,8 @@ TEST_F(View3dTest, TheBoxFillsThePageRectangle) {
     EXPECT_FLOAT_EQ(high.x, 12);
     EXPECT_FLOAT_EQ(high.y, 12);
   }
-  EXPECT_EQ(library().raster.columns, 260);
-  EXPECT_EQ(library().raster.rows, 260);
+  EXPECT_EQ(library().surface.raster.columns, 260);
+  EXPECT_EQ(library().surface.raster.rows, 260);
 }
 
 TEST_F(View3dTest, EqualOrMissingHeightsGiveThePlainView) {
@@ -41,7 +41,7 @@ TEST_F(View3dTest, EqualOrMissingHeightsGiveThePlainView) {
     EXPECT_FLOAT_EQ(p.y, 4);
   }
   // Neither heights nor the raster's drawing flag were left unset.
-  EXPECT_TRUE(library().raster.enabled);
+  EXPECT_TRUE(library().surface.raster.enabled);
 }
 
 TEST_F(View3dTest, BeforeAnyViewThePlainViewProjects) {
@@ -54,7 +54,7 @@ TEST_F(View3dTest, ScaleMapsTheDataBoxOntoTheFittedBox) {
   const float xmin = -3, xmax = 5, ymin = 10, ymax = 30, zmin = -1, zmax = 2;
   WINDOW3D(xmin, ymin, zmin, xmax, ymax, zmax, 30, 25, 1, 1, 9, 7);
   POS3D(1, 1e35f);
-  EXPECT_FLOAT_EQ(library().height3d, zmin);
+  EXPECT_FLOAT_EQ(library().heights.current, zmin);
   SCALE3D(xmin, (xmax - xmin) / 39, ymin, (ymax - ymin) / 39);
   for (float x : {xmin, xmax})
     for (float y : {ymin, ymax})
@@ -75,7 +75,7 @@ TEST_F(View3dTest, ScaleMapsTheDataBoxOntoTheFittedBox) {
       }
   // The scales: data units per plot unit along x, measured at the height.
   EXPECT_GT(state().scale3dX, 0);
-  EXPECT_GT(library().scale3dZ, 0);
+  EXPECT_GT(library().view3d.scaleZ, 0);
   Point a = projected(0, ymin, zmin), b = projected(1, ymin, zmin);
   EXPECT_NEAR(state().scale3dX, 1 / std::hypot(b.x - a.x, b.y - a.y), 1e-4f);
 }
@@ -83,26 +83,26 @@ TEST_F(View3dTest, ScaleMapsTheDataBoxOntoTheFittedBox) {
 TEST_F(View3dTest, AZeroStepChangesNothing) {
   WINDOW3D(0, 0, 0, 0, 0, 39, 30, 25, 1, 1, 9, 7);
   SCALE3D(0, 2, 0, 2);
-  const View3d before = library().view;
+  const View3d before = library().view3d.view;
   const float s1 = state().scale3dX;
   SCALE3D(5, 0, 5, 1);
   SCALE3D(5, 1, 5, 1e-37f);
-  EXPECT_EQ(library().view.xFactor, before.xFactor);
-  EXPECT_EQ(library().view.xOffset, before.xOffset);
-  EXPECT_EQ(library().view.yFactor, before.yFactor);
+  EXPECT_EQ(library().view3d.view.xFactor, before.xFactor);
+  EXPECT_EQ(library().view3d.view.xOffset, before.xOffset);
+  EXPECT_EQ(library().view3d.view.yFactor, before.yFactor);
   EXPECT_EQ(state().scale3dX, s1);
   // Mode 0 undoes the mapping; a negative mode changes nothing.
   POS3D(1, 3);
   POS3D(-1, 7);
   EXPECT_EQ(state().mode3d, 1);
-  EXPECT_FLOAT_EQ(library().height3d, 3);
+  EXPECT_FLOAT_EQ(library().heights.current, 3);
   POS3D(0, 0);
   EXPECT_EQ(state().mode3d, 0);
-  EXPECT_EQ(library().view.xFactor, 1);
-  EXPECT_EQ(library().view.xOffset, 0);
+  EXPECT_EQ(library().view3d.view.xFactor, 1);
+  EXPECT_EQ(library().view3d.view.xOffset, 0);
   POS3D(2, 9);
   EXPECT_EQ(state().mode3d, 2);
-  EXPECT_FLOAT_EQ(library().height3d, 3);
+  EXPECT_FLOAT_EQ(library().heights.current, 3);
 }
 
 TEST_F(View3dTest, ThePassThroughPlotterProjectsAtTheCurrentHeight) {
@@ -151,9 +151,9 @@ TEST_F(HorizonTest, CanSeeAnswersForEachPlace) {
     EXPECT_EQ(colour, k.see == -2 ? -2 : -1);
   }
   // With a level table the pen of the highest level at or below the height.
-  library().surfaceLevelCount = 2;
-  library().surfaceLevels[0] = 0.5f, library().surfaceLevelPens[0] = 4;
-  library().surfaceLevels[1] = 2, library().surfaceLevelPens[1] = 7;
+  library().surface.levelCount = 2;
+  library().surface.levels[0] = 0.5f, library().surface.levelPens[0] = 4;
+  library().surface.levels[1] = 2, library().surface.levelPens[1] = 7;
   int32_t see = 0, colour = 0;
   CANSEE3D(at(6), at(15), 3, hor.data(), &see, &colour);
   EXPECT_EQ(colour, 7);
@@ -203,9 +203,9 @@ TEST_F(HorizonTest, ALineBehindARidgeEndsOnItsOutline) {
 TEST_F(HorizonTest, LevelPensColourTheLineByItsHeight) {
   // Below 2 nothing is drawn, from 2 pen 3, from 6 pen 6: a line rising
   // from 0 to 10 over 10 columns.
-  library().surfaceLevelCount = 2;
-  library().surfaceLevels[0] = 2, library().surfaceLevelPens[0] = 3;
-  library().surfaceLevels[1] = 6, library().surfaceLevelPens[1] = 6;
+  library().surface.levelCount = 2;
+  library().surface.levels[0] = 2, library().surface.levelPens[0] = 3;
+  library().surface.levels[1] = 6, library().surface.levelPens[1] = 6;
   LINE3D(at(1), at(20), 0, at(11), at(20), 10, hor.data(), 0);
   std::vector<Call> pens = fake.of("newpen");
   ASSERT_EQ(pens.size(), 2u);
@@ -221,7 +221,7 @@ TEST_F(HorizonTest, LevelPensColourTheLineByItsHeight) {
 
 TEST_F(HorizonTest, NothingIsDrawnWithoutAHeightOrARaster) {
   LINE3D(at(1), at(20), 1e35f, at(12), at(20), 0, hor.data(), 0);
-  library().raster.columns = 0;
+  library().surface.raster.columns = 0;
   LINE3D(at(1), at(20), 0, at(12), at(20), 0, hor.data(), 0);
   EXPECT_TRUE(fake.of("plot").empty());
 }
@@ -263,7 +263,7 @@ TEST_F(Axis3dTest, AVerticalAxisRunsAlongZ) {
   // Six ticks, numbers 0 to 5, the title once.
   EXPECT_EQ(fake.of("number").size(), 6u);
   EXPECT_EQ(fake.of("symbol").size(), 1u);
-  EXPECT_FLOAT_EQ(library().height3d, 0);
+  EXPECT_FLOAT_EQ(library().heights.current, 0);
 }
 
 TEST_F(Axis3dTest, TextsSitAtTheirTicksOnThePage) {
@@ -282,7 +282,7 @@ TEST_F(Axis3dTest, TextsSitAtTheirTicksOnThePage) {
 
 TEST_F(Axis3dTest, NoScaleOrNoTickStepStaysBounded) {
   // A vertical axis with no z scale cannot be measured: nothing is drawn.
-  library().scale3dZ = 0;
+  library().view3d.scaleZ = 0;
   TEXTANG3D(0, 90);
   AXIS3D(0, 0, 0, "Z", 1, 5, 0, 0, 1, 1);
   EXPECT_TRUE(fake.calls.empty());

@@ -43,8 +43,8 @@ WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
     report(numbered(text(ended), n));
     return nullptr;
   }
-  if (currentRecord()) callGraphHook(currentRecord()->number, 1);
-  callGraphHook(n, 2);
+  if (currentRecord()) callGraphHook(currentRecord()->number, ZELK_GRAPH_SAVE);
+  callGraphHook(n, ZELK_GRAPH_RESTORE);
   setCurrentRecord(r);
   return r;
 }
@@ -72,8 +72,8 @@ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, 
   setCurrentRecord(r);
   setWindowRecord(n, r);
   InitCrt(r);
-  callGraphHook(n, 0);
-  callGraphHook(n, 1);
+  callGraphHook(n, ZELK_GRAPH_RESET);
+  callGraphHook(n, ZELK_GRAPH_SAVE);
   SelectObjects(r);
   platform().validate(r->hwnd);
 }
@@ -89,13 +89,13 @@ ZELK_API void WENDPLOT(int32_t n) try {
   DeleteObjects(r);
   releaseLiveSurface(r);
   r->ended = 1;
-  callGraphHook(n, 1);
+  callGraphHook(n, ZELK_GRAPH_SAVE);
   callWindowCallback(r, ZELK_WINDOW_ENDED, 0);
   if (r != currentRecord()) return;
   for (int32_t m = 0; m < kWindowCount; ++m) {
     WindowRecord* other = windowRecord(m);
     if (other && !other->ended) {
-      callGraphHook(m, 2);
+      callGraphHook(m, ZELK_GRAPH_RESTORE);
       setCurrentRecord(other);
       return;
     }

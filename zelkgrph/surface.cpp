@@ -47,7 +47,7 @@ Kind kindOf(float v) {
 
 Node nodeOf(const Mesh& m, int32_t family, int32_t line, int32_t k) {
   const int32_t i = family == 1 ? k : line, j = family == 1 ? line : k;
-  const float z = m.z.at(i, j);
+  const float z = m.lines ? m.lines->at(line, k) : m.z.at(i, j);
   const float c = m.c ? m.c[int64_t(j - 1) * m.z.rows + (i - 1)] : z;
   const Kind kz = kindOf(z), kc = kindOf(c);
   const Kind kind =
@@ -103,6 +103,7 @@ class Drawer {
     source_.visit(family, ascending, [&](const Mesh& m, int32_t from, int32_t to, bool last) {
       const int32_t step = ascending ? 1 : -1;
       for (int32_t t = from;; t += step) {
+        if (m.lines) m.lines->advance(t);
         if (skirt)
           skirtPieces(m, family, t);
         else

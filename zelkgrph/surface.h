@@ -11,12 +11,23 @@
 
 namespace zelk::graph {
 
+// Heights of the lines of one family made on demand: node k of line t.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual float at(int32_t t, int32_t k) const = 0;
+  // The pass has reached line t: lines before it are not read again.
+  virtual void advance(int32_t t) const = 0;
+};
+
 // A grid of heights (and of colour values for SURF4) whose node (i, j)
-// stands at x0 + (i - 1) dx, y0 + (j - 1) dy.
+// stands at x0 + (i - 1) dx, y0 + (j - 1) dy. With lines set, the heights
+// come from there (only for lines of the pass family, z giving the shape).
 struct Mesh {
   GridView z;
   const float* c = nullptr;  // same layout as z
   float x0 = 1, dx = 1, y0 = 1, dy = 1;
+  const LineSource* lines = nullptr;
 
   // Lines of family 1 run along x (fixed j), of family 2 along y (fixed i).
   int32_t lineCount(int32_t family) const { return family == 1 ? z.ny : z.nx; }

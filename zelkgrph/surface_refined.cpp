@@ -2,13 +2,15 @@
 //
 // A pass over lines of fixed j visits bands of whole lines along x, a pass
 // over lines of fixed i bands of whole lines along y, front to back. Each
-// band is copied with one extra input line on either side where the grid
-// has one, doubled in place and handed to the passes as a mesh whose node
-// spacing is 1/ndiv of an input cell, so the view fitted to the input grid
-// applies. Consecutive bands share their border line; it is drawn with the
-// band behind it. A band is at most 56/ndiv - 2 cells wide across its lines
-// (a remainder shorter than that is shared between the last two bands), and
-// as long as the grid along them.
+// band, with one extra input line on either side where the grid has one,
+// is handed to the passes as a mesh whose node spacing is 1/ndiv of an
+// input cell, so the view fitted to the input grid applies; its refined
+// lines are made as the pass reaches them and dropped behind it, so the
+// work store holds a few lines of the band's length. Consecutive bands
+// share their border line; it is drawn with the band behind it. A band is
+// at most 56/ndiv - 2 cells wide across its lines (a remainder shorter
+// than that is shared between the last two bands), and as long as the grid
+// along them.
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -41,7 +43,7 @@ class RefinedBands : public MeshSource {
     for (size_t b = 0; b < bands.size(); ++b) {
       const bool last = b + 1 == bands.size();
       const auto [a, z] = bands[b];
-      if (!refine(family, a, z)) continue;
+      refine(family, a, z, ascending);
       const int32_t lines = mesh_.lineCount(family);
       if (ascending)
         each(mesh_, 1, last ? lines : lines - 1, last);
@@ -82,32 +84,59 @@ class RefinedBands : public MeshSource {
     return true;
   }
 
-  // Input lines a..b of the family (with one more on each side) refined.
-  bool refine(int32_t family, int32_t a, int32_t b) const {
+  // Input lines a..b of the family (with one more on each side) refined,
+  // line by line as the pass reads them.
+  void refine(int32_t family, int32_t a, int32_t b, bool ascending) const {
     const bool lines1 = family == 1;
     const int32_t n = lines1 ? g_.ny : g_.nx;
     const int32_t ea = std::max(a - 1, 1), eb = std::min(b + 1, n);
-    const int32_t along = lines1 ? g_.nx : g_.ny;
-    const int32_t nx = lines1 ? along : eb - ea + 1, ny = lines1 ? eb - ea + 1 : along;
-    const int32_t mx = (nx - 1) * ndiv_ + 1, my = (ny - 1) * ndiv_ + 1;
-    if (!allocate(size_t(mx) * size_t(my))) return false;
-    const WorkGrid tile{work_.data(), mx, mx, my};
-    for (int32_t j = 1; j <= ny; ++j)
-      for (int32_t i = 1; i <= nx; ++i)
-        tile.at(i, j) = lines1 ? g_.at(i, ea + j - 1) : g_.at(ea + i - 1, j);
-    for (int32_t d = 1; d < ndiv_; d *= 2) doubleGrid(tile, (nx - 1) * d + 1, (ny - 1) * d + 1);
-    const int32_t skip = (a - ea) * ndiv_, count = (b - a) * ndiv_ + 1;
+    int32_t levels = 0;
+    while ((1 << levels) < ndiv_) ++levels;
+    refiner_.reset(g_, family, ea, eb, levels);
+    lines_.skip = (a - ea) * ndiv_;
+    lines_.dir = ascending ? 1 : -1;
+    lines_.keep = lines1 ? 0 : 3;
+    lines_.forget();
+    const int32_t along = refiner_.length(), count = (b - a) * ndiv_ + 1;
     const float step = 1.0f / float(ndiv_);
     if (lines1)
-      mesh_ = {{&tile.at(1, skip + 1), mx, mx, count}, nullptr, 1, step, float(a), step};
+      mesh_ = {{nullptr, along, along, count}, nullptr, 1, step, float(a), step, &lines_};
     else
-      mesh_ = {{&tile.at(skip + 1, 1), mx, count, my}, nullptr, float(a), step, 1, step};
-    return true;
+      mesh_ = {{nullptr, count, count, along}, nullptr, float(a), step, 1, step, &lines_};
   }
+
+  // The refined lines of the band in mesh numbering, the last two asked for
+  // kept at hand.
+  struct Lines : LineSource {
+    explicit Lines(BandRefiner* r) : refiner(r) {}
+    BandRefiner* refiner;
+    int32_t skip = 0, dir = 1, keep = 0;
+    mutable int32_t r[2] = {0, 0};
+    mutable const float* p[2] = {nullptr, nullptr};
+    mutable int32_t next = 0;
+
+    void forget() const { r[0] = r[1] = 0; }
+    float at(int32_t t, int32_t k) const override {
+      const int32_t want = t + skip;
+      for (int32_t s = 0; s < 2; ++s)
+        if (r[s] == want) return p[s][k - 1];
+      r[next] = want;
+      p[next] = refiner->line(want);
+      const float v = p[next][k - 1];
+      next = 1 - next;
+      return v;
+    }
+    void advance(int32_t t) const override {
+      forget();
+      refiner->dropBefore(t + skip, dir, keep);
+    }
+  };
 
   GridView g_;
   int32_t ndiv_;
   mutable std::vector<float> work_;
+  mutable BandRefiner refiner_;
+  mutable Lines lines_{&refiner_};
   mutable Mesh mesh_{};
 };
 

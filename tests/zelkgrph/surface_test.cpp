@@ -1,10 +1,13 @@
 // Hidden-line surfaces read from the recording fake: what is drawn, where,
 // in which pen, and what the front of a surface hides.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "fake_plotter.h"
+#include "refine.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph::test {
@@ -251,6 +254,72 @@ TEST_F(SurfaceTest, RefinedBandsDrawEveryLineOfLargeGrids) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   EXPECT_EQ(rows.size(), 13u);
+}
+
+// Lines refined one at a time, read forward or backward with the lines
+// behind dropped, hold exactly the values of the band doubled whole.
+TEST(BandRefinerTest, LinesMatchTheWholeBandDoubled) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(-5, 5);
+  const int32_t nx = 9, ny = 7;
+  std::vector<float> z(size_t(nx * ny));
+  for (float& v : z) {
+    const uint32_t roll = random() % 10;
+    v = roll == 0 ? 1.0e35f : roll == 1 ? 1.1e35f : value(random);
+  }
+  const GridView g{z.data(), nx, nx, ny};
+  struct Case {
+    int32_t family, first, last, levels, dir;
+  };
+  for (const Case c : {Case{1, 1, 7, 1, 1}, Case{1, 2, 5, 4, -1}, Case{1, 3, 4, 3, 1},
+                       Case{2, 1, 9, 2, -1}, Case{2, 4, 8, 4, 1}, Case{2, 2, 3, 3, -1}}) {
+    const bool along = c.family == 1;
+    const int32_t lines = c.last - c.first + 1, length = along ? nx : ny;
+    const int32_t scale = 1 << c.levels;
+    const int32_t mx = ((along ? length : lines) - 1) * scale + 1;
+    const int32_t my = ((along ? lines : length) - 1) * scale + 1;
+    std::vector<float> tile(size_t(mx) * size_t(my));
+    const WorkGrid whole{tile.data(), mx, mx, my};
+    const int32_t tx = along ? length : lines, ty = along ? lines : length;
+    for (int32_t j = 1; j <= ty; ++j)
+      for (int32_t i = 1; i <= tx; ++i)
+        whole.at(i, j) = along ? g.at(i, c.first + j - 1) : g.at(c.first + i - 1, j);
+    for (int32_t d = 1; d < scale; d *= 2) doubleGrid(whole, (tx - 1) * d + 1, (ty - 1) * d + 1);
+
+    BandRefiner refiner;
+    refiner.reset(g, c.family, c.first, c.last, c.levels);
+    ASSERT_EQ(refiner.lineCount(), along ? my : mx);
+    ASSERT_EQ(refiner.length(), along ? mx : my);
+    const int32_t n = refiner.lineCount();
+    int32_t wrong = 0;
+    for (int32_t s = 0; s < n; ++s) {
+      const int32_t r = c.dir > 0 ? s + 1 : n - s;
+      refiner.dropBefore(r, c.dir, 0);
+      const float* line = refiner.line(r);
+      for (int32_t k = 1; k <= refiner.length(); ++k) {
+        const float want = along ? whole.at(k, r) : whole.at(r, k);
+        wrong += std::bit_cast<uint32_t>(line[k - 1]) != std::bit_cast<uint32_t>(want);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "family " << c.family << " levels " << c.levels;
+  }
+}
+
+// A long narrow grid refined sixteen times: the work store holds a few
+// refined lines at a time, not the band's 33 lines of 16 (nx - 1) + 1 nodes.
+TEST_F(SurfaceTest, RefinedWorkStaysAFewLinesOfALongBand) {
+  const int32_t nx = 3000, ny = 3;
+  std::vector<float> z(size_t(nx * ny));
+  for (size_t k = 0; k < z.size(); ++k) z[k] = std::sin(float(k) / 50);
+  const size_t line = size_t(nx - 1) * 16 + 1;
+  for (int32_t imesh : {1, 2, 3}) {
+    resetRefinedWorkPeak();
+    SURFACED(z.data(), nx, ny, nx, ny, 30, 30, 1, 1, 21, 9, 16, 0, imesh, 0, 1, kFar, 0, 0,
+             ihor.data(), corn);
+    EXPECT_GT(plots(), 0);
+    EXPECT_GT(refinedWorkPeak(), 0u);
+    EXPECT_LE(refinedWorkPeak(), 12 * line) << "imesh " << imesh;
+  }
 }
 
 TEST_F(SurfaceTest, NothingIsDrawnInsideWhatARidgeHides) {

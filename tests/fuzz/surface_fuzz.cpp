@@ -9,6 +9,8 @@ using namespace zelk::graph::fuzz;
 
 namespace {
 
+constexpr int32_t kMostColumns = 100000;
+
 int32_t columnsOf(float xpmin, float xpmax, int32_t q) {
   const double v = (xpmax - xpmin) * 26.0 / q + 0.5;
   return (v >= 0 && v < 1e7) ? int32_t(v) : 0;
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool fits = !ikeep && nx >= 2 && ny >= 2;
         const int32_t columns = fits ? columnsOf(xpmin, xpmax, quality) : lastColumns;
         if (fits) lastColumns = columns;
+        // The work grows with the raster's width times the lines drawn: a
+        // page wider than this is a larger job, not a different one.
+        if (columns > kMostColumns) break;
         ihor.assign(size_t(2) * size_t(columns), in.byte());
         std::vector<float> corn(16);
         if (kind == 0)

@@ -401,7 +401,7 @@ TEST_F(MetafileTest, TheCommandAsksInASaveDialogAndReplacesAnOldFileOnlyWhenTold
       chooseFile(dialog, name);
       if (dialog->isVisible()) dialog->reject();
     });
-    w->run(kCmdMetaFile);
+    chooseMenuItem(frame()->action(kCmdMetaFile));
     QTest::qWait(asked == Asked::kNothing ? 1600 : 0);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(",").toStdString();
     if (asked != Asked::kNothing) {
@@ -451,7 +451,7 @@ TEST_F(MetafileTest, TheChosenTypeGivesTheExtension) {
       EXPECT_EQ(dialog->defaultSuffix(), c.extension);
       chooseFile(dialog, picture);
     });
-    w->run(kCmdMetaFile);
+    chooseMenuItem(frame()->action(kCmdMetaFile));
     EXPECT_TRUE(QFile::exists(picture + '.' + c.extension));
   }
 }
@@ -490,7 +490,7 @@ TEST_F(MetafileTest, AFileThatCannotBeWrittenIsToldAndChangesNothing) {
         message->button(QMessageBox::Ok)->click();
       });
     });
-    w->run(kCmdMetaFile);
+    chooseMenuItem(frame()->action(kCmdMetaFile));
     EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
     EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
     EXPECT_FALSE(QFile::exists(c.path));
@@ -521,7 +521,7 @@ TEST_F(MetafileTest, ADamagedRecordingIsWrittenAsFarAsItGoesAndToldIncomplete) {
       message->button(QMessageBox::Ok)->click();
     });
   });
-  w->run(kCmdMetaFile);
+  chooseMenuItem(frame()->action(kCmdMetaFile));
   EXPECT_EQ(name, "metafileIncomplete");
   EXPECT_TRUE(text.contains(path)) << text.toStdString();
   EXPECT_TRUE(text.contains("incomplete")) << text.toStdString();

@@ -396,7 +396,7 @@ TEST_F(PrintTest, ThePrintCommandAsksTheLayoutAndEndsWithItsMessage) {
   });
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
   ASSERT_EQ(client()->activePlotWindow(), w);
-  frame()->routeCommand(kCmdPrint);
+  chooseMenuItem(frame()->action(kCmdPrint));
   EXPECT_EQ(message.toStdString(), "Τελος Εκτυπωσης");
   EXPECT_EQ(pagesOf(pdf), 1);
   WENDPLOT(1);
@@ -428,7 +428,7 @@ TEST_F(PrintTest, ADamagedRecordingPrintsWhatItHoldsAndSaysSo) {
     dialog->findChild<QPushButton*>("1")->click();
   });
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
-  frame()->routeCommand(kCmdPrint);
+  chooseMenuItem(frame()->action(kCmdPrint));
   EXPECT_EQ(boxes.join(",").toStdString(), "printIncomplete,printDone");
   EXPECT_EQ(pagesOf(pdf), 1);
   EXPECT_GE(operatorCount(pdfContent(pdf), "l"), 4);  // the line's rectangle is there

@@ -432,7 +432,7 @@ TEST_F(MetafileTest, TheCommandAsksInASaveDialogAndReplacesAnOldFileOnlyWhenTold
 
 // The file type the user picks gives a name typed without an extension.
 TEST_F(MetafileTest, TheChosenTypeGivesTheExtension) {
-  TMyWindow* w = draw();
+  draw();
   const QString picture = file("picture");
   struct Case {
     int type;  // in the dialog's list of file types

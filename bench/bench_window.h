@@ -42,13 +42,20 @@ struct Window {
     r->recordEnd = r->recordPos = 0;
     std::fseek(r->recordFile, 0, SEEK_SET);
   }
-  // A repaint of the recording, as the shell's replay makes one.
+  // A repaint of the recording as the shell's paint makes one: a surface of
+  // its own on the image, made once the window's has stopped painting it.
   int32_t replay() {
-    InitCrt(r);
-    SelectObjects(r);
-    const int32_t end = PlayBack(r);
-    DeleteObjects(r);
-    return end;
+    ZelkReplay replay{};
+    replay.mode = ZELK_REPLAY_SCREEN;
+    replay.context = &image;
+    replay.page = [](ZelkReplay* p, int32_t page) -> int32_t {
+      if (page > 0) return 0;
+      p->surface = surface::toHandle(new surface::PainterSurface(static_cast<QImage*>(p->context)));
+      return 1;
+    };
+    replay.done = [](ZelkReplay* p) { DeleteSurface(p->surface); };
+    ReplayWindow(r, &replay);
+    return replay.reached;
   }
   void plotWalk() {
     const Walk& w = walk();

@@ -277,6 +277,34 @@ ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int
  * in error. The surface is deleted with DeleteSurface afterwards either way;
  * deleting one that was never closed leaves no file. */
 ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize);
+/* A window's drawing replayed onto another surface: a paint of its view,
+ * a printed page, an exported file. The mode gives the device set-up
+ * (InitCrt, InitPrinter) and whether the window's own surface stops painting
+ * meanwhile (a paint draws on its image). */
+enum { ZELK_REPLAY_SCREEN = 0, ZELK_REPLAY_PRINTER = 1, ZELK_REPLAY_METAFILE = 2 };
+
+typedef struct ZelkReplay {
+  int32_t mode;         /* ZELK_REPLAY_* */
+  ZelkSurface* surface; /* drawn on; page may set or change it */
+  void* context;        /* the caller's, for the hooks */
+  /* Each hook may be null. page runs before each page (index 0 first), with
+   * the window's record current; 0 ends the replay. Without it, one page. */
+  int32_t (*page)(struct ZelkReplay* replay, int32_t index);
+  /* After a page's playback, before its objects are deleted. */
+  void (*played)(struct ZelkReplay* replay);
+  /* After the last page, before the window's own surface is given back. */
+  void (*done)(struct ZelkReplay* replay);
+  int32_t reached; /* out: where the last page's PlayBack stopped */
+} ZelkReplay;
+
+/* Replays the record in the replay's mode. Afterwards the current record,
+ * the window's own surface (its state saved and restored, paused for a
+ * screen) and its drawing-object handles are as they were; the rest keeps
+ * what the replay measured (the drawing's bounds) or the hooks set.
+ * 1 when every page replayed the whole recording, 0 when one stopped short
+ * (the message window has been told why), -1 for a null record or replay,
+ * an unknown mode, or a page with no surface. */
+ZELK_API int32_t ReplayWindow(WindowRecord* record, ZelkReplay* replay);
 /* Ends the program: this process's recordings are removed first. */
 ZELK_API void EndProgram(int32_t status);
 

@@ -184,14 +184,12 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason, bool
   if (s.positionWindow) positionWindowBeforeReplay(r->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool written = false;
-  {
-    ReplayScope replay(r);
-    replay.setSurface(target->surface());
-    const bool all = replay.play(InitCrt, [window] { window->refreshView(); });
-    if (whole) *whole = all;
-    written = target->finish(reason);
-    target.reset();
-  }
+  ReplayHooks hooks;
+  hooks.played = [window] { window->refreshView(); };
+  const Replayed replayed = replayWindow(r, ZELK_REPLAY_METAFILE, target->surface(), hooks);
+  if (whole) *whole = replayed == Replayed::whole;
+  written = target->finish(reason);
+  target.reset();
   QApplication::restoreOverrideCursor();
   return written;
 }

@@ -273,19 +273,23 @@ void TMyWindow::repaintDrawing() {
   if (s.positionWindow) positionWindowBeforeReplay(record_->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
-  {
-    // The live surface is paused while its image is replaced or repainted.
-    ReplayScope replay(record_, ReplayScope::Live::paused);
+  // The image is replaced or cleared, and painted, while the window's own
+  // surface has stopped painting it.
+  ZelkSurface* paint = nullptr;
+  ReplayHooks hooks;
+  hooks.page = [this, &paint](int page, ZelkSurface*& surface) {
+    if (page > 0) return false;
     if (image_.size() != deviceSize(view_) && !view_->size().isEmpty()) {
       image_ = viewImage(view_);
     } else {
       image_.fill(Qt::white);
     }
-    ZelkSurface* paint = CreateSurface(&image_, screenWidth(view_));
-    replay.setSurface(paint);
-    replay.play(InitCrt, [this] { refreshView(); });
-    DeleteSurface(paint);
-  }
+    surface = paint = CreateSurface(&image_, screenWidth(view_));
+    return true;
+  };
+  hooks.played = [this] { refreshView(); };
+  hooks.done = [&paint] { DeleteSurface(paint); };
+  replayWindow(record_, ZELK_REPLAY_SCREEN, nullptr, hooks);
 
   QApplication::restoreOverrideCursor();
   view_->update();

@@ -12,13 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
-#include <cstring>
 
 #include "dialogs.h"
 #include "plot_window.h"
 #include "replay.h"
 #include "shell_state.h"
+#include "view_record.h"
 #include "zelkwin.h"
 
 namespace zelk::menu {
@@ -94,66 +93,46 @@ bool printPages(TMyWindow* window, QPrinter& printer, int mode, bool marks) {
   ShellState& s = shellState();
   ZelkSurface* surface = CreateSurface(&printer, 0);
   if (!surface) return true;
-  bool whole = true;
+  const ViewGeometry before = viewOf(*r);
+  const DeviceMap map = deviceMapOf(*r);
   s.printing = true;
-  {
-    ReplayScope replay(r);
-    replay.setSurface(surface);
 
-    int32_t pw = 0, ph = 0;
-    float p = 0;
-    PrinterCaps(surface, &pw, &ph, &p);
-    float xo = 0, yo = 0;
-    if (mode == 101) {
-      const float ratio = p / r->screenPixelsPerCm;
-      const float w = std::fabs(r->boundsMaxX - r->boundsMinX) * ratio + 1;
-      const float h = std::fabs(r->boundsMaxY - r->boundsMinY) * ratio + 1;
-      r->printScale =
-          (float(ph) - 2) / w > (float(pw) - 2) / h ? (float(pw) - 2) / h : (float(ph) - 2) / w;
-      const float u = -((r->boundsMinX - r->originX) / r->scale - r->shiftX) / r->screenPixelsPerCm;
-      const float v = ((r->boundsMaxY - r->originY) / r->scale - r->shiftY) / r->screenPixelsPerCm;
-      r->scale = r->printScale * r->autoScale * r->userScale * r->extraScale;
-      xo = v * p;
-      yo = u * p;
-    } else if (mode == 102) {
-      r->printScale = r->autoScale = r->userScale = r->extraScale = 1;
-      r->scale = 1;
-    }
-    SetDeviceMap(0, 1, 1, 0, xo, yo, 0, 0);
-    if (marks) cornerMarks(surface, pw, ph);
-    whole = replay.play(InitPrinter);
-    // Further pages: columns first, then rows, while the drawing measured by
-    // the last page runs past them.
-    for (int column = 1, row = 0;;) {
-      while (r->boundsMaxX - r->boundsMinX > float(r->clientWidth) * float(column)) {
-        FlushSurface(surface);  // the last page's lines on the last page
-        printer.newPage();
-        if (marks) cornerMarks(surface, pw, ph);
-        SetDeviceMap(0, 1, 1, 0, xo, yo, -float(r->clientWidth) * float(column),
-                     -float(r->clientHeight) * float(row));
-        whole = replay.play(InitPrinter) && whole;
-        ++column;
+  int32_t pw = 0, ph = 0;
+  float p = 0;
+  PrinterCaps(surface, &pw, &ph, &p);
+  const PrintedPage printedPage =
+      printed(before, PrintLayout(mode), r->screenPixelsPerCm, pw, ph, p);
+  // Further pages: columns first, then rows, while the drawing measured by
+  // the last page runs past them.
+  int column = 1, row = 0;
+  ReplayHooks hooks;
+  hooks.page = [&](int page, ZelkSurface*&) {
+    float x = 0, y = 0;
+    if (page == 0) {
+      setScales(*r, printedPage.g);
+    } else {
+      while (!(r->boundsMaxX - r->boundsMinX > float(r->clientWidth) * float(column))) {
+        column = 0;
+        ++row;
+        if (!(r->boundsMaxY - r->boundsMinY > float(r->clientHeight) * float(row))) return false;
       }
-      column = 0;
-      ++row;
-      if (!(r->boundsMaxY - r->boundsMinY > float(r->clientHeight) * float(row))) break;
+      FlushSurface(surface);  // the last page's lines on the last page
+      printer.newPage();
+      x = -float(r->clientWidth) * float(column);
+      y = -float(r->clientHeight) * float(row);
+      ++column;
     }
+    if (marks) cornerMarks(surface, pw, ph);
+    SetDeviceMap(0, 1, 1, 0, printedPage.shiftX, printedPage.shiftY, x, y);
+    return true;
+  };
+  const bool whole = replayWindow(r, ZELK_REPLAY_PRINTER, surface, hooks) == Replayed::whole;
+  DeleteSurface(surface);
 
-    DeleteSurface(surface);
-    // The scales and the device map as the window had them (the scope's end
-    // puts the surface and the handles back).
-    const WindowRecord& saved = replay.saved();
-    r->printScale = saved.printScale;
-    r->autoScale = saved.autoScale;
-    r->userScale = saved.userScale;
-    r->extraScale = saved.extraScale;
-    window->recomputeScale();
-    for (int i = 0; i < 4; ++i) r->deviceMap[i] = saved.deviceMap[i];
-    r->shiftX = saved.shiftX;
-    r->shiftY = saved.shiftY;
-    r->originX = saved.originX;
-    r->originY = saved.originY;
-  }
+  // The scales and the device map as the window had them.
+  setScales(*r, before);
+  window->recomputeScale();
+  setDeviceMap(*r, map);
   s.printing = false;
   return whole;
 }

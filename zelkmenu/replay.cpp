@@ -1,40 +1,43 @@
 #include "replay.h"
 
-#include <cstring>
-
-#include "zelkwin.h"
-
 namespace zelk::menu {
+namespace {
 
-ReplayScope::ReplayScope(WindowRecord* r, Live live)
-    : record_(r), current_(GetG()), paused_(live == Live::paused && r->dc) {
-  std::memcpy(&saved_, r, sizeof saved_);
-  if (saved_.dc) SaveSurface(saved_.dc);
-  if (paused_) PauseSurface(saved_.dc);
+const ReplayHooks& hooksOf(ZelkReplay* replay) {
+  return *static_cast<const ReplayHooks*>(replay->context);
 }
 
-ReplayScope::~ReplayScope() {
-  if (paused_) ResumeSurface(saved_.dc);
-  if (saved_.dc) RestoreSurface(saved_.dc, -1);
-  SetG(current_);
-  PutBackSurface(record_, &saved_);
+int32_t page(ZelkReplay* replay, int32_t index) {
+  return hooksOf(replay).page(index, replay->surface) ? 1 : 0;
 }
 
-void ReplayScope::setSurface(ZelkSurface* surface) {
-  record_->dc = surface;
-  SetG(record_);
+void played(ZelkReplay* replay) {
+  hooksOf(replay).played();
 }
 
-bool ReplayScope::play(void (*init)(WindowRecord*), const std::function<void()>& played) {
-  init(record_);
-  SelectObjects(record_);
-  // With recording off nothing is replayed, and nothing is missing.
-  const bool recorded = record_->recording;
-  const int32_t end = record_->recordEnd;
-  const bool whole = PlayBack(record_) >= end || !recorded;
-  if (played) played();
-  DeleteObjects(record_);
-  return whole;
+void done(ZelkReplay* replay) {
+  hooksOf(replay).done();
+}
+
+}  // namespace
+
+Replayed replayWindow(WindowRecord* r, int32_t mode, ZelkSurface* surface,
+                      const ReplayHooks& hooks) {
+  ZelkReplay replay{};
+  replay.mode = mode;
+  replay.surface = surface;
+  replay.context = const_cast<ReplayHooks*>(&hooks);
+  if (hooks.page) replay.page = page;
+  if (hooks.played) replay.played = played;
+  if (hooks.done) replay.done = done;
+  switch (ReplayWindow(r, &replay)) {
+    case 1:
+      return Replayed::whole;
+    case 0:
+      return Replayed::cut;
+    default:
+      return Replayed::refused;
+  }
 }
 
 }  // namespace zelk::menu

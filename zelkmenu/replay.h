@@ -1,42 +1,32 @@
-// A window's recording replayed onto another surface: a paint into the
-// view's image, a printed page, an exported file. The scope owns the order
-// of the steps. It remembers the current record and a copy of the window's
-// record and saves the live surface's state (pausing it for a paint, whose
-// image it draws on); play() initialises the device, selects the window's
-// objects, plays the recording back and deletes the objects; its end
-// restores the live surface, makes the remembered record current again and
-// puts the record's surface and handles back.
+// A window's recording replayed onto another surface (a paint into the
+// view's image, a printed page, an exported file) through the library's
+// ReplayWindow, with the hooks as callables.
 #pragma once
 
 #include <functional>
 
 #include "windowrecord.h"
+#include "zelkwin.h"
 
 namespace zelk::menu {
 
-class ReplayScope {
- public:
-  enum class Live { drawing, paused };
-  explicit ReplayScope(WindowRecord* r, Live live = Live::drawing);
-  ~ReplayScope();
-  ReplayScope(const ReplayScope&) = delete;
-  ReplayScope& operator=(const ReplayScope&) = delete;
-
-  // The surface the replay draws on; the window's record becomes current.
-  void setSurface(ZelkSurface* surface);
-  // One replay: init (InitCrt for a screen, InitPrinter for a page), the
-  // objects selected, the recording played back, played() (the view follows
-  // what was drawn), the objects deleted. False when the replay stopped short
-  // of the recording's end (the library has told the message window why).
-  bool play(void (*init)(WindowRecord*), const std::function<void()>& played = {});
-  // The window's record as it was when the scope began.
-  const WindowRecord& saved() const { return saved_; }
-
- private:
-  WindowRecord* record_;
-  WindowRecord* current_;
-  WindowRecord saved_;
-  bool paused_;
+struct ReplayHooks {
+  // Before each page (0 the first): false ends the replay; it may give the
+  // surface (a paint's, once the window's own has stopped painting the
+  // image). Without it, one page on the surface given.
+  std::function<bool(int page, ZelkSurface*& surface)> page;
+  // After a page's playback: the view follows what was drawn.
+  std::function<void()> played;
+  // After the last page, while the window's own surface still waits.
+  std::function<void()> done;
 };
+
+enum class Replayed { whole, cut, refused };
+
+// mode is ZELK_REPLAY_SCREEN, _PRINTER or _METAFILE. cut: a page stopped
+// short of the recording's end (the library has told the message window
+// why).
+Replayed replayWindow(WindowRecord* r, int32_t mode, ZelkSurface* surface,
+                      const ReplayHooks& hooks = {});
 
 }  // namespace zelk::menu

@@ -189,4 +189,28 @@ ViewPoint pageCm(const ViewGeometry& g, ViewPixel p) {
   return {x, y};
 }
 
+PrintedPage printed(ViewGeometry g, PrintLayout layout, float screenPixelsPerCm, int32_t width,
+                    int32_t height, float pixelsPerCm) {
+  PrintedPage page;
+  if (layout == PrintLayout::wholeDrawing) {
+    const DrawnBounds& d = g.drawn;
+    const float ratio = pixelsPerCm / screenPixelsPerCm;
+    const float w = std::fabs(d.maxX - d.minX) * ratio + 1;
+    const float h = std::fabs(d.maxY - d.minY) * ratio + 1;
+    const float across = (float(width) - 2) / h, down = (float(height) - 2) / w;
+    g.printScale = down > across ? across : down;
+    // The drawing's corner in screen centimetres, at the scale it was drawn.
+    const float u = -((d.minX - g.originX) / g.scale - g.shiftX) / screenPixelsPerCm;
+    const float v = ((d.maxY - g.originY) / g.scale - g.shiftY) / screenPixelsPerCm;
+    g = rescaled(g);
+    page.shiftX = v * pixelsPerCm;
+    page.shiftY = u * pixelsPerCm;
+  } else if (layout == PrintLayout::actualSize) {
+    g.printScale = g.autoScale = g.userScale = g.extraScale = 1;
+    g.scale = 1;
+  }
+  page.g = g;
+  return page;
+}
+
 }  // namespace zelk::menu

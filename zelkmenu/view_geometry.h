@@ -78,6 +78,20 @@ ViewGeometry thumbAt(ViewGeometry g, Axis axis, int position);
 
 // The scroll ranges of the page's extent, at least 1.
 ViewGeometry withScrollRanges(ViewGeometry g);
+
+// A print's layouts, by their numbers in the print dialog.
+enum class PrintLayout { wholeDrawing = 101, actualSize = 102, asInScreen = 103 };
+// A printed page of width by height printer pixels at pixelsPerCm: the
+// scales the replay prints at, and the device map's shift (printer pixels)
+// that puts the drawing's corner at the page's. The whole drawing as the last
+// replay measured it (at screenPixelsPerCm) fills the page one way; actual
+// size prints at scale 1; as in screen keeps the view's scales.
+struct PrintedPage {
+  ViewGeometry g;
+  float shiftX = 0, shiftY = 0;
+};
+PrintedPage printed(ViewGeometry g, PrintLayout layout, float screenPixelsPerCm, int32_t width,
+                    int32_t height, float pixelsPerCm);
 struct BarPlace {
   int range = 0, position = 0;
 };

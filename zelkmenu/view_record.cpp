@@ -59,4 +59,22 @@ void setUserScale(WindowRecord& r, float factor) {
   r.userScale = factor;
 }
 
+DeviceMap deviceMapOf(const WindowRecord& r) {
+  DeviceMap m;
+  for (int i = 0; i < 4; ++i) m.matrix[i] = r.deviceMap[i];
+  m.shiftX = r.shiftX;
+  m.shiftY = r.shiftY;
+  m.originX = r.originX;
+  m.originY = r.originY;
+  return m;
+}
+
+void setDeviceMap(WindowRecord& r, const DeviceMap& m) {
+  for (int i = 0; i < 4; ++i) r.deviceMap[i] = m.matrix[i];
+  r.shiftX = m.shiftX;
+  r.shiftY = m.shiftY;
+  r.originX = m.originX;
+  r.originY = m.originY;
+}
+
 }  // namespace zelk::menu

@@ -18,6 +18,15 @@ void setScrollRanges(WindowRecord& r, const ViewGeometry& g);
 // All of the above.
 void setView(WindowRecord& r, const ViewGeometry& g);
 
+// The device map (SetDeviceMap's values): a print changes it for its pages
+// and puts it back.
+struct DeviceMap {
+  float matrix[4] = {1, 0, 0, -1};
+  float shiftX = 0, shiftY = 0, originX = 0, originY = 0;
+};
+DeviceMap deviceMapOf(const WindowRecord& r);
+void setDeviceMap(WindowRecord& r, const DeviceMap& m);
+
 // The factor alone ("Set New Factor" while it is open); the product follows
 // with the next setScales.
 void setUserScale(WindowRecord& r, float factor);

@@ -106,20 +106,14 @@ QImage TestShell::replay(int32_t n) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   if (!w) return image;
-  WindowRecord* r = w->record;
-  WindowRecord* current = GetG();
-  WindowRecord saved;
-  std::memcpy(&saved, r, sizeof saved);
   {
     surface::PainterSurface paint(&image, surface::DeviceInfo{screenWidth, height, 96, 1 << 24});
-    r->dc = surface::toHandle(&paint);
-    InitCrt(r);
-    SelectObjects(r);
-    reached = PlayBack(r);
-    DeleteObjects(r);
+    ZelkReplay replay{};
+    replay.mode = ZELK_REPLAY_SCREEN;
+    replay.surface = surface::toHandle(&paint);
+    ReplayWindow(w->record, &replay);
+    reached = replay.reached;
   }
-  PutBackSurface(r, &saved);
-  SetG(current);
   return image;
 }
 

@@ -105,10 +105,9 @@ class TestShell : public QObject {
   void link();
 
   Window* window(int32_t n);
-  // The paint sequence: the record's surface swapped for one on a fresh
-  // image, InitCrt, SelectObjects, PlayBack, DeleteObjects, the record's
-  // surface and handles and the current record put back. reached is what
-  // PlayBack answered.
+  // Window n's drawing replayed onto a fresh image as the shell's paint
+  // replays it (ReplayWindow in screen mode). reached is where PlayBack
+  // stopped.
   QImage replay(int32_t n);
   // The user closes an ended window: the record is freed.
   void userCloses(int32_t n);

@@ -275,3 +275,42 @@ TEST(ViewGeometryTest, CoordinatesAreThePagesCentimetres) {
 
 }  // namespace
 }  // namespace zelk::menu
+
+namespace zelk::menu {
+namespace {
+
+// A print turns the page a quarter: the drawing's width runs down the page.
+// The whole drawing fills the page one way and fits the other; actual size
+// prints at scale 1; as in screen keeps the view's scales.
+TEST(ViewGeometryTest, PrintLayoutsScaleTheDrawingToThePage) {
+  const int32_t pw = 2400, ph = 3400;    // printer pixels
+  const float screen = 40, paper = 118;  // pixels per cm
+  struct Case {
+    const char* name;
+    DrawnBounds drawn;
+  } cases[] = {{"wide", {10, 610, 100, 300}}, {"tall", {10, 110, 0, 460}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewGeometry g = view(2.5f, -3, 4);
+    g.drawn = c.drawn;
+    const ViewGeometry fit = printed(g, PrintLayout::wholeDrawing, screen, pw, ph, paper).g;
+    const float down = (c.drawn.maxX - c.drawn.minX) * paper / screen + 1;
+    const float across = (c.drawn.maxY - c.drawn.minY) * paper / screen + 1;
+    EXPECT_LE(fit.printScale * down, ph - 2 + 1e-2f);
+    EXPECT_LE(fit.printScale * across, pw - 2 + 1e-2f);
+    EXPECT_NEAR(std::max(fit.printScale * down / (ph - 2), fit.printScale * across / (pw - 2)), 1,
+                1e-5);
+    EXPECT_FLOAT_EQ(fit.scale, fit.printScale * 2.5f);
+
+    const ViewGeometry actual = printed(g, PrintLayout::actualSize, screen, pw, ph, paper).g;
+    EXPECT_EQ(actual.scale, 1);
+    EXPECT_EQ(actual.userScale, 1);
+    const PrintedPage asShown = printed(g, PrintLayout::asInScreen, screen, pw, ph, paper);
+    EXPECT_EQ(asShown.g.scale, g.scale);
+    EXPECT_EQ(asShown.shiftX, 0);
+    EXPECT_EQ(asShown.shiftY, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zelk::menu

@@ -125,6 +125,11 @@ class Surface {
   // at all: a solid pen or none, no dash pattern or held path running on.
   // None when the surface cannot tell; a replay then draws everything.
   virtual std::optional<Area> visibleArea() const { return std::nullopt; }
+  // Stops painting the device (drawing does nothing meanwhile) so another
+  // surface may paint on it, and starts again with the same state. Only a
+  // surface that paints a device of the shell's has anything to stop.
+  virtual void pause() {}
+  virtual void resume() {}
 
   const SurfaceState& state() const { return state_; }
   const DeviceInfo& deviceInfo() const { return info_; }

@@ -60,10 +60,8 @@ class PainterSurface : public Surface {
   // Draws the lines held for a vector device now, keeping the painter open
   // (a printer's page must have them before it ends).
   void drawHeld() { strokePath(); }
-  // Stops painting (drawing does nothing meanwhile) so another painter may
-  // use the device, and starts again with the same state.
-  void pause();
-  void resume();
+  void pause() override;
+  void resume() override;
   // Called after every drawing operation (the shell shows live drawing).
   void setDrawnNotify(void (*notify)(void* context), void* context);
   // Whether thin lines skip at once what their ends' box shows cannot reach

@@ -93,12 +93,12 @@ ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level) try {
 ZELK_BOUNDARY(0)
 
 ZELK_API void PauseSurface(ZelkSurface* surface) try {
-  if (PainterSurface* p = painterOf(surface)) p->pause();
+  if (surface) fromHandle(surface)->pause();
 }
 ZELK_BOUNDARY()
 
 ZELK_API void ResumeSurface(ZelkSurface* surface) try {
-  if (PainterSurface* p = painterOf(surface)) p->resume();
+  if (surface) fromHandle(surface)->resume();
 }
 ZELK_BOUNDARY()
 

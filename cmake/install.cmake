@@ -25,10 +25,14 @@ set_target_properties(sondel PROPERTIES INSTALL_RPATH "$ORIGIN/${zelk_bin_to_lib
 
 set(zelk_installed_targets ZelkWin ZelkMenu ZelkGrph)
 if(TARGET ZelkFortran)
-  set_target_properties(ZelkFortran PROPERTIES EXPORT_NAME fortran)
   list(APPEND zelk_installed_targets ZelkFortran)
+  set_target_properties(ZelkFortran PROPERTIES EXPORT_NAME fortran_gnu)
   get_target_property(zelk_module_dir ZelkFortran Fortran_MODULE_DIRECTORY)
-  install(FILES ${zelk_module_dir}/zelk.mod DESTINATION ${zelk_include_dir})
+  # The module's source beside the module, for the clients' other compilers.
+  install(FILES ${zelk_module_dir}/zelk.mod ${PROJECT_BINARY_DIR}/fortran/zelk.f90
+          DESTINATION ${zelk_include_dir})
+  set(ZELK_FORTRAN_ID ${CMAKE_Fortran_COMPILER_ID})
+  set(ZELK_FORTRAN_VERSION ${CMAKE_Fortran_COMPILER_VERSION})
 endif()
 install(TARGETS ${zelk_installed_targets} EXPORT ZelkTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -58,7 +62,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/sondel/help/sondel.html DESTINATION ${CMAKE_
 # The CMake package.
 install(EXPORT ZelkTargets NAMESPACE Zelk:: DESTINATION ${zelk_package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZelkConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/package/ZelkConfig.cmake INSTALL_DESTINATION ${zelk_package_dir})
+  ${PROJECT_BINARY_DIR}/package/ZelkConfig.cmake INSTALL_DESTINATION ${zelk_package_dir}
+  PATH_VARS zelk_include_dir)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/ZelkConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/ZelkConfig.cmake

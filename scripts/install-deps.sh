@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, fuzzing (clang with
-# libFuzzer in libclang-rt-dev), Fortran clients (gfortran), the format check
+# libFuzzer in libclang-rt-dev), Fortran clients (gfortran, and flang-19 for the module built by another compiler), the format check
 # and running Zelk need.
 # Safe to run again: only what is missing is installed (sudo when not root).
 set -euo pipefail
@@ -13,7 +13,7 @@ packages=(
   xvfb xauth openbox
   binutils poppler-utils emf2svg
   clang libclang-rt-dev clang-format
-  gfortran
+  gfortran flang-19
   python3-contourpy
 )
 

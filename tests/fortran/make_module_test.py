@@ -38,34 +38,45 @@ END = """\
 """
 
 
-def run(declarations, pointers=None):
-    """(exit status, module text, error text) of the script on a header
-    holding the declarations after BASE, with entries added to its table of
-    non-constant pointers."""
+def run(declarations, pointers=None, arrays=None, client=None):
+    """(exit status, module text) of the script on a header holding the
+    declarations after BASE, with entries added to its tables of
+    non-constant pointers and of real arrays; with a client program, also
+    what the compiler says of it (None when it compiles)."""
     with tempfile.TemporaryDirectory() as folder:
         header = os.path.join(folder, "zelktest.h")
         with open(header, "w") as f:
             f.write(BASE + declarations + END)
         output = os.path.join(folder, "zelk.f90")
-        saved = dict(generator.OUT_POINTERS)
+        saved = dict(generator.OUT_POINTERS), dict(generator.REAL_ARRAYS)
         generator.OUT_POINTERS.update(pointers or {})
+        generator.REAL_ARRAYS.update(arrays or {})
         sys.argv = [GENERATOR, "-o", output, header]
         try:
             status = generator.main()
         finally:
-            generator.OUT_POINTERS.clear()
-            generator.OUT_POINTERS.update(saved)
-        module = ""
+            for table, old in zip((generator.OUT_POINTERS, generator.REAL_ARRAYS), saved):
+                table.clear()
+                table.update(old)
+        module, said = "", None
         if status == 0:
             with open(output) as f:
                 module = f.read()
         if module and COMPILER:
-            compiled = subprocess.run([COMPILER, "-std=f2008", "-fsyntax-only", output],
+            # gfortran is held to the 2008 standard; flang knows 2018 alone.
+            std = ["-std=f2008"] if "gfortran" in COMPILER else []
+            compiled = subprocess.run([COMPILER, *std, "-c", output],
                                       capture_output=True, text=True, cwd=folder)
             if compiled.returncode != 0:
                 raise AssertionError("the module does not compile:\n" + compiled.stderr)
+            if client:
+                with open(os.path.join(folder, "client.f90"), "w") as f:
+                    f.write(client)
+                done = subprocess.run([COMPILER, "-fsyntax-only", "client.f90"],
+                                      capture_output=True, text=True, cwd=folder)
+                said = done.stderr if done.returncode != 0 else None
         # Continued lines joined, as the compiler reads them.
-        return status, re.sub(r"&\n\s*", "", module)
+        return status, re.sub(r"&\n\s*", "", module), said
 
 
 def line(k=0):
@@ -87,37 +98,71 @@ def run_refused(declarations):
 
 class NewRoutines(unittest.TestCase):
     def test_a_routine_added_to_a_header_is_in_the_module(self):
-        status, module = run(
+        status, module, _ = run(
             "/* 30 */ ZELKGRPH_API int32_t SMOOTHED(float* z, int32_t idim, const float* w,\n"
             "                                       int32_t n, const char* label, int32_t count,\n"
             "                                       float* scale);\n"
-            "ZELK_API void CAPTION(const char* text, int32_t textLength, int32_t* width);\n",
-            {"SMOOTHED": {"z": "array", "scale": "out"}, "CAPTION": {"width": "out"}})
+            "ZELK_API void CAPTION(const char* text, int32_t textLength, int32_t* width);\n"
+            "ZELK_API void WSAVE(int32_t n, const char* path, int32_t pathLength, int32_t dpi,\n"
+            "                    int32_t* status);\n",
+            {"SMOOTHED": {"scale": "out"}, "CAPTION": {"width": "out"}},
+            {"SMOOTHED": {"z": ("inout", generator.listed("n")),
+                          "w": ("in", generator.listed("n"))}})
         self.assertEqual(status, 0)
         self.assertIn("function zelk_c_SMOOTHED(z, idim, w, n, label, count, scale) "
                       "bind(C, name='SMOOTHED')", module)
-        self.assertIn("  subroutine SMOOTHED(z, idim, w, n, label, count, scale)", module)
-        self.assertIn("real(c_float), intent(inout) :: z(*)", module)
+        self.assertIn("procedure :: zelk_r4_SMOOTHED, zelk_r8_SMOOTHED, zelk_r4s_SMOOTHED, "
+                      "zelk_r8s_SMOOTHED\n", module)
+        self.assertIn("  subroutine zelk_r8_SMOOTHED(z, idim, w, n, label, count, scale)\n"
+                      "    real(c_double), intent(inout) :: z(*)\n", module)
+        self.assertIn("  subroutine zelk_r8s_SMOOTHED(z, idim, w, n, label, scale)", module)
+        self.assertIn("call SMOOTHED(z, idim, w, n, label, len(label, c_int32_t), scale)", module)
         self.assertIn("real(c_float), intent(inout) :: scale\n", module)
-        self.assertIn("  subroutine CAPTION(text, width)", module)
+        self.assertIn("  subroutine zelk_r4_CAPTION(text, width)", module)
         self.assertIn("call zelk_c_CAPTION(text, len(text, c_int32_t), width)", module)
+        self.assertIn("  subroutine zelk_r4_WSAVE(n, path, dpi, status)", module)
+        self.assertIn("call zelk_c_WSAVE(n, path, len(path, c_int32_t), dpi, status)", module)
         self.assertNotIn("PlayBegin", module)
 
+    @unittest.skipUnless(COMPILER or len(sys.argv) > 2, "needs a Fortran compiler")
+    def test_the_kinds_of_a_call_are_checked(self):
+        header = ("ZELK_API void MARKS(const float* x, int32_t n, float size);\n"
+                  "ZELK_API void MEAN(const float* z, int32_t idim, int32_t nx, int32_t ny,\n"
+                  "                   float* mean);\n")
+        arrays = {"MARKS": {"x": ("in", generator.listed("n"))},
+                  "MEAN": {"z": ("in", generator.grid("nx >= 1"))}}
+        pointers = {"MEAN": {"mean": "out"}}
+        good = ("program good\n  use zelk\n  real :: x(3) = 1, z(4, 2) = 0, m\n"
+                "  double precision :: xd(3) = 1, zd(8) = 0, md\n"
+                "  call MARKS(x, 3, 0.5)\n  call MARKS(xd, 3, 0.5d0)\n"
+                "  call MEAN(z, 4, 3, 2, m)\n  call MEAN(zd, 4, 3, 2, md)\nend program\n")
+        self.assertIsNone(run(header, pointers, arrays, good)[2])
+        bad = "program bad\n  use zelk\n  double precision :: x(3) = 1\n" \
+              "  call MARKS(x, 3, 0.5)\nend program\n"
+        said = run(header, pointers, arrays, bad)[2]
+        self.assertIsNotNone(said)
+        self.assertIn("marks", said.lower())
+
     def test_enum_constants_become_parameters(self):
-        status, module = run("enum { ZELK_NONE = -1 };\n"
+        status, module, _ = run("enum { ZELK_NONE = -1 };\n"
                              "enum {\n  ZELK_FIRST = 0x10,\n  ZELK_SECOND = 0x200\n};\n"
                              "ZELK_API void MARK(int32_t kind);\n")
         self.assertEqual(status, 0)
         for name, value in [("ZELK_NONE", -1), ("ZELK_FIRST", 16), ("ZELK_SECOND", 512)]:
             self.assertIn(f"integer(c_int32_t), parameter, public :: {name} = {value}\n", module)
-        self.assertIn("subroutine MARK(kind) bind(C, name='MARK')", module)
+        self.assertIn("subroutine zelk_c_MARK(kind) bind(C, name='MARK')", module)
+        self.assertIn("procedure :: zelk_c_MARK\n", module)
 
 
 class Refused(unittest.TestCase):
     def test_declarations_without_a_rule_stop_the_build(self):
         cases = [
             ("ZELK_API void GRID(float* z, int32_t n);",
-             line() + "GRID: cannot classify argument 'float* z'", "OUT_POINTERS"),
+             line() + "GRID: cannot classify argument 'float* z'", "REAL_ARRAYS"),
+            ("ZELK_API void DOTS(const float* x, int32_t n);",
+             line() + "DOTS: cannot classify argument 'const float* x'", "REAL_ARRAYS"),
+            ("ZELK_API void COUNTS(int32_t* k);",
+             line() + "COUNTS: cannot classify argument 'int32_t* k'", "OUT_POINTERS"),
             ("ZELK_API void LABEL(const char* text, float x);",
              line() + "LABEL: cannot classify argument 'const char* text'", "length"),
             ("ZELK_API void RATE(double r);",

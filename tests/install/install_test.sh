@@ -47,7 +47,7 @@ expected=(
   "$libdir/pkgconfig/zelkwin.pc" "$libdir/pkgconfig/zelkmenu.pc" "$libdir/pkgconfig/zelkgrph.pc"
 )
 if [[ $fortran == ON ]]; then
-  expected+=("$includedir/zelk/zelk.mod" "$libdir/libZelkFortran.a"
+  expected+=("$includedir/zelk/zelk.mod" "$includedir/zelk/zelk.f90" "$libdir/libZelkFortran.a"
              "$libdir/pkgconfig/zelkfortran.pc")
 fi
 for file in "${expected[@]}"; do
@@ -141,6 +141,39 @@ if ! cmake -S "$source/examples/package" -B "$work/clients" -G Ninja "${flags[@]
 fi
 ok "examples built with find_package(Zelk)"
 
+# Other Fortran compilers: Zelk::fortran builds the module from its
+# installed source; the example and the real32/real64 test run with each.
+fortran_programs=()
+if [[ $fortran == ON ]]; then
+  for fc in "${FC:-gfortran}" flang-new-19; do
+    if ! command -v "$fc" >/dev/null; then
+      fail "$fc is not installed (scripts/install-deps.sh installs it)"
+      continue
+    fi
+    name=$(basename "$fc")
+    for project in examples/package tests/install/kinds; do
+      out=$work/fortran-$name-$(basename "$project")
+      if FC=$fc cmake -S "$source/$project" -B "$out" -G Ninja \
+           -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+           >"$work/fortran.log" 2>&1 && cmake --build "$out" >>"$work/fortran.log" 2>&1; then
+        ok "$project built with $fc"
+      else
+        cat "$work/fortran.log"
+        fail "$project does not build with $fc"
+      fi
+    done
+    fortran_programs+=("$work/fortran-$name-package/first_plot_fortran")
+    if timeout -k 5 60 env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen \
+         XDG_CONFIG_HOME="$work/config" "$work/fortran-$name-kinds/kinds_test" </dev/null \
+         >"$work/run.log" 2>&1; then
+      ok "kinds_test built with $fc: $(tail -1 "$work/run.log")"
+    else
+      fail "kinds_test built with $fc"
+      cat "$work/run.log"
+    fi
+  done
+fi
+
 # pkg-config alone, from the prefix.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 check "pkg-config --modversion zelkwin is $version" \
@@ -164,7 +197,8 @@ programs=("$work/clients/first_plot" "$work/clients/resonance_plot" "$work/clien
           "$work/clients/contour_plot" "$work/clients/gridding_plot" "$work/clients/surface_plot"
           "$work/pc/first_plot")
 if [[ $fortran == ON ]]; then
-  programs+=("$work/clients/first_plot_fortran" "$work/pc/first_plot_fortran")
+  programs+=("$work/clients/first_plot_fortran" "$work/pc/first_plot_fortran"
+             "${fortran_programs[@]}")
 fi
 for program in "${programs[@]}"; do
   libs=$(env -u LD_LIBRARY_PATH ldd "$program" | grep -E 'libZelk(Win|Menu|Grph)')

@@ -141,6 +141,13 @@ if ! cmake -S "$source/examples/package" -B "$work/clients" -G Ninja "${flags[@]
 fi
 ok "examples built with find_package(Zelk)"
 
+# The sanitizer's runtime, for programs that must preload it (it must come
+# first).
+runtime=
+if [[ -n $sanitize ]]; then
+  runtime=$(realpath "$("${CC:-cc}" -print-file-name=libasan.so)")
+fi
+
 # Other Fortran compilers: Zelk::fortran builds the module from its
 # installed source; the example and the real32/real64 test run with each.
 fortran_programs=()
@@ -151,9 +158,13 @@ if [[ $fortran == ON ]]; then
       continue
     fi
     name=$(basename "$fc")
+    # A sanitized build's archive needs its runtime linked in by the same
+    # compiler family; another compiler's program gets the runtime preloaded.
+    fcflags=()
+    [[ $name == gfortran* ]] && fcflags=("${flags[@]}")
     for project in examples/package tests/install/kinds; do
       out=$work/fortran-$name-$(basename "$project")
-      if FC=$fc cmake -S "$source/$project" -B "$out" -G Ninja \
+      if FC=$fc cmake -S "$source/$project" -B "$out" -G Ninja "${fcflags[@]}" \
            -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
            >"$work/fortran.log" 2>&1 && cmake --build "$out" >>"$work/fortran.log" 2>&1; then
         ok "$project built with $fc"
@@ -164,7 +175,8 @@ if [[ $fortran == ON ]]; then
     done
     fortran_programs+=("$work/fortran-$name-package/first_plot_fortran")
     if timeout -k 5 60 env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen \
-         XDG_CONFIG_HOME="$work/config" "$work/fortran-$name-kinds/kinds_test" </dev/null \
+         XDG_CONFIG_HOME="$work/config" ${runtime:+LD_PRELOAD="$runtime"} \
+         "$work/fortran-$name-kinds/kinds_test" </dev/null \
          >"$work/run.log" 2>&1; then
       ok "kinds_test built with $fc: $(tail -1 "$work/run.log")"
     else
@@ -208,11 +220,7 @@ for program in "${programs[@]}"; do
 done
 
 # Run each to its end offscreen; those of the CMake build are the gallery's
-# pictures. The sanitizer's runtime must come first when preloading.
-runtime=
-if [[ -n $sanitize ]]; then
-  runtime=$(realpath "$("${CC:-cc}" -print-file-name=libasan.so)")
-fi
+# pictures.
 mkdir -p "$gallery" "$work/config"
 for program in "${programs[@]}"; do
   name=$(basename "$program")

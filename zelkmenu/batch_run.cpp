@@ -94,8 +94,11 @@ bool saveBatchOutputs() {
   TMyMDIClient* client = shellState().client;
   if (!pattern || !client) return true;
   std::vector<int32_t> windows;
-  for (TMyWindow* w : client->plotWindows())
-    if (drew(w->record())) windows.push_back(w->record()->number);
+  for (TMyWindow* w : client->plotWindows()) {
+    if (!drew(w->record())) continue;
+    const int32_t n = w->record()->number;  // a packed field: read, never bound
+    windows.push_back(n);
+  }
   std::sort(windows.begin(), windows.end());
   return saveWindows(pattern, windows, saveWindow, say);
 }

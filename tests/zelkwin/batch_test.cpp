@@ -210,8 +210,9 @@ TEST_F(BatchRunTest, EveryQuestionTakesTheNextLineAndNothingIsShown) {
     EXPECT_EQ(std::string(reply, 10), "  3       ");  // blank-filled, as the box writes
     SAVEFILE(file, 20, ".", -1, "Data files|*.dat|All files|*.*", -1);
     EXPECT_STREQ(std::string(file, 20).c_str(), "model.dat           ");
-    OPENFILE(file, -20, ".", -1, "All|*.*", -1);  // Cancel: emptied
-    EXPECT_STREQ(file, "");
+    char opened[20] = "old.dat";
+    OPENFILE(opened, -20, ".", -1, "All|*.*", -1);  // Cancel: emptied
+    EXPECT_STREQ(opened, "");
     MESSBOX("File exists", -1, "Warning", -1, ZELK_MB_YES_NO, &box);
     EXPECT_EQ(box, ZELK_ID_NO);
     SELECTMENU("Repeat,Export Last Result,End", -1, &item);

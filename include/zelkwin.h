@@ -243,6 +243,26 @@ ZELK_API void SAVEFILE(char* buffer, int32_t bufferLength, const char* folder, i
 /* The shell's save dialog, registered after MakeLink (which forgets it). */
 ZELK_API void SetSaveFileCallback(ZelkOpenFileCallback saveFileCallback);
 
+/* Batch runs. Their exit statuses: a question found no answer left (or no
+ * answers were given), a line did not answer its question, the answers file
+ * could not be read, a window could not be saved as the run asked. */
+enum {
+  ZELK_BATCH_UNANSWERED = 2,
+  ZELK_BATCH_WRONG_ANSWER = 3,
+  ZELK_BATCH_NO_ANSWERS_FILE = 4,
+  ZELK_BATCH_SAVE_FAILED = 5
+};
+/* The shell's end of a batch run: it saves what the run asked for and ends
+ * the program with status (or its own failure status); it does not return. */
+typedef void (*ZelkBatchEndCallback)(int32_t status);
+/* Starts a batch run (the shell, after MakeLink): from now on every question
+ * (INPUTBOX, MESSBOX, SELECTMENU, OPENFILE, SAVEFILE and the waits) takes its
+ * answer from the next line of the length bytes at answers instead of asking,
+ * and the question and its answer go to standard error. answers 0: none were
+ * given. With no line left, or one that does not answer its question, the
+ * run ends through end with ZELK_BATCH_UNANSWERED or ZELK_BATCH_WRONG_ANSWER. */
+ZELK_API void SetBatchAnswers(const char* answers, int32_t length, ZelkBatchEndCallback end);
+
 /* The shell, just before it frees a record (its window is destroyed): the
  * library forgets the record and never touches it again. */
 ZELK_API void RecordGone(WindowRecord* record);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QStatusBar>
+#include <cstdio>
+#include <cstring>
 
 #include "dialogs.h"
 #include "frame.h"
@@ -24,6 +26,17 @@ void abortCallback(int32_t force) {
 
 void statusTextCallback(const char* text) {
   if (shellState().frame) shellState().frame->showStatus(QString::fromUtf8(text ? text : ""));
+}
+
+// In a batch run nobody reads the message window: its lines go to standard
+// error too ("OPEN" and "CLOSE" are the window's commands, not lines).
+int32_t messages(const char* text) {
+  if (shellState().batch && text && std::strcmp(text, "OPEN") != 0 &&
+      std::strcmp(text, "CLOSE") != 0) {
+    std::fprintf(stderr, "zelk: message: %s\n", text);
+    std::fflush(stderr);
+  }
+  return messageCallback(text);
 }
 
 TMyWindow* windowOf(WindowRecord* r) {
@@ -57,7 +70,7 @@ int32_t windowCallback(WindowRecord* record, int32_t code, intptr_t argument) {
 void linkLibrary() {
   ShellState& s = shellState();
   MakeLink(static_cast<QObject*>(s.client), abortCallback, statusTextCallback, inputBox, openFile,
-           &s.menuSelection, messageCallback, windowCallback, &s.overview);
+           &s.menuSelection, messages, windowCallback, &s.overview);
   SetSaveFileCallback(saveFile);
 }
 

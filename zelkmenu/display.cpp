@@ -41,8 +41,8 @@ std::string missing() {
 
 [[noreturn]] void noDisplay() {
   std::fprintf(stderr,
-               "%s: cannot show its windows: %s; run it on a desktop, or under a virtual "
-               "display: xvfb-run -a %s\n",
+               "%s: cannot show its windows: %s; run it on a desktop, under a virtual "
+               "display (xvfb-run -a %s), or unattended with ZELK_BATCH=1\n",
                program_invocation_short_name, missing().c_str(), program_invocation_name);
   std::fflush(stderr);
   EndProgram(1);
@@ -62,12 +62,36 @@ void whileOpening(QtMsgType type, const QMessageLogContext& context, const QStri
   if (opening) opening->kept << qFormatLogMessage(type, context, text);
 }
 
+// What the offscreen platform says that tells nothing about a batch run, and
+// would only come between the lines of its transcript.
+constexpr const char* kBatchNoise[] = {
+    "This plugin does not support",
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+};
+
+QtMessageHandler beforeBatch = nullptr;
+
+bool noise(const QString& text) {
+  for (const char* start : kBatchNoise)
+    if (text.startsWith(QLatin1String(start))) return true;
+  return false;
+}
+
+void inBatch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && noise(text)) return;
+  if (beforeBatch)
+    beforeBatch(type, context, text);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 }  // namespace
 
-QApplication* openApplication(int& argc, char** argv) {
+QApplication* openApplication(int& argc, char** argv, bool batch) {
+  if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The toolkit's own choice of platform needs a display to connect to;
   // a platform named explicitly (offscreen, vnc ...) may need none.
-  if (variable("QT_QPA_PLATFORM").empty() && variable("DISPLAY").empty() &&
+  if (!batch && variable("QT_QPA_PLATFORM").empty() && variable("DISPLAY").empty() &&
       variable("WAYLAND_DISPLAY").empty())
     noDisplay();
   Opening state;
@@ -76,6 +100,10 @@ QApplication* openApplication(int& argc, char** argv) {
   auto* app = new QApplication(argc, argv);
   qInstallMessageHandler(state.previous);
   opening = nullptr;
+  if (batch) {
+    state.kept.removeIf(noise);
+    beforeBatch = qInstallMessageHandler(inBatch);
+  }
   for (const QString& line : state.kept) std::fprintf(stderr, "%s\n", qPrintable(line));
   return app;
 }

@@ -1,5 +1,6 @@
 // STARTZELK builds the application, the frame and the link to the library;
-// WAITTOQUIT runs the shell's loop until the user quits.
+// WAITTOQUIT runs the shell's loop until the user quits. In a batch run
+// WAITTOQUIT saves the windows and returns at once.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "batch_run.h"
 #include "boundary.h"
 #include "callbacks.h"
 #include "commands.h"
@@ -71,8 +73,12 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) try {
   ShellState& s = shellState();
   setTitle(text, length);
   s.overview = ZelkOverviewLink{};
+  s.batch = batchRequested();
+  // Read before anything shows: an answers file that cannot be read ends
+  // the run here.
+  const std::optional<std::string> answers = s.batch ? readBatchAnswers() : std::nullopt;
   if (!QApplication::instance()) {
-    own.app = openApplication(own.argc, own.argv);
+    own.app = openApplication(own.argc, own.argv, s.batch);
   }
   QApplication::setQuitOnLastWindowClosed(false);
   s.loopStopRequested = false;
@@ -89,6 +95,7 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) try {
   frame->showMaximized();
   QApplication::processEvents();  // the frame is laid out before windows open in it
   linkLibrary();
+  if (s.batch) startBatchRun(answers);
   frame->setMenu(commands2());
   s.client->loadDllEnabled = 0;
   s.linked = true;
@@ -100,7 +107,10 @@ ZELK_MENU_API void WAITTOQUIT(void) try {
   ShellState& s = shellState();
   s.loopStopRequested = false;
   QPointer<TMyFrame> frame = s.frame;
-  if (frame) {
+  if (frame && s.batch) {
+    // Nobody to quit: the windows are saved and the program goes on to its end.
+    if (!saveBatchOutputs()) EndProgram(ZELK_BATCH_SAVE_FAILED);
+  } else if (frame) {
     QuitWatch watch;
     qApp->installEventFilter(&watch);
     s.loopRunning = true;

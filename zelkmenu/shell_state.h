@@ -25,6 +25,7 @@ struct ShellState {
   bool loopRunning = false;         // WAITTOQUIT's loop runs
   bool printing = false;            // a print is in progress: plot windows do not paint
   bool viewReady = false;           // a view refresh has run
+  bool batch = false;               // a batch run: nothing shown, nobody to ask
   int32_t menuSelection = -1;       // commands 10000-10029 store their item number here
   ZelkOverviewLink overview{};      // the position window's surface and size while open
   std::string helpFile = "zelk.html";

@@ -73,6 +73,22 @@ menu = {
     "unbalanced": b"a(b,c,(d)),,)(,e(",
 }
 
+# Kind (0 input box, 1 message box, 2 menu, 3 open, 4 save, 5 mouse, 6 key
+# and mouse, 7 key, 8 cursor), box type, flags or room, the line, then after
+# a newline the menu text or filter.
+answers = {
+    "input": b"\x00\x28" + b"0.001 1000",
+    "button": b"\x01\x04" + b" yes ",
+    "menu": b"\x02\x00" + b"Export Last Result\nRepeat,Export Last Result,End",
+    "menu_number": b"\x02\x00" + b"2\nFile(Open,Recent(One,Two),Quit),Help",
+    "save": b"\x04\x40" + b"runs/model\nData files|*.dat|All files|*.*",
+    "mouse": b"\x05\x05" + b"3.5 -1e2 left double",
+    "typed": b"\x05\x10" + b"0 0 key Q",
+    "key_mouse": b"\x06\x00" + b"1 2 key Return",
+    "key": b"\x07\x00" + b"F12",
+    "cursor": b"\x08\x00" + b" 4.25\t1 ",
+}
+
 settings = {
     "fonts": b"[Fonts]\nCourierFont=Liberation Mono\n",
     "quoted": b"; comment\n[ fonts ]\r\n  courierfont = \"Courier New\"  \r\n[Other]\nCourierFont=No\n",
@@ -117,6 +133,7 @@ graph = {
 
 for target, seeds in (("player_fuzz", player), ("reply_fuzz", reply),
                       ("menu_text_fuzz", menu), ("settings_fuzz", settings),
+                      ("answers_fuzz", answers),
                       *graph.items()):
     folder = os.path.join(here, "corpus", target)
     os.makedirs(folder, exist_ok=True)

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 
+#include "batch_run.h"
 #include "shell_fixture.h"
 #include "winmain.h"
 
@@ -288,6 +289,38 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
 
 void closeFrameWhenShown(QWidget* frame) {
   frame->close();
+}
+
+// The same model through the dialogs and from the shipped answers file of a
+// batch run (Sondel as a program of its own, no display in its
+// environment): the two export files are the same bytes.
+TEST(SondelFlow, TheBatchExportIsTheInteractiveOne) {
+  resetShellState();
+  QTemporaryDir interactive, batch, tmp;
+  const QString file = interactive.filePath("three_layers.dat");
+  ScriptedUser user;
+  user.steps = {
+      {"Set Min and Max Frequencies", type("0.001 1000")},
+      {"Enter No of Layers", type("3")},
+      {"Enter Rho and H in m", type("100 1000")},
+      {"Enter Rho and H in m", type("10 2000")},
+      {"Enter Half-space Resistivity", type("500")},
+      {"menu", choose("Export Last Result")},
+      {"file", pick(file)},
+      {"menu", choose("End")},
+      {"frame", closeFrameWhenShown},
+  };
+  user.start();
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(user.steps.empty()) << user.steps.size() << " steps left";
+  const std::string typed = sondel::test::contents(file.toStdString());
+  ASSERT_EQ(typed.size(), 25u * 87u);
+
+  const sondel::test::Finished run =
+      sondel::test::runBatch(ZELK_SONDEL, batch.path().toStdString(), tmp.path().toStdString(),
+                             {"ZELK_BATCH=1", std::string("ZELK_ANSWERS=") + ZELK_SONDEL_EXAMPLE});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(sondel::test::contents(batch.filePath("three_layers.dat").toStdString()), typed);
 }
 
 // A value too wide for its field is pre-filled so that OK takes it back.

@@ -36,7 +36,26 @@ NullPlatform theNullPlatform;
 Platform* fallback = nullptr;  // the installed default
 Platform* current = nullptr;   // set by setPlatform
 
+// ZELK_MB_OK to ZELK_MB_RETRY_CANCEL.
+constexpr int32_t kButtonSets[][3] = {
+    {ZELK_ID_OK},
+    {ZELK_ID_OK, ZELK_ID_CANCEL},
+    {ZELK_ID_ABORT, ZELK_ID_RETRY, ZELK_ID_IGNORE},
+    {ZELK_ID_YES, ZELK_ID_NO, ZELK_ID_CANCEL},
+    {ZELK_ID_YES, ZELK_ID_NO},
+    {ZELK_ID_RETRY, ZELK_ID_CANCEL},
+};
+
 }  // namespace
+
+std::span<const int32_t> messageBoxButtons(int32_t type) {
+  int32_t set = type & 0x0F;
+  if (set > ZELK_MB_RETRY_CANCEL) set = ZELK_MB_OK;
+  const int32_t* ids = kButtonSets[set];
+  size_t n = 0;
+  while (n < 3 && ids[n] != 0) ++n;
+  return {ids, n};
+}
 
 Platform& platform() {
   if (current) return *current;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct MenuNode {
   std::vector<MenuNode> children;
   bool submenu = false;
 };
+
+// The buttons of a MESSBOX of type (ZELK_MB_*), as the ZELK_ID_* results
+// they give, in the order shown; a button set past ZELK_MB_RETRY_CANCEL is
+// ZELK_MB_OK's.
+std::span<const int32_t> messageBoxButtons(int32_t type);
 
 class Platform {
  public:

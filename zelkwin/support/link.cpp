@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/batch.h"
 #include "support/boundary.h"
 #include "support/library.h"
 #include "support/messages.h"
@@ -44,7 +45,8 @@ void endProcess(int status) {
 
 void fatal(std::string_view text) {
   std::string message(text);
-  if (!state.linked) {
+  // Before MakeLink, and in a batch run where nobody would see the box.
+  if (!state.linked || batchRunning()) {
     std::fprintf(stderr, "%s: %s\n", zelk::text(Msg::FatalCaption), message.c_str());
     endProcess(1);
   }

@@ -317,10 +317,14 @@ QStatusBar* statusBarOf(QWidget* program) {
   return main ? main->findChild<QStatusBar*>() : nullptr;
 }
 
-struct ButtonSet {
-  QMessageBox::StandardButton button;
-  int32_t result;
-};
+// A MESSBOX result's button.
+QMessageBox::StandardButton standardButton(int32_t result) {
+  static constexpr QMessageBox::StandardButton kButtons[] = {
+      QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
+      QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No,
+  };
+  return result > 0 && result < int32_t(std::size(kButtons)) ? kButtons[result] : QMessageBox::Ok;
+}
 
 class QtPlatform final : public Platform {
  public:
@@ -337,21 +341,7 @@ class QtPlatform final : public Platform {
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
       return ZELK_ID_OK;
     }
-    // The buttons of ZELK_MB_OK to ZELK_MB_RETRY_CANCEL, in that order.
-    static constexpr ButtonSet kSets[][3] = {
-        {{QMessageBox::Ok, ZELK_ID_OK}},
-        {{QMessageBox::Ok, ZELK_ID_OK}, {QMessageBox::Cancel, ZELK_ID_CANCEL}},
-        {{QMessageBox::Abort, ZELK_ID_ABORT},
-         {QMessageBox::Retry, ZELK_ID_RETRY},
-         {QMessageBox::Ignore, ZELK_ID_IGNORE}},
-        {{QMessageBox::Yes, ZELK_ID_YES},
-         {QMessageBox::No, ZELK_ID_NO},
-         {QMessageBox::Cancel, ZELK_ID_CANCEL}},
-        {{QMessageBox::Yes, ZELK_ID_YES}, {QMessageBox::No, ZELK_ID_NO}},
-        {{QMessageBox::Retry, ZELK_ID_RETRY}, {QMessageBox::Cancel, ZELK_ID_CANCEL}},
-    };
-    int buttons = type & 0x0F;
-    if (buttons > ZELK_MB_RETRY_CANCEL) buttons = ZELK_MB_OK;
+    const std::span<const int32_t> buttons = messageBoxButtons(type);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & 0xF0) {
       case ZELK_MB_ICON_STOP:
@@ -373,15 +363,14 @@ class QtPlatform final : public Platform {
                     QMessageBox::NoButton, widgetOf(owner));
     int defaultIndex = (type >> 8) & 0x0F;
     int index = 0;
-    for (const ButtonSet& b : kSets[buttons]) {
-      if (b.result == 0) break;
-      QPushButton* button = box.addButton(b.button);
-      button->setProperty("zelkResult", b.result);
+    for (int32_t result : buttons) {
+      QPushButton* button = box.addButton(standardButton(result));
+      button->setProperty("zelkResult", result);
       if (index++ == defaultIndex) box.setDefaultButton(button);
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) return buttons == ZELK_MB_OK ? ZELK_ID_OK : ZELK_ID_CANCEL;  // closed with Escape
+    if (!clicked) return buttons.size() == 1 ? ZELK_ID_OK : ZELK_ID_CANCEL;  // closed with Escape
     return clicked->property("zelkResult").toInt();
   }
 

@@ -62,6 +62,15 @@ TEST(Answers, MenuItemsByTextOrNumber) {
     auto p = answers::menuItem(c.line, *c.items);
     EXPECT_EQ(p.ok() ? p.value : 0, c.item) << '"' << c.line << '"';
   }
+  // The popup answers its first 30 items, as in a window.
+  std::vector<std::string> many;
+  for (int i = 1; i <= 32; ++i) many.push_back("item " + std::to_string(i));
+  EXPECT_EQ(answers::menuItem("30", many).value, 30);
+  EXPECT_EQ(answers::menuItem("item 30", many).value, 30);
+  for (const char* past : {"31", "item 32"})
+    EXPECT_EQ(answers::menuItem(past, many).error, std::string("item ") +
+                                                       (past[0] == 'i' ? "32" : "31") +
+                                                       " is past the 30 the popup answers");
 }
 
 TEST(Answers, TextsAndPathsFitTheirRoomOrAreRefused) {

@@ -1,5 +1,6 @@
 #include "support/answers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -267,11 +268,14 @@ Parsed<int32_t> menuItem(std::string_view line, std::span<const std::string> ite
     if (found) return refused<int32_t>("two items have that text: give its number");
     found = int32_t(i + 1);
   }
-  if (found) return taken(found);
-  auto n = wholeNumber(wanted);
-  if (n && *n >= 1 && *n <= int64_t(items.size())) return taken(int32_t(*n));
+  const int64_t answered = std::min<int64_t>(int64_t(items.size()), kMenuItemsAnswered);
+  auto n = found ? std::optional<int64_t>(found) : wholeNumber(wanted);
+  if (n && *n >= 1 && *n <= answered) return taken(int32_t(*n));
+  if (n && *n > answered && *n <= int64_t(items.size()))
+    return refused<int32_t>("item " + std::to_string(*n) + " is past the " +
+                            std::to_string(kMenuItemsAnswered) + " the popup answers");
   return refused<int32_t>("not an item of this menu, nor its number (1 to " +
-                          std::to_string(items.size()) + ")");
+                          std::to_string(answered) + ")");
 }
 
 Parsed<WaitAnswer> mouseEvent(std::string_view line, int32_t flags) {

@@ -56,8 +56,13 @@ Parsed<int32_t> button(std::string_view line, int32_t type);
 // "Yes, No".
 std::string buttonNames(int32_t type);
 
+// The popup answers its first 30 items; a later one can show but never be
+// chosen.
+constexpr int32_t kMenuItemsAnswered = 30;
+
 // The item of a popup menu whose items (in number order, from 1) are given:
-// the item whose text is the line, else the line as a number.
+// the item whose text is the line, else the line as a number; an item past
+// the ones the popup answers is refused.
 Parsed<int32_t> menuItem(std::string_view line, std::span<const std::string> items);
 
 // What ends a wait.

@@ -84,16 +84,16 @@ static void spectrumFrame(void) {
     fm[i] = 0.1f * powf(10.0f, 3.0f * (float)i / (NM - 1));
     model[i] = 1 / (1 + (fm[i] / corner) * (fm[i] / corner));
   }
-  /* Three decades of frequency over 12 cm, four of amplitude over 10. */
+  /* Three decades of frequency over 10 cm, four of amplitude over 10. */
   f[NF] = fm[NM] = 0.1f;
-  f[NF + 1] = fm[NM + 1] = 0.25f;
+  f[NF + 1] = fm[NM + 1] = 0.3f;
   amplitude[NF] = model[NM] = 1e-4f;
   amplitude[NF + 1] = model[NM + 1] = 0.4f;
 
   NEWPEN(0);
   AXISGRID(10, -1001, 1);
-  LGAXS(0, 0, "Frequency (Hz)", -14, 12, 0, 0.1f, 0.25f);
-  AXISGRID(12, -1001, 1);
+  LGAXS(0, 0, "Frequency (Hz)", -14, 10, 0, 0.1f, 0.3f);
+  AXISGRID(10, -1001, 1);
   LGAXS(0, 0, "Amplitude", 9, 10, 90, 1e-4f, 0.4f);
   AXISGRID(0, 0, 0);
 
@@ -121,9 +121,9 @@ void drawErrorBarPage(void) {
   SETAXIS(0.3f, 0.4f, 0.22f, 0.2f, -1); /* whole numbers */
   PLOT(2.5f, 3, -3);
   decayFrame();
-  PLOT(16, 0, -3);
+  PLOT(14, 0, -3);
   spectrumFrame();
-  PLOT(-18.5f, -3, -3);
+  PLOT(-16.5f, -3, -3);
   NEWPEN(0);
   text(2.5f, 15.6f, 0.6f, "Error bars, legends and grid lines", 34);
 }

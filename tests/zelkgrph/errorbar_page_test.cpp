@@ -30,15 +30,15 @@ TEST_F(ErrorBarPageTest, GridLinesErrorBarsAndLegends) {
   // The semi-log frame (2.5, 3)-(14.5, 13): light grey grid lines across it,
   // none outside; the blue error bars inside.
   EXPECT_GT(pixelsIn(live, r, 2.6f, 3.1f, 14.4f, 12.9f, lightGrey), 2000);
-  EXPECT_EQ(pixelsIn(live, r, 15, 3, 18, 13, lightGrey), 0);
+  EXPECT_EQ(pixelsIn(live, r, 14.6f, 3, 16.4f, 13, lightGrey), 0);
   EXPECT_GT(pixelsIn(live, r, 2.6f, 3.1f, 14.4f, 12.9f, blue), 100);
-  // The log-log frame (18.5, 3)-(30.5, 13): its dashed grey grid.
-  EXPECT_GT(pixelsIn(live, r, 18.6f, 3.1f, 30.4f, 12.9f, grey), 1000);
+  // The log-log frame (16.5, 3)-(26.5, 13): its dashed grey grid.
+  EXPECT_GT(pixelsIn(live, r, 16.6f, 3.1f, 26.4f, 12.9f, grey), 1000);
   // Both legends: ink in their boxes.
   EXPECT_GT(pixelsIn(live, r, 8.8f, 10.95f, 14.4f, 12.9f, ink), 200);
-  EXPECT_GT(pixelsIn(live, r, 18.9f, 3.4f, 22, 5.2f, ink), 100);
+  EXPECT_GT(pixelsIn(live, r, 16.9f, 3.4f, 20, 5.2f, ink), 100);
   keepCrop(live, r, 2, 14, 13, 12, 2, "errorbar_page_decay");
-  keepCrop(live, r, 18, 14, 13, 12, 2, "errorbar_page_spectrum");
+  keepCrop(live, r, 15, 14, 12.5f, 12, 2, "errorbar_page_spectrum");
   WENDPLOT(1);
 }
 

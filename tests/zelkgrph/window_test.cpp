@@ -120,7 +120,7 @@ TEST_F(GraphWindowTest, ThePaneReadsThePointerInTheLastFramesDataUnits) {
   QTest::mousePress(w->view(), Qt::LeftButton, Qt::NoModifier, pixelOf(r, 4, 7.5));
   QTest::mouseMove(w->view(), pixelOf(r, 9, 3));
   QTest::mouseRelease(w->view(), Qt::LeftButton, Qt::NoModifier, pixelOf(r, 9, 3));
-  ASSERT_GT(r->userScale, 1.5f);
+  ASSERT_GT(field(r->userScale), 1.5f);
   expectAt(8, 5, DataPoint{200, 0.5}, 0.005);
   expectAt(7, 4.5, DataPoint{180, 0.25}, 0.005);
 

@@ -212,6 +212,49 @@ extern "C" {
                                        const float* clev, const int32_t* ndec, const int32_t* ipen,
                                        int32_t nlev, float hgt, int32_t ndiv, int32_t nsmth);
 
+/* Legends, error bars, grid lines, markers and heights. These return 0
+ * when done and -1 when their arguments cannot be used (nothing drawn or
+ * set then). */
+/* The marker height of LINE, LOGLINE and POST in plot units; 0 gives each
+ * its own again (LINE and LOGLINE 0.3528, POST its label height hgt), so
+ * that POST with hgt 0 draws markers of this height without labels. */
+/* 40 */ ZELKGRPH_API int32_t MARKSIZE(float height);
+/* SURFACE, SURF4 and SURFACED fit the height range to this fraction of the
+ * longer grid side (0: the default, 1). A relief of r over a side of s is
+ * drawn true to scale with r/s. */
+/* 41 */ ZELKGRPH_API int32_t SURFZSCALE(float fraction);
+/* Grid lines from the ticks of every AXIS and LGAXS drawn after it, length
+ * plot units long across to the side away from the labels (0: none), in
+ * pen code ipen (pen x 100 + style; negative: dashed); minor != 0 adds them
+ * at LGAXS's ticks within the decades. None at the axis's start, where the
+ * frame's other axis stands. Kept per window like the axis sizes. */
+/* 42 */ ZELKGRPH_API int32_t AXISGRID(float length, int32_t ipen, int32_t minor);
+/* A legend box with its lower left corner at (x, y): n entries (at most
+ * 100) from the top, each a short line in pen code ipen[k] with LINE's line
+ * type ltype[k] (0 the line, > 0 line and marker isym[k], < 0 the marker
+ * alone) at the MARKSIZE height, and its label, hgt high. labels holds the
+ * n labels one after another, count characters each (trailing blanks
+ * dropped), as a Fortran character array. The box and labels take the pen
+ * in force, which is current again afterwards. */
+/* 43 */ ZELKGRPH_API int32_t LEGEND(float x, float y, float hgt, const char* labels,
+                                     int32_t count, int32_t n, const int32_t* ipen,
+                                     const int32_t* ltype, const int32_t* isym);
+/* Error bars at n points (x, y) scaled as LINE scales them (the values
+ * SCALE and SCALOG stored behind the data), logType as LOGLINE's (0 both
+ * logarithmic, -1 x only, 1 y only, any other value neither): ERRBARY from
+ * y - lower to y + upper, ERRBARX from x - lower to x + upper, laid out as
+ * the data (every |increment|-th element); upper 0 (null): as lower. cap:
+ * the width of the caps across each end (0: none). A point whose errors
+ * are negative or not finite is skipped; an end at or below 0 on a
+ * logarithmic scale is left out with its cap, the bar running from the
+ * point. In the pen in force. */
+/* 44 */ ZELKGRPH_API int32_t ERRBARY(const float* x, const float* y, const float* lower,
+                                      const float* upper, int32_t n, int32_t increment, float cap,
+                                      int32_t logType);
+/* 45 */ ZELKGRPH_API int32_t ERRBARX(const float* x, const float* y, const float* lower,
+                                      const float* upper, int32_t n, int32_t increment, float cap,
+                                      int32_t logType);
+
 #ifdef __cplusplus
 }
 #endif

@@ -263,6 +263,15 @@ typedef void (*ZelkBatchEndCallback)(int32_t status);
  * run ends through end with ZELK_BATCH_UNANSWERED or ZELK_BATCH_WRONG_ANSWER. */
 ZELK_API void SetBatchAnswers(const char* answers, int32_t length, ZelkBatchEndCallback end);
 
+/* A graph axis, for the shell's readout of the pointer in data units: from
+ * (x, y) in plot units, |length| units along angle (degrees), with value
+ * first at its start and step per plot unit (logarithmic != 0: first is a
+ * positive value and step decades per unit). Recorded; a horizontal (0) or
+ * vertical (90) axis becomes the window's last axis that way (frameAxes),
+ * any other is ignored. */
+/* 72 */ ZELK_API void FRAMEAXIS(float x, float y, float length, float angle, float first,
+                                 float step, int32_t logarithmic);
+
 /* The shell, just before it frees a record (its window is destroyed): the
  * library forgets the record and never touches it again. */
 ZELK_API void RecordGone(WindowRecord* record);

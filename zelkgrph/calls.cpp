@@ -35,6 +35,10 @@ class DevicePlotter final : public Plotter {
   void newPen(int32_t pen) override { NEWPEN(pen); }
   void style(float width, float style, float unused) override { STYLE(width, style, unused); }
   void fill(const float* x, const float* y, int32_t n) override { FILL(x, y, n); }
+  void frameAxis(float x, float y, float length, float angle, float first, float step,
+                 int32_t logarithmic) override {
+    FRAMEAXIS(x, y, length, angle, first, step, logarithmic);
+  }
 };
 
 DevicePlotter device;

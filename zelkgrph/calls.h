@@ -55,6 +55,10 @@ inline void fill(const float* x, const float* y, int32_t n) {
     if (!onPage(x[i], y[i])) return;
   plotter().fill(x, y, n);
 }
+inline void frameAxis(float x, float y, float length, float angle, float first, float step,
+                      bool logarithmic) {
+  plotter().frameAxis(x, y, length, angle, first, step, logarithmic ? 1 : 0);
+}
 // The pen becomes the current pen.
 void newPen(int32_t pen);
 // Style n: n - 1 is remembered; the device pen gets width n, solid.

@@ -17,10 +17,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "boundary.h"
 #include "calls.h"
 #include "drawing.h"
+#include "grid_lines.h"
 #include "lines.h"
 #include "scales.h"
 #include "state.h"
@@ -198,6 +200,12 @@ ZELKGRPH_API int32_t AXIS(float x, float y, const char* label, int32_t count, fl
   }
   Point end = fr.at(l, 0);
   passThroughPlot(end.x, end.y, 2, 0);
+  if (gridWanted()) {
+    std::vector<double> ticks;
+    for (int64_t i = 1; i <= m; ++i) ticks.push_back(double(i - 1));
+    drawGridLines(x, y, fr.c, fr.s, side, ticks, end);
+  }
+  calls::frameAxis(x, y, l, angle, first, step, false);
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)

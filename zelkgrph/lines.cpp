@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "boundary.h"
 #include "calls.h"
 #include "drawing.h"
 #include "scales.h"
+#include "zelkgrph.h"
 
 namespace zelk::graph {
 
@@ -41,6 +43,7 @@ void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, 
   int64_t counter = backwards ? r + r * ((n - 1) / r) - (n - 1) : r;
   if (lineType == 0) counter = r + 1;
   const char mark = char(symbol);
+  const float markHeight = markerHeight(library().lineSymbols.height);
   int32_t penCode = 3, symbolCode = -1;  // the first point: pen up
 
   for (int64_t j = 0; j < n; ++j) {
@@ -65,9 +68,7 @@ void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, 
       if (!symbolsOnly && shown) passThroughPlot(u, v, penCode, 0);
       ++counter;
     } else if (counter == r) {
-      if (shown)
-        calls::symbol(u, v, library().lineSymbols.height, &mark, library().lineSymbols.angle,
-                      symbolCode);
+      if (shown) calls::symbol(u, v, markHeight, &mark, library().lineSymbols.angle, symbolCode);
       counter = 1;
     } else {
       if (shown) passThroughPlot(u, v, penCode, 0);
@@ -78,4 +79,22 @@ void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, 
   }
 }
 
+float markerHeight(float own) {
+  const float h = library().state.markerHeight;
+  return h > 0 ? h : own;
+}
+
 }  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" {
+
+ZELKGRPH_API int32_t MARKSIZE(float height) try {
+  if (!(height >= 0) || !std::isfinite(height)) return -1;
+  library().state.markerHeight = height;
+  return 0;
+}
+ZELKGRPH_BOUNDARY(0)
+
+}  // extern "C"

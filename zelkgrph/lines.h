@@ -10,6 +10,9 @@ namespace zelk::graph {
 struct LineAxes {
   bool logX = false, logY = false;
 };
+// The marker height MARKSIZE set, or the routine's own when it set none.
+float markerHeight(float own);
+
 void drawDataLine(const float* x, const float* y, int32_t n, int32_t increment, int32_t lineType,
                   int32_t symbol, LineAxes axes);
 

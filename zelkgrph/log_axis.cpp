@@ -12,10 +12,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "boundary.h"
 #include "calls.h"
 #include "drawing.h"
+#include "grid_lines.h"
 #include "lines.h"
 #include "scales.h"
 #include "state.h"
@@ -169,10 +171,13 @@ ZELKGRPH_API int32_t LGAXS(float x, float y, const char* label, int32_t count, f
       break;
     }
   }
+  const bool grid = gridWanted();
+  std::vector<double> gridTicks;
   if (along >= 0 && along <= l) {
     for (int loop = 1; loop <= kMaxTicks; ++loop) {
       Point at = fr.at(along, 0);
       passThroughPlot(at.x, at.y, 2, 0);
+      if (grid && (m == 9 || st.gridMinor)) gridTicks.push_back(along);
       if (m == 9) {
         Point tip = fr.at(along, tick);
         passThroughPlot(tip.x, tip.y, 2, 0);
@@ -199,6 +204,8 @@ ZELKGRPH_API int32_t LGAXS(float x, float y, const char* label, int32_t count, f
   }
   Point end = fr.at(l, 0);
   passThroughPlot(end.x, end.y, 2, 0);
+  drawGridLines(x, y, fr.c, fr.s, side, gridTicks, end);
+  calls::frameAxis(x, y, l, angle, first, dpu, true);
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)

@@ -25,6 +25,10 @@ class Plotter {
   // The polygon of n points filled with the fill pattern and colour the
   // caller has set.
   virtual void fill(const float* x, const float* y, int32_t n) = 0;
+  // An axis kept for the readout in data units: recorded, draws nothing, so
+  // a plotter that only draws may leave it out.
+  virtual void frameAxis(float /*x*/, float /*y*/, float /*length*/, float /*angle*/,
+                         float /*first*/, float /*step*/, int32_t /*logarithmic*/) {}
 };
 
 // The plotter in use: the plot device library unless a test set another.

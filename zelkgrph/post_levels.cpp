@@ -26,6 +26,7 @@
 #include "calls.h"
 #include "drawing.h"
 #include "grid.h"
+#include "lines.h"
 #include "state.h"
 #include "zelkgrph.h"
 
@@ -164,13 +165,14 @@ ZELKGRPH_API int32_t POST(float xmin, float ymin, float xmax, float ymax, float 
   std::string format;
   if (fmt) format.assign(fmt, strnlen(fmt, kFormatLength));
   const bool marker = isym >= 0 && isym <= 255;
+  const float markHeight = markerHeight(hgt);
   for (int32_t k = 0; k < npts; ++k) {
     if (!(v[k] < kPostMissing)) continue;
     const float px = (x[k] - xmin) * sx + pxmin, py = (y[k] - ymin) * sy + pymin;
     if (!std::isfinite(px) || !std::isfinite(py)) continue;  // nowhere on the page
     if (marker) {
       const char code = char(isym);
-      calls::symbol(px, py, hgt, &code, 0.0f, -1);
+      calls::symbol(px, py, markHeight, &code, 0.0f, -1);
     }
     if (!(hgt > 0)) continue;
     const std::string text = formatLabel(v[k], format);

@@ -36,6 +36,16 @@ struct GraphState {
   int32_t meshQuality = 1;
   int32_t mode3d = 0;
   float scale3dX = 1.0f, scale3dY = 1.0f;
+  // MARKSIZE: the marker height of LINE, LOGLINE and POST; 0: each its own.
+  float markerHeight = 0;
+  // SURFZSCALE: the height range of a surface as a fraction of its longer
+  // grid side.
+  float surfaceZScale = 1;
+  // AXISGRID: lines this long across the frame from the ticks (0: none) in
+  // pen code gridPen; gridMinor: at LGAXS's ticks within the decades too.
+  float gridLength = 0;
+  int32_t gridPen = 0;
+  bool gridMinor = false;
 };
 
 struct Point {

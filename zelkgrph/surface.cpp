@@ -311,7 +311,7 @@ std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) 
     fitRaster(call.xpmax - call.xpmin, call.ypmax - call.ypmin);
     setIdentityNormalisation();
     const float m = float(std::max(z.nx, z.ny));
-    const float d = (zmax - zmin) / (m - 1);
+    const float d = (zmax - zmin) / ((m - 1) * lib.state.surfaceZScale);
     if (!(zmax > zmin) || !(d > 0) || !std::isfinite(d)) {
       setView({call.az, call.el, 0, 1, 0, 0, 1, 0, 0, 1, 0});
     } else {
@@ -412,6 +412,13 @@ extern "C" {
 
 ZELKGRPH_API int32_t MSQUAL(int32_t iq) try {
   if (iq > 0) library().state.meshQuality = iq;
+  return 0;
+}
+ZELKGRPH_BOUNDARY(0)
+
+ZELKGRPH_API int32_t SURFZSCALE(float fraction) try {
+  if (!(fraction >= 0) || !std::isfinite(fraction)) return -1;
+  library().state.surfaceZScale = fraction > 0 ? fraction : 1.0f;
   return 0;
 }
 ZELKGRPH_BOUNDARY(0)

@@ -399,9 +399,14 @@ void TMyWindow::showCoordinates(QPoint p) {
   if (!s.viewReady || !s.frame) return;
   const ViewGeometry g = viewOf(*record_);
   const ViewPoint cm = pageCm(g, {p.x(), p.y()});
-  char text[64];
-  std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(cm.x), double(-cm.y),
-                double(g.userScale));
+  char text[128];
+  int n = std::snprintf(text, sizeof text, "%1.2f,%1.2f,%1.2f", double(cm.x), double(-cm.y),
+                        double(g.userScale));
+  // Inside a graph frame, its data values beside the centimetres.
+  if (const auto data =
+          frameValue(horizontalFrameOf(*record_), verticalFrameOf(*record_), {cm.x, -cm.y});
+      data && n > 0 && size_t(n) < sizeof text)
+    std::snprintf(text + n, sizeof text - size_t(n), "  x %.4g  y %.4g", data->x, data->y);
   s.frame->showCoordinates(this, QString::fromLatin1(text));
 }
 

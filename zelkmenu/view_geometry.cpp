@@ -213,4 +213,19 @@ PrintedPage printed(ViewGeometry g, PrintLayout layout, float screenPixelsPerCm,
   return page;
 }
 
+std::optional<DataPoint> frameValue(const FrameAxis& horizontal, const FrameAxis& vertical,
+                                    ViewPoint cm) {
+  // The fraction of the way along the axis, or none off it.
+  auto along = [](const FrameAxis& a, float at) -> std::optional<double> {
+    if (a.kind == FrameKind::none || a.end == a.start) return std::nullopt;
+    const double t = (double(at) - a.start) / (double(a.end) - a.start);
+    if (!(t >= 0 && t <= 1)) return std::nullopt;
+    const double v = a.valueStart + t * (double(a.valueEnd) - a.valueStart);
+    return a.kind == FrameKind::logarithmic ? std::pow(10.0, v) : v;
+  };
+  const auto x = along(horizontal, cm.x), y = along(vertical, cm.y);
+  if (!x || !y) return std::nullopt;
+  return DataPoint{*x, *y};
+}
+
 }  // namespace zelk::menu

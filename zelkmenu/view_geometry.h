@@ -134,4 +134,19 @@ BarsWanted barsWanted(const ViewGeometry& g, SeenEdges& edges);
 // The page's centimetres at a view pixel (y grows downwards).
 ViewPoint pageCm(const ViewGeometry& g, ViewPixel p);
 
+// A graph axis as the window keeps it: its ends in page centimetres along
+// its direction and the values there (a logarithmic one: their exponents).
+enum class FrameKind { none, linear, logarithmic };
+struct FrameAxis {
+  float start = 0, end = 0, valueStart = 0, valueEnd = 0;
+  FrameKind kind = FrameKind::none;
+};
+struct DataPoint {
+  double x = 0, y = 0;
+};
+// The data values at a page point (centimetres, y up) inside the frame of
+// the last horizontal and vertical axes; none outside it or without both.
+std::optional<DataPoint> frameValue(const FrameAxis& horizontal, const FrameAxis& vertical,
+                                    ViewPoint cm);
+
 }  // namespace zelk::menu

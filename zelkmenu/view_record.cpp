@@ -23,6 +23,25 @@ ViewGeometry viewOf(const WindowRecord& r) {
   return g;
 }
 
+namespace {
+// The record is packed: its fields are copied out one by one.
+FrameAxis frameAxis(float start, float end, float valueStart, float valueEnd, int32_t kind) {
+  const FrameKind k = kind == ZELK_FRAME_LINEAR ? FrameKind::linear
+                      : kind == ZELK_FRAME_LOG  ? FrameKind::logarithmic
+                                                : FrameKind::none;
+  return {start, end, valueStart, valueEnd, k};
+}
+}  // namespace
+
+FrameAxis horizontalFrameOf(const WindowRecord& r) {
+  return frameAxis(r.frameAxes[0].start, r.frameAxes[0].end, r.frameAxes[0].valueStart,
+                   r.frameAxes[0].valueEnd, r.frameAxes[0].kind);
+}
+FrameAxis verticalFrameOf(const WindowRecord& r) {
+  return frameAxis(r.frameAxes[1].start, r.frameAxes[1].end, r.frameAxes[1].valueStart,
+                   r.frameAxes[1].valueEnd, r.frameAxes[1].kind);
+}
+
 void setScales(WindowRecord& r, const ViewGeometry& g) {
   r.printScale = g.printScale;
   r.autoScale = g.autoScale;

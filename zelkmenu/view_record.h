@@ -27,6 +27,10 @@ struct DeviceMap {
 DeviceMap deviceMapOf(const WindowRecord& r);
 void setDeviceMap(WindowRecord& r, const DeviceMap& m);
 
+// The last horizontal and vertical graph axes drawn in the window.
+FrameAxis horizontalFrameOf(const WindowRecord& r);
+FrameAxis verticalFrameOf(const WindowRecord& r);
+
 // The factor alone ("Set New Factor" while it is open); the product follows
 // with the next setScales.
 void setUserScale(WindowRecord& r, float factor);

@@ -207,6 +207,7 @@ fi
 # Every example program reaches the installed libraries, not the build's.
 programs=("$work/clients/first_plot" "$work/clients/resonance_plot" "$work/clients/graph_plot"
           "$work/clients/contour_plot" "$work/clients/gridding_plot" "$work/clients/surface_plot"
+          "$work/clients/errorbar_plot"
           "$work/pc/first_plot")
 if [[ $fortran == ON ]]; then
   programs+=("$work/clients/first_plot_fortran" "$work/pc/first_plot_fortran"
@@ -277,6 +278,7 @@ graph_plot|C|examples/graph_plot.c|c|
 contour_plot|C|examples/contour_plot.c|c|examples/contour_page.c
 gridding_plot|C|examples/gridding_plot.c|c|examples/gridding_page.c
 surface_plot|C|examples/surface_plot.c|c|examples/surface_page.c
+errorbar_plot|C|examples/errorbar_plot.c|c|examples/errorbar_page.c
 EOF
   )
 } >"$gallery/gallery.md"

@@ -16,7 +16,7 @@
 namespace zelk::graph::test {
 
 struct Call {
-  std::string op;  // "plot", "number", "symbol", "newpen", "style", "fill"
+  std::string op;  // "plot", "number", "symbol", "newpen", "style", "fill", "frame"
   float x = 0, y = 0;
   int32_t pen = 0;  // plot: pen; number: decimals; symbol: count; newpen: pen
   float height = 0, angle = 0, value = 0;
@@ -64,6 +64,13 @@ class FakePlotter : public Plotter {
     Call c{"fill", 0, 0, n, 0, 0, 0, {}, {}};
     for (int32_t i = 0; i < n; ++i) c.points.push_back({x[i], y[i]});
     calls.push_back(c);
+  }
+
+  // "frame": x, y, angle; height the length, value the first value, pen
+  // whether logarithmic, text the step.
+  void frameAxis(float x, float y, float length, float angle, float first, float step,
+                 int32_t logarithmic) override {
+    calls.push_back({"frame", x, y, logarithmic, length, angle, first, std::to_string(step), {}});
   }
 
   std::vector<Call> of(const std::string& op) const {

@@ -285,6 +285,45 @@ TEST_F(HostileTest, ExtremeArgumentsStayInsideTheirArrays) {
                     3, ihor.data(), corn.data());
          });
        }},
+      {"error bars of arrays exactly their size, every third element",
+       [&] {
+         // 4 points every third element and the two scale values: 3 * 4 + 3 + 1.
+         Guarded<float> x(16, 2), y(16, 1e-30f), lo(10, kInf), hi(10, 1e38f);
+         x[12] = 0, x[15] = 1, y[12] = 1e-38f, y[15] = 1e30f;
+         lo[3] = kNaN, lo[6] = 1e38f, lo[9] = 3;
+         return x.run([&] {
+           for (int32_t log : {0, 1, -1, 7}) {
+             ERRBARY(x.data(), y.data(), lo.data(), hi.data(), 4, -3, kInf, log);
+             ERRBARX(x.data(), y.data(), lo.data(), nullptr, 4, 3, -1, log);
+             ERRBARY(x.data(), y.data(), lo.data(), hi.data(), INT32_MIN, 3, 1, log);
+           }
+         });
+       }},
+      {"a legend's labels exactly their size, pens at their extremes",
+       [&] {
+         Guarded<char> labels(3 * 7, 'a');
+         Guarded<int32_t> pens(3, INT32_MIN), types(3, INT32_MAX), symbols(3, INT32_MIN);
+         pens[1] = INT32_MAX, symbols[2] = 300;
+         return labels.run([&] {
+           MARKSIZE(1e30f);
+           LEGEND(1, 1, 1e-30f, labels.data(), 7, 3, pens.data(), types.data(), symbols.data());
+           LEGEND(-1e30f, 1e30f, 3e38f, labels.data(), 7, 3, pens.data(), types.data(),
+                  symbols.data());
+           LEGEND(0, 0, 1, labels.data(), 7, INT32_MAX, pens.data(), types.data(), symbols.data());
+         });
+       }},
+      {"grid lines of every length from axes that are not finite",
+       [&] {
+         Guarded<char> label(2, 'g');
+         return label.run([&] {
+           for (float length : {1e-45f, 1e30f, 3e38f}) {
+             AXISGRID(length, -INT32_MAX, 1);
+             AXIS(0, 0, label.data(), 2, 4, 0, 0, 1);
+             LGAXS(0, 0, label.data(), -2, 1e30f, 90, 1, 1e-30f);
+             AXIS(kInf, 0, label.data(), 2, 4, 90, 0, 1);
+           }
+         });
+       }},
   };
   for (const Case& c : cases) {
     fake.calls.clear();

@@ -57,8 +57,8 @@ TEST_F(LinearTest, AxisWithALargeStepWritesScaledNumbersAndTheFactorAfterTheTitl
   EXPECT_FLOAT_EQ(exponent.y, across + 0.8f * kH);
   // A tick at every unit, the line to the end.
   EXPECT_EQ(tickTips().size(), 5u);
-  EXPECT_FLOAT_EQ(fake.calls.back().x, 4);
-  EXPECT_EQ(fake.calls.back().pen, 2);
+  EXPECT_FLOAT_EQ(fake.of("plot").back().x, 4);
+  EXPECT_EQ(fake.of("plot").back().pen, 2);
 }
 
 TEST_F(LinearTest, SmallStepsGetANegativeFactor) {

@@ -147,7 +147,7 @@ TEST_F(LogTest, LabelsOnTheOtherSideAndTicksTurnedByTheLength) {
     }
   for (const Call& c : fake.of("symbol")) EXPECT_LT(c.y, 0);
   for (const Call& c : fake.of("number")) EXPECT_LT(c.y, 0);
-  EXPECT_FLOAT_EQ(fake.calls.back().x, 3);
+  EXPECT_FLOAT_EQ(fake.of("plot").back().x, 3);
 }
 
 TEST_F(LogTest, NoAxisWithoutAPositiveFirstValueAndStep) {

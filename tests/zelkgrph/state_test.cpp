@@ -62,6 +62,26 @@ TEST_F(StateTest, EachWindowGetsItsOwnSizesBack) {
   EXPECT_FLOAT_EQ(state().numberHeight, 0.564388f);
 }
 
+TEST_F(StateTest, MarkerHeightGridAndHeightScaleArePerWindow) {
+  MARKSIZE(0.5f);
+  AXISGRID(7, -305, 1);
+  SURFZSCALE(0.2f);
+  windowHook(3, ZELK_GRAPH_SAVE);
+  windowHook(4, ZELK_GRAPH_RESET);
+  EXPECT_EQ(state().markerHeight, 0);
+  EXPECT_EQ(state().gridLength, 0);
+  EXPECT_EQ(state().surfaceZScale, 1);
+  windowHook(4, ZELK_GRAPH_SAVE);
+  windowHook(3, ZELK_GRAPH_RESTORE);
+  EXPECT_FLOAT_EQ(state().markerHeight, 0.5f);
+  EXPECT_FLOAT_EQ(state().gridLength, 7);
+  EXPECT_EQ(state().gridPen, -305);
+  EXPECT_TRUE(state().gridMinor);
+  EXPECT_FLOAT_EQ(state().surfaceZScale, 0.2f);
+  windowHook(4, ZELK_GRAPH_RESTORE);
+  EXPECT_EQ(state().gridLength, 0);
+}
+
 TEST_F(StateTest, ResetTouchesNoSavedRecordAndSetsTheSharedValues) {
   SETAXIS(0.9f, 0.8f, 0.7f, 0.6f, 4);
   windowHook(5, ZELK_GRAPH_SAVE);

@@ -197,6 +197,36 @@ TEST_F(SurfaceTest, ALevelWithoutPenDrawsNothingButStillHides) {
   EXPECT_TRUE(covers(s, high.x - 0.05f, high.y, 0.2f));
 }
 
+// The corner table's heights against its base: a vertical edge shrinks with
+// the fraction, the base's depth on the page does not (the fit scales both
+// alike), so their ratio goes as the fraction.
+TEST_F(SurfaceTest, TheHeightScaleIsTheFractionOfTheLongerSide) {
+  std::vector<float> z(5 * 4);
+  for (int32_t j = 0; j < 4; ++j)
+    for (int32_t i = 0; i < 5; ++i) z[size_t(j * 5 + i)] = float(i + j) * 0.7f;
+  auto ratio = [&](float fraction) {
+    if (fraction >= 0) {
+      EXPECT_EQ(SURFZSCALE(fraction), 0);
+    }
+    surface(z, 5, 4, 30, 30, 3, 0, 1);
+    float edge = 0, lo = 1e30f, hi = -1e30f;
+    for (int c = 0; c < 4; ++c) {
+      edge = std::max(edge, corn[2 * c + 1] - corn[8 + 2 * c + 1]);
+      lo = std::min(lo, corn[8 + 2 * c + 1]);
+      hi = std::max(hi, corn[8 + 2 * c + 1]);
+    }
+    return edge / (hi - lo);
+  };
+  const float plain = ratio(-1);
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(ratio(0.25f) / plain, 0.25f, 1e-4f);
+  EXPECT_NEAR(ratio(3) / plain, 3, 1e-3f);
+  EXPECT_NEAR(ratio(0) / plain, 1, 1e-5f);  // the default again
+  EXPECT_EQ(SURFZSCALE(-1), -1);
+  EXPECT_EQ(SURFZSCALE(NAN), -1);
+  EXPECT_FLOAT_EQ(state().surfaceZScale, 1);
+}
+
 TEST_F(SurfaceTest, MeshQualityTwoHalvesTheHorizonArray) {
   std::vector<float> z(9);
   for (size_t k = 0; k < z.size(); ++k) z[k] = float(k);

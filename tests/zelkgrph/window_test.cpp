@@ -1,7 +1,13 @@
 // The shared graph library in the real shell: its hook, registered when it
 // was loaded, gives every plot window its own axis sizes.
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "commands.h"
 #include "recording.h"
 #include "shell_fixture.h"
 #include "zelkgrph.h"
@@ -54,6 +60,83 @@ TEST_F(GraphWindowTest, ANewWindowStartsFromTheDefaults) {
   EXPECT_FLOAT_EQ(two[0], 0.2222f * 2.54f);
   WENDPLOT(1);
   WENDPLOT(2);
+}
+
+// What the coordinate pane shows: centimetres, and data values inside a frame.
+struct Readout {
+  double cmX = 0, cmY = 0;
+  std::optional<double> x, y;
+};
+Readout readout(TMyFrame* frame) {
+  static const QRegularExpression form(
+      R"(^(-?[0-9.]+),(-?[0-9.]+),[0-9.]+(?:  x (\S+)  y (\S+))?$)");
+  const QString text = frame->coordinatePane()->text();
+  const auto m = form.match(text);
+  EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+  Readout r{m.captured(1).toDouble(), m.captured(2).toDouble(), {}, {}};
+  if (m.hasCaptured(3)) r.x = m.captured(3).toDouble(), r.y = m.captured(4).toDouble();
+  return r;
+}
+
+// The view pixel of a page point (centimetres, y up) in the window's view now.
+QPoint pixelOf(const WindowRecord* r, double x, double y) {
+  const double ppcm = r->pixelsPerCm + 0.0001;
+  return QPoint(int(std::lround((x * ppcm + r->shiftX) * r->scale + r->originX)),
+                int(std::lround((-y * ppcm + r->shiftY) * r->scale + r->originY)));
+}
+
+TEST_F(GraphWindowTest, ThePaneReadsThePointerInTheLastFramesDataUnits) {
+  PLOTS(1, "Frames", 6, 0, 0, 1, 1);
+  WCANZOOM(1, 1);
+  TMyWindow* w = plotWindow(1);
+  // A linear frame at (3, 2): x 100 + 20 per cm over 10 cm, y -1 + 0.5 per cm
+  // over 6 cm; then the origin moves on.
+  PLOT(3, 2, -3);
+  AXIS(0, 0, "X", -1, 10, 0, 100, 20);
+  AXIS(0, 0, "Y", 1, 6, 90, -1, 0.5f);
+  PLOT(-3, -2, -3);
+  w->repaintDrawing();
+  const WindowRecord* r = w->record();
+
+  auto expectAt = [&](double cmX, double cmY, std::optional<DataPoint> want, double tolerance) {
+    SCOPED_TRACE(std::to_string(cmX) + ", " + std::to_string(cmY));
+    QTest::mouseMove(w->view(), pixelOf(r, cmX, cmY));
+    const Readout got = readout(frame());
+    EXPECT_NEAR(got.cmX, cmX, 0.1);
+    EXPECT_NEAR(got.cmY, cmY, 0.1);
+    ASSERT_EQ(got.x.has_value(), want.has_value());
+    if (!want) return;
+    // Near the point aimed at, and exactly what the centimetres shown give.
+    EXPECT_NEAR(*got.x, want->x, tolerance * std::fabs(want->x) + tolerance);
+    EXPECT_NEAR(*got.y, want->y, tolerance * std::fabs(want->y) + tolerance);
+  };
+  expectAt(8, 5, DataPoint{200, 0.5}, 0.01);
+  expectAt(12.5, 2.5, DataPoint{290, -0.75}, 0.01);
+  expectAt(1, 5, std::nullopt, 0);  // left of the frame
+  expectAt(8, 9, std::nullopt, 0);  // above it
+
+  // Zoomed in on the frame by a rubber band: the same page points read the
+  // same values.
+  QTest::mousePress(w->view(), Qt::LeftButton, Qt::NoModifier, pixelOf(r, 4, 7.5));
+  QTest::mouseMove(w->view(), pixelOf(r, 9, 3));
+  QTest::mouseRelease(w->view(), Qt::LeftButton, Qt::NoModifier, pixelOf(r, 9, 3));
+  ASSERT_GT(field(r->userScale), 1.5f);
+  expectAt(8, 5, DataPoint{200, 0.5}, 0.005);
+  expectAt(7, 4.5, DataPoint{180, 0.25}, 0.005);
+
+  // A log-log frame drawn after it at (16, 2): 0.1 with 1 decade per 2 cm
+  // across 6 cm, 1 with 0.5 decades per cm up 6 cm. The last pair counts.
+  chooseMenuItem(frame()->action(kCmdActualSize));
+  PLOT(16, 2, -3);
+  LGAXS(0, 0, "F", -1, 6, 0, 0.1f, 0.5f);
+  LGAXS(0, 0, "A", 1, 6, 90, 1, 0.5f);
+  PLOT(-16, -2, -3);
+  WENDPLOT(1);
+  w->repaintDrawing();
+  expectAt(18, 4, DataPoint{1, 10}, 0.02);
+  expectAt(21, 7.5, DataPoint{std::pow(10.0, 1.5), std::pow(10.0, 2.75)}, 0.02);
+  expectAt(8, 5, std::nullopt, 0);  // the linear frame is no longer the last
+  keepPicture(frame(), "frame_readout");
 }
 
 }  // namespace

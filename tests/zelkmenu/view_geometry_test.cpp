@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <string>
 
 namespace zelk::menu {
 namespace {
@@ -271,6 +273,38 @@ TEST(ViewGeometryTest, CoordinatesAreThePagesCentimetres) {
   const ViewPoint cm = pageCm(g, {100, 200});
   EXPECT_NEAR(cm.x, ((100 / 2.0f) + 10) / 40, 1e-5);
   EXPECT_NEAR(cm.y, ((200 - 300) / 2.0f - 5) / 40, 1e-5);
+}
+
+// The frame of a horizontal axis from 3 to 13 cm and a vertical one from 2
+// to 8 cm, linear or logarithmic; an axis may run backwards.
+TEST(ViewGeometryTest, FrameValuesInsideTheFrameOnly) {
+  const FrameAxis linearX{3, 13, 100, 300, FrameKind::linear};
+  const FrameAxis logY{2, 8, -1, 2, FrameKind::logarithmic};
+  const FrameAxis backwards{13, 3, 0, 10, FrameKind::linear};
+  const FrameAxis none{3, 13, 0, 1, FrameKind::none};
+  struct Case {
+    FrameAxis h, v;
+    ViewPoint at;
+    std::optional<DataPoint> want;
+  } cases[] = {
+      {linearX, logY, {8, 5}, DataPoint{200, std::pow(10.0, 0.5)}},
+      {linearX, logY, {3, 2}, DataPoint{100, 0.1}},  // the corner belongs to it
+      {linearX, logY, {13, 8}, DataPoint{300, 100}},
+      {linearX, logY, {2.9f, 5}, std::nullopt},
+      {linearX, logY, {8, 8.1f}, std::nullopt},
+      {backwards, logY, {4, 2}, DataPoint{9, 0.1}},
+      {none, logY, {8, 5}, std::nullopt},
+      {linearX, none, {8, 5}, std::nullopt},
+      {{3, 3, 0, 1, FrameKind::linear}, logY, {3, 5}, std::nullopt},  // no length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+    const auto got = frameValue(c.h, c.v, c.at);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (!got) continue;
+    EXPECT_NEAR(got->x, c.want->x, 1e-4 * std::fabs(c.want->x));
+    EXPECT_NEAR(got->y, c.want->y, 1e-4 * std::fabs(c.want->y));
+  }
 }
 
 }  // namespace

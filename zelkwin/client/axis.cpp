@@ -1,6 +1,7 @@
 // ZELKAXIS draws a straight axis at any angle through PLOT, NUMBER, SYMBOL and
 // JUSTIFYCENTER alone, so its parts are recorded and it is not; ZELKSTAXIS
-// sets its sizes.
+// sets its sizes. FRAMEAXIS keeps a graph axis's ends in page centimetres,
+// where the shell reads the pointer, and its values there.
 //
 // With (cx, cy) the axis direction and (nx, ny) its left normal: the line,
 // ticks at the whole units strictly between the ends (on the side t), a
@@ -16,6 +17,7 @@
 #include "recording/routines.h"
 #include "support/boundary.h"
 #include "support/numeric.h"
+#include "window/point_map.h"
 
 using namespace zelk;
 
@@ -84,6 +86,33 @@ ZELK_API void ZELKAXIS(float x, float y, const char* title, int32_t count, float
   JUSTIFYCENTER(savedCentre);
   r->penX = savedX;
   r->penY = savedY;
+}
+ZELK_BOUNDARY()
+
+ZELK_API void FRAMEAXIS(float x, float y, float length, float angle, float first, float step,
+                        int32_t logarithmic) try {
+  RecordedCall<kFrameAxis> call(x, y, length, angle, first, step, logarithmic);
+  WindowRecord* r = call.record();
+  if (!r) return;
+  const float l = std::fabs(length);
+  const int slot = angle == 0 ? 0 : angle == 90 ? 1 : -1;
+  const bool usable = std::isfinite(x) && std::isfinite(y) && l > 0 && std::isfinite(l) &&
+                      std::isfinite(first) && std::isfinite(step) && step != 0 &&
+                      (!logarithmic || first > 0) && r->pixelsPerCm > 0;
+  if (slot < 0 || !usable) return;
+  const float x0 = x + r->penOriginX, y0 = y + r->penOriginY;
+  const XY a = toPage(*r, x0, y0);
+  const XY b = slot == 0 ? toPage(*r, x0 + l, y0) : toPage(*r, x0, y0 + l);
+  const float v0 = logarithmic ? std::log10(first) : first;
+  const float v1 = v0 + step * l;
+  const float ppcm = r->pixelsPerCm;
+  const float start = (slot == 0 ? a.x : a.y) / ppcm, end = (slot == 0 ? b.x : b.y) / ppcm;
+  if (!std::isfinite(start) || !std::isfinite(end) || start == end || !std::isfinite(v1)) return;
+  r->frameAxes[slot].start = start;
+  r->frameAxes[slot].end = end;
+  r->frameAxes[slot].valueStart = v0;
+  r->frameAxes[slot].valueEnd = v1;
+  r->frameAxes[slot].kind = logarithmic ? ZELK_FRAME_LOG : ZELK_FRAME_LINEAR;
 }
 ZELK_BOUNDARY()
 

@@ -242,6 +242,7 @@ ZELK_API int32_t PlayBack(WindowRecord* r) try {
   if (!f) return 0;
   Replaying replaying(r, f);
   r->centreText = 0;  // as every recording starts; its JUSTIFYCENTER records follow
+  r->frameAxes[0].kind = r->frameAxes[1].kind = ZELK_FRAME_NONE;  // and its FRAMEAXIS records
   if (std::fseek(f, 0, SEEK_SET) != 0) {
     replayEnded(r, r->recordEnd == 0, Msg::RecordingNotRead);
     return 0;

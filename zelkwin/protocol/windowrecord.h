@@ -19,6 +19,17 @@ extern "C" {
 
 #pragma pack(push, 1)
 
+/* A graph axis as FRAMEAXIS keeps it: page centimetres (plot units at
+ * factor 1 from the page's corner) of its ends along its direction, and the
+ * values there (a logarithmic axis: their exponents). */
+typedef struct ZelkFrameAxis {
+  float start, end;
+  float valueStart, valueEnd;
+  int32_t kind; /* 0 none, 1 linear, 2 logarithmic */
+} ZelkFrameAxis;
+
+enum { ZELK_FRAME_NONE = 0, ZELK_FRAME_LINEAR = 1, ZELK_FRAME_LOG = 2 };
+
 struct WindowRecord {
   float pageScale;                   /* min(1/(wx1-wx0+1e-5), 1/(wy1-wy0+1e-5)) / factor */
   int32_t fillSlot;                  /* brush-cache slot of the current fill pattern */
@@ -76,6 +87,7 @@ struct WindowRecord {
   float boundsLimitMinX, boundsLimitMaxX, boundsLimitMinY, boundsLimitMaxY;
   float scrollRangeX, scrollRangeY; /* shell only */
   char fontFace[50];                /* zero-terminated, at most 49 characters */
+  ZelkFrameAxis frameAxes[2];       /* the last horizontal and vertical graph axes */
 };
 
 /* The address that goes with a create request (message 10001, first

@@ -72,6 +72,7 @@ enum Code : int32_t {
   kSymbol = 50,
   kNumber = 52,
   kZelkStAxis = 54,
+  kFrameAxis = 72,
 };
 
 struct RoutineInfo {
@@ -157,6 +158,9 @@ inline constexpr RoutineInfo kRoutines[] = {
                 [](const Cell* c) { NUMBER(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].i); }),
     detail::row(kZelkStAxis, "ffffi",
                 [](const Cell* c) { ZELKSTAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].i); }),
+    detail::row(
+        kFrameAxis, "ffffffi",
+        [](const Cell* c) { FRAMEAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].f, c[6].i); }),
 };
 
 // The row of a recorded routine, or null for a code that is not recorded.

@@ -151,6 +151,10 @@ REAL_ARRAYS = {
     "GSMOOTH": {"z": ("inout", grid(USABLE + " .and. ny <= jdim"))},
     "CONTOUR": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},
     "CONTOURD": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},
+    "ERRBARY": {"x": ("in", points(True)), "y": ("in", points(True)),
+                "lower": ("in", points(False)), "upper": ("in", points(False))},
+    "ERRBARX": {"x": ("in", points(True)), "y": ("in", points(True)),
+                "lower": ("in", points(False)), "upper": ("in", points(False))},
 }
 
 # Routines whose Fortran form is written by hand: the C declaration they were

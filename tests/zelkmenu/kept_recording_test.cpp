@@ -27,7 +27,7 @@ void drawPage(int32_t n, const char* title) {
   PLOTS(n, title, -1, 0, 0, 1, 1);
   SETORIG(1, 1, 0);
   NEWPEN(2);
-  STYLE(2, 0, 0);
+  STYLE(2, 1, 0);
   PLOT(0, 0, 3);
   for (int i = 1; i <= 40; ++i) PLOT(0.2f * float(i), 2 + std::sin(0.4f * float(i)), 2);
   const float x[] = {1, 3, 3, 1}, y[] = {4, 4, 5.5f, 5.5f};
@@ -289,9 +289,10 @@ TEST_F(KeptRecordingTest, ZelkRenderWritesThePixelsTheWindowShows) {
   QApplication::processEvents();
   original->repaintDrawing();
   const QImage shown = original->image().convertToFormat(written.format());
+  QDir().mkpath(ZELK_ARTEFACT_DIR);
+  written.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_page.png");
   ASSERT_EQ(written.size(), shown.size());
   if (written != shown) {
-    QDir().mkpath(ZELK_ARTEFACT_DIR);
     written.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_written.png");
     shown.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_shown.png");
     ADD_FAILURE() << "zelk-render's picture differs from the window's (both kept in artefacts)";

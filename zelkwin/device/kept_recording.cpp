@@ -177,12 +177,15 @@ ZELK_API int32_t KeepRecording(WindowRecord* r, const char* path, char* error,
   if (!r->recordFile) return why(0, "the window keeps no recording");
   if (!flushRecording(r)) return why(0, "the window's recording could not be written out");
   kept::Header h;
-  h.pixelsPerCm = keptPixelsPerCm(r).value_or(r->screenPixelsPerCm);
+  // The record is packed: its fields are read by value, never bound.
+  const float screen = r->screenPixelsPerCm;
+  const int32_t width = r->clientWidth, height = r->clientHeight, end = r->recordEnd;
+  h.pixelsPerCm = keptPixelsPerCm(r).value_or(screen);
   if (!(h.pixelsPerCm >= kept::kMinPixelsPerCm && h.pixelsPerCm <= kept::kMaxPixelsPerCm))
     return why(0, "the window has no page to keep");
-  h.width = std::clamp(r->clientWidth, 1, kept::kMaxPageSide);
-  h.height = std::clamp(r->clientHeight, 1, kept::kMaxPageSide);
-  h.bodyBytes = uint32_t(std::max(r->recordEnd, 0));
+  h.width = std::clamp(width, 1, kept::kMaxPageSide);
+  h.height = std::clamp(height, 1, kept::kMaxPageSide);
+  h.bodyBytes = uint32_t(std::max(end, 0));
   h.title.assign(r->title, strnlen(r->title, kept::kMaxTitle));
 
   const std::string target = path;

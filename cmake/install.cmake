@@ -21,7 +21,7 @@ set(zelk_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/zelk)
 # folder seen from its own.
 file(RELATIVE_PATH zelk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(ZelkWin ZelkMenu ZelkGrph PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(sondel PROPERTIES INSTALL_RPATH "$ORIGIN/${zelk_bin_to_lib}")
+set_target_properties(sondel zelk_render PROPERTIES INSTALL_RPATH "$ORIGIN/${zelk_bin_to_lib}")
 
 set(zelk_installed_targets ZelkWin ZelkMenu ZelkGrph)
 if(TARGET ZelkFortran)
@@ -38,7 +38,7 @@ install(TARGETS ${zelk_installed_targets} EXPORT ZelkTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${zelk_include_dir})
-install(TARGETS sondel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sondel zelk_render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # --strip leaves the archive's debugging information (which names the build
 # folder) out too: CMake strips only programs and shared libraries.
 if(TARGET ZelkFortran)

@@ -334,6 +334,33 @@ typedef struct ZelkReplay {
  * (the message window has been told why), -1 for a null record or replay,
  * an unknown mode, or a page with no surface. */
 ZELK_API int32_t ReplayWindow(WindowRecord* record, ZelkReplay* replay);
+/* Kept recordings (.zrec files, docs/zrec.md): a window's recording behind
+ * a header of its page and title, for another process to load and replay.
+ * KeepRecording writes the record's whole recording to path (UTF-8) beside
+ * it first and renames it over path once complete: 1, or 0 with the reason
+ * in error (UTF-8, cut to fit errorSize), an existing file left as it was and
+ * no temporary left behind. */
+ZELK_API int32_t KeepRecording(WindowRecord* record, const char* path, char* error,
+                               int32_t errorSize);
+/* LoadRecording's results. */
+enum {
+  ZELK_LOAD_OK = 0,
+  ZELK_LOAD_UNREADABLE = 1, /* the file cannot be opened or read */
+  ZELK_LOAD_NOT_KEPT = 2,   /* no kept recording's header */
+  ZELK_LOAD_VERSION = 3,    /* a version this library does not read */
+  ZELK_LOAD_BAD_HEADER = 4, /* a header cut short, or a page or title out of range */
+  ZELK_LOAD_TRUNCATED = 5,  /* the recording shorter or longer than its header says */
+  ZELK_LOAD_DAMAGED = 6,    /* a record the player refuses */
+  ZELK_LOAD_NO_WINDOW = 7   /* window n invalid or in use, or no shell to open it */
+};
+/* Opens plot window n through the shell, as PLOTS does, with the kept title,
+ * over the shell's whole client area, fills its recording from the file at
+ * path (UTF-8), ends its drawing and has the shell replay it; every replay
+ * measures centimetres in the kept page's pixels. The header is checked
+ * before anything is made from it, the recording by a replay before it is
+ * shown: a window whose recording the player refuses is closed again.
+ * ZELK_LOAD_OK, or another ZELK_LOAD_* with one line of why in error. */
+ZELK_API int32_t LoadRecording(int32_t n, const char* path, char* error, int32_t errorSize);
 /* Ends the program: this process's recordings are removed first. */
 ZELK_API void EndProgram(int32_t status);
 

@@ -3,7 +3,7 @@
 # sanitizers, build-fuzz/), replays every seed and regression input kept in
 # tests/fuzz/corpus, then fuzzes each target for SECONDS, all in parallel.
 #   scripts/fuzz.sh SECONDS [target...]
-# Targets: reply_fuzz menu_text_fuzz answers_fuzz settings_fuzz player_fuzz axis_fuzz
+# Targets: reply_fuzz menu_text_fuzz answers_fuzz settings_fuzz player_fuzz zrec_fuzz axis_fuzz
 # post_fuzz contour_fuzz gridding_fuzz surface_fuzz (default: all).
 # New inputs collect in build-fuzz/corpus/<target>; a crash, leak or slow
 # input is written to build-fuzz/findings/<target>/ and fails the run.
@@ -14,7 +14,7 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
-  targets=(reply_fuzz menu_text_fuzz answers_fuzz settings_fuzz player_fuzz axis_fuzz post_fuzz
+  targets=(reply_fuzz menu_text_fuzz answers_fuzz settings_fuzz player_fuzz zrec_fuzz axis_fuzz post_fuzz
     contour_fuzz gridding_fuzz surface_fuzz)
 
 scripts/install-deps.sh

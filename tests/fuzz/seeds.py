@@ -54,6 +54,27 @@ player = {
     "regression-anellipse_style_int32_min": record(ANELLIPSE, [3.0, 3.0, 0.5, 0.0, 4.0, -(1 << 31)]),
 }
 
+
+
+def kept(body, title=b"Kept", ppcm=33.15, width=787, height=726, version=1, body_bytes=None):
+    """A kept recording (recording/kept_format.h) around body."""
+    n = len(body) if body_bytes is None else body_bytes
+    return (b"ZELKREC\n" + struct.pack("<IfiiIH", version, ppcm, width, height, n, len(title))
+            + title + body)
+
+
+zrec = {
+    "lines": kept(player["lines"]),
+    "texts": kept(player["texts"], title=b"Texts and numbers"),
+    "fill_and_arcs": kept(player["fill"] + player["arcs"], ppcm=79.6, width=1900, height=1000),
+    "empty_title": kept(player["polygon"], title=b""),
+    "bad_magic": b"ZELKRAC\n" + kept(player["lines"])[8:],
+    "unknown_version": kept(player["lines"], version=2),
+    "absurd_page": kept(player["lines"], width=1 << 30),
+    "body_cut_short": kept(player["lines"])[:-3],
+    "refused_record": kept(player["lines"] + record(99, [])),
+}
+
 reply = {
     # First byte: 0 reals, 1 integers, 2 formats; second: the count.
     "reals": b"\x00\x03" + b" 1.5, 2e3  -0.25D-2",
@@ -131,7 +152,7 @@ graph = {
     },
 }
 
-for target, seeds in (("player_fuzz", player), ("reply_fuzz", reply),
+for target, seeds in (("player_fuzz", player), ("zrec_fuzz", zrec), ("reply_fuzz", reply),
                       ("menu_text_fuzz", menu), ("settings_fuzz", settings),
                       ("answers_fuzz", answers),
                       *graph.items()):

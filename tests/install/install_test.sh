@@ -43,7 +43,7 @@ ok "installed into a temporary prefix"
 expected=(
   "$includedir/zelk/zelkwin.h" "$includedir/zelk/zelkmenu.h" "$includedir/zelk/zelkgrph.h"
   "$libdir/zelk.html" "$libdir/zelkhelp.html" "$bindir/sondel" "$bindir/sondel.html"
-  "$libdir/cmake/Zelk/ZelkConfig.cmake" "$libdir/cmake/Zelk/ZelkConfigVersion.cmake"
+  "$bindir/zelk-render" "$libdir/cmake/Zelk/ZelkConfig.cmake" "$libdir/cmake/Zelk/ZelkConfigVersion.cmake"
   "$libdir/pkgconfig/zelkwin.pc" "$libdir/pkgconfig/zelkmenu.pc" "$libdir/pkgconfig/zelkgrph.pc"
 )
 if [[ $fortran == ON ]]; then
@@ -294,5 +294,13 @@ if [[ $status -eq 124 ]]; then
 else
   fail "the installed sondel: status $status"
   cat "$work/sondel.log"
+fi
+# The installed zelk-render finds its libraries and prints its manual.
+if env -u LD_LIBRARY_PATH LD_PRELOAD="$runtime" "$prefix/$bindir/zelk-render" --help \
+  >"$work/render.log" 2>&1 && grep -q '^EXIT STATUS$' "$work/render.log"; then
+  ok "the installed zelk-render prints its manual"
+else
+  fail "the installed zelk-render --help"
+  cat "$work/render.log"
 fi
 exit $failed

@@ -1,6 +1,7 @@
 // The window routines: opening, ending, closing and switching plot windows.
 #include <string>
 
+#include "client/windows.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
 #include "support/link.h"
@@ -8,6 +9,7 @@
 #include "support/textarg.h"
 #include "surface/surface.h"
 #include "surface/surface_handle.h"
+#include "window/kept_page.h"
 #include "window/window_table.h"
 
 namespace zelk {
@@ -50,6 +52,25 @@ WindowRecord* switchTo(int32_t n, const char* routine, Msg invalid, Msg ended) {
 }
 
 }  // namespace
+
+WindowRecord* openWindow(int32_t n, const std::string& title, float x, float y, float width,
+                         float height, std::optional<float> pixelsPerCm) {
+  WindowRequest request{nullptr, n, title.c_str(), x, y, width, height};
+  bool served = platform().sendWindowRequest(shellLink().shellWindow, 1,
+                                             reinterpret_cast<intptr_t>(&request));
+  if (!served || !request.record) return nullptr;
+  WindowRecord* r = request.record;
+  if (pixelsPerCm) keepPage(r, *pixelsPerCm);
+  setCurrentRecord(r);
+  setWindowRecord(n, r);
+  InitCrt(r);
+  callGraphHook(n, ZELK_GRAPH_RESET);
+  callGraphHook(n, ZELK_GRAPH_SAVE);
+  SelectObjects(r);
+  platform().validate(r->hwnd);
+  return r;
+}
+
 }  // namespace zelk
 
 using namespace zelk;
@@ -63,19 +84,8 @@ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, 
     return;
   }
   if (!validWindowNumber(n) || windowRecord(n)) fatal(numbered(text(Msg::PlotsInvalid), n));
-  std::string name = clientText(title, titleLength);
-  WindowRequest request{nullptr, n, name.c_str(), x, y, width, height};
-  bool served = platform().sendWindowRequest(shellLink().shellWindow, 1,
-                                             reinterpret_cast<intptr_t>(&request));
-  if (!served || !request.record) fatal(numbered(text(Msg::PlotsNoShell), n));
-  WindowRecord* r = request.record;
-  setCurrentRecord(r);
-  setWindowRecord(n, r);
-  InitCrt(r);
-  callGraphHook(n, ZELK_GRAPH_RESET);
-  callGraphHook(n, ZELK_GRAPH_SAVE);
-  SelectObjects(r);
-  platform().validate(r->hwnd);
+  if (!openWindow(n, clientText(title, titleLength), x, y, width, height))
+    fatal(numbered(text(Msg::PlotsNoShell), n));
 }
 ZELK_BOUNDARY()
 
@@ -188,6 +198,7 @@ ZELK_API void RecordGone(WindowRecord* record) try {
   }
   if (currentRecord() == record) setCurrentRecord(nullptr);
   if (!record->ended) releaseLiveSurface(record);
+  forgetPage(record);
 }
 ZELK_BOUNDARY()
 

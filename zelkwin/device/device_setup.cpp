@@ -7,6 +7,7 @@
 #include "client/pens.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
+#include "window/kept_page.h"
 #include "window/window_table.h"
 
 namespace zelk {
@@ -116,8 +117,13 @@ ZELK_API void InitCrt(WindowRecord* r) try {
     r->clientWidth = size->width;
     r->clientHeight = size->height;
   }
-  float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
-  r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
+  // A window loaded from a kept recording measures in the page it was drawn on.
+  if (const std::optional<float> kept = keptPixelsPerCm(r)) {
+    r->pixelsPerCm = r->screenPixelsPerCm = *kept;
+  } else {
+    float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
+    r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
+  }
   startBounds(*r);
   WINDOW(0, 0, 30, 30);
   SETORIG(0, 0, 0);

@@ -25,6 +25,7 @@
 #include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
+#include "window/kept_page.h"
 
 namespace zelk {
 namespace {
@@ -307,6 +308,7 @@ ZELK_API FILE* PlayBegin(WindowRecord* r) try {
   state.cutReported.erase(r);
   dropBuffer(r);
   forgetBlocks(r);
+  forgetPage(r);
   if (r->recordFile) std::fclose(r->recordFile);
   std::string path = recordingPath(r);
   r->recordFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w+b");

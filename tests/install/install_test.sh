@@ -141,8 +141,17 @@ if ! cmake -S "$source/examples/package" -B "$work/clients" -G Ninja "${flags[@]
 fi
 ok "examples built with find_package(Zelk)"
 
+# The sanitizer's runtime must come first when preloading.
+runtime=
+if [[ -n $sanitize ]]; then
+  runtime=$(realpath "$("${CC:-cc}" -print-file-name=libasan.so)")
+fi
+
 # Other Fortran compilers: Zelk::fortran builds the module from its
 # installed source; the example and the real32/real64 test run with each.
+# The gfortran that built Zelk links its sanitized library with the
+# sanitizer's flags; another compiler builds its own module without them,
+# and its programs get the runtime preloaded.
 fortran_programs=()
 if [[ $fortran == ON ]]; then
   for fc in "${FC:-gfortran}" flang-new-19; do
@@ -151,9 +160,11 @@ if [[ $fortran == ON ]]; then
       continue
     fi
     name=$(basename "$fc")
+    fcflags=()
+    [[ $name == gfortran* ]] && fcflags=("${flags[@]}")
     for project in examples/package tests/install/kinds; do
       out=$work/fortran-$name-$(basename "$project")
-      if FC=$fc cmake -S "$source/$project" -B "$out" -G Ninja \
+      if FC=$fc cmake -S "$source/$project" -B "$out" -G Ninja "${fcflags[@]}" \
            -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
            >"$work/fortran.log" 2>&1 && cmake --build "$out" >>"$work/fortran.log" 2>&1; then
         ok "$project built with $fc"
@@ -164,8 +175,8 @@ if [[ $fortran == ON ]]; then
     done
     fortran_programs+=("$work/fortran-$name-package/first_plot_fortran")
     if timeout -k 5 60 env -u LD_LIBRARY_PATH -u DISPLAY QT_QPA_PLATFORM=offscreen \
-         XDG_CONFIG_HOME="$work/config" "$work/fortran-$name-kinds/kinds_test" </dev/null \
-         >"$work/run.log" 2>&1; then
+         XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$runtime" \
+         "$work/fortran-$name-kinds/kinds_test" </dev/null >"$work/run.log" 2>&1; then
       ok "kinds_test built with $fc: $(tail -1 "$work/run.log")"
     else
       fail "kinds_test built with $fc"
@@ -208,11 +219,7 @@ for program in "${programs[@]}"; do
 done
 
 # Run each to its end offscreen; those of the CMake build are the gallery's
-# pictures. The sanitizer's runtime must come first when preloading.
-runtime=
-if [[ -n $sanitize ]]; then
-  runtime=$(realpath "$("${CC:-cc}" -print-file-name=libasan.so)")
-fi
+# pictures.
 mkdir -p "$gallery" "$work/config"
 for program in "${programs[@]}"; do
   name=$(basename "$program")

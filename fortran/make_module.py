@@ -25,8 +25,11 @@ routine directly, and a real(c_double) form, which converts: scalars by
 value, arrays through work copies of the extent REAL_ARRAYS gives, of which
 only the elements the C side changed go back to the caller. Routines that
 return int32_t (the graph library) are called as subroutines; the wrapper
-drops the result. The constants of the headers' enums (each with its value
-written out) become integer parameters of the same name.
+drops the result. A routine with arrays also takes them as the element
+they start at (x(1), a(1, j), z(1, 1)), as older programs pass them: a
+generic matches ranks, so these are forms of their own, which pass the
+element's address on. The constants of the headers' enums (each with its
+value written out) become integer parameters of the same name.
 """
 import argparse
 import os
@@ -515,15 +518,18 @@ def interface_block(routine, ret, args):
     return "".join(wrap(l, 6) for l in lines)
 
 
-def subroutine(name, args, real, body, skip=None, grids=False):
+def subroutine(name, args, real, body, skip=None, grids=False, elements=()):
     """A module subroutine of the arguments (but skip), its reals of type
-    real, its grids two-dimensional if grids, with the body's lines."""
+    real, its grids two-dimensional if grids, the arrays in elements
+    scalars whose address is taken, with the body's lines."""
     dummies = [a for a in args if a is not skip]
     lines = [f"  subroutine {name}({', '.join(a.name for a in dummies)})"]
     for a in dummies:
         line = KINDS[a.kind].wrapper(a, real)
         if grids and a.extent and a.extent.grid:
             line = line[:-len("(*)")] + "(1, *)"
+        if a in elements:
+            line = line[:-len("(*)")].replace(" ::", ", target ::", 1)
         lines.append("    " + line)
     lines += ["    " + b for b in body]
     lines.append(f"  end subroutine {name}")
@@ -585,6 +591,51 @@ def grid_form(name, args, real, specific):
     array's rank): the grids passed on as their elements in order."""
     body = [f"call {specific}({', '.join(a.name for a in args)})"]
     return subroutine(name, args, real, body, grids=True)
+
+
+def element_sets(args):
+    """The arrays a call may give as elements, with the form's tag: all of
+    them ("e"), or the grids alone beside whole lists ("ge", as in
+    CONTOUR(z(1, 1), ..., clev, ndec, ipen, ...)). A call gives all its
+    grids one way; other mixes have no form, which keeps the generic small."""
+    arrays = [a for a in args if a.kind == "array"]
+    grids = [a for a in arrays if a.extent and a.extent.grid]
+    sets = [("e", arrays)] if arrays else []
+    if grids and len(grids) < len(arrays):
+        sets.append(("ge", grids))
+    return sets
+
+
+def element_form(name, routine, args, real, elements, skip=None):
+    """The form whose arrays in elements are given as the element they
+    start at, as older programs pass them (x(1), a(1, j), z(1, 1)): each
+    becomes a pointer array from that element's address, passed on to the
+    array form, which reads and writes from that element on.
+
+    The dummy is a scalar with the target attribute, so c_loc gives its
+    address. The language would let a compiler pass a copy where the
+    caller's array is no target, but a scalar variable is passed by
+    reference (a copy is made for an expression or a VALUE dummy): gfortran
+    and flang both pass the element itself, which the tests see, as the C
+    side reads the points after the element and SCALE writes its pair after
+    them. The pointer is contiguous and passes to the array form's
+    assumed-size dummy as it is; its extent is what the routine touches
+    (one element for an integer array, whose length the C side takes from
+    its counts)."""
+    local, before, actual = [], [], []
+    for a in args:
+        if a is skip:
+            continue
+        if a in elements:
+            p = f"zelk_p_{a.name}"
+            size = f"max(1_c_int64_t, {a.extent.size})" if a.extent else "1_c_int64_t"
+            local.append(f"{real_type(a, real)}, pointer, contiguous :: {p}(:)")
+            before.append(f"call c_f_pointer(c_loc({a.name}), {p}, [{size}])")
+            actual.append(p)
+        else:
+            actual.append(a.name)
+    body = local + before + [f"call {routine}({', '.join(actual)})"]
+    return subroutine(name, args, real, body, skip=skip, elements=elements)
 
 
 def short_form(name, routine, args, real, text):
@@ -751,10 +802,18 @@ def generate(headers):
                                          (DOUBLE, "r8g", f"zelk_r8_{r.name}")]:
                 specifics.append(f"zelk_{form}_{r.name}")
                 wrappers.append(grid_form(specifics[-1], r.args, real, specific))
+        kinds = [("real(c_float)", "r4")] + ([(DOUBLE, "r8")] if r.real else [])
         if r.text:
-            for real, form in [("real(c_float)", "r4s")] + ([(DOUBLE, "r8s")] if r.real else []):
-                specifics.append(f"zelk_{form}_{r.name}")
+            for real, form in kinds:
+                specifics.append(f"zelk_{form}s_{r.name}")
                 wrappers.append(short_form(specifics[-1], r.name, r.args, real, r.text))
+        count = next((a for a in r.args if a.name == "count"), None) if r.text else None
+        for tag, elements in element_sets(r.args):
+            for skip, short in [(None, "")] + ([(count, "s")] if r.text else []):
+                for real, form in kinds:
+                    specifics.append(f"zelk_{form}{short}{tag}_{r.name}")
+                    wrappers.append(element_form(specifics[-1], r.name, r.args, real,
+                                                 elements, skip))
         generics.append(wrap(f"  interface {r.name}", 4) +
                         wrap(f"    procedure :: {', '.join(specifics)}", 6) +
                         f"  end interface {r.name}\n")
@@ -765,7 +824,7 @@ def generate(headers):
            ", ".join(os.path.basename(h) for h in headers) + "; do not edit.\n",
            "module zelk\n",
            "  use, intrinsic :: iso_c_binding, only: c_int32_t, c_int64_t, c_float, c_double, &\n"
-           "                                         c_char, c_null_char\n",
+           "                                         c_char, c_null_char, c_loc, c_f_pointer\n",
            "  implicit none\n",
            "  private\n"]
     for k in range(0, len(names), 6):
@@ -813,8 +872,17 @@ interface, so a wrong argument is a compile error that names the routine.
   left without it, when the count is `len(text)` (trailing blanks
   included: pass `trim(title)` for a padded variable). A text written back
   goes into a character variable, blank-filled and cut at its length.
-- **Arrays** are passed as arrays or as their first element (`t`,
-  `z(1, 1)`); a grid stored column by column passes as it is.
+- **Arrays** are passed whole (`t`, a column `a(:, j)`, a grid `z` of
+  one or two dimensions) or, as in older code, as the element an array
+  starts at: `call LINE(x(1), y(1), n, 1, 0, 0)`, a column
+  `call LINE(a(1, j), b(1, j), n, 1, 0, 0)`, `call CONTOUR(z(1, 1), ...)`.
+  The routine reads, and writes, from that element on as it does an
+  array (`SCALE(a(1, j), ...)` stores its first value and step in that
+  column after the points). A call gives all its arrays whole or all as
+  elements; a grid routine also takes its grids as elements beside whole
+  lists (`call CONTOUR(z(1, 1), idim, ..., clev, ndec, ipen, ...)`). The
+  elements from that one on must follow each other in memory, as in an
+  array declared with its bounds (not an array section with gaps).
 - The graph routines are functions in C; from Fortran they are
   subroutines and their results are dropped.
 

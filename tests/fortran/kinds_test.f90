@@ -22,8 +22,8 @@ end module page_real64
 program kinds_test
   use zelk
   use, intrinsic :: iso_fortran_env, only: real64
-  use page_real32, only: draw_single => draw_page
-  use page_real64, only: draw_double => draw_page
+  use page_real32, only: draw_single => draw_page, starts_single => draw_starts
+  use page_real64, only: draw_double => draw_page, starts_double => draw_starts
   implicit none
   interface
     ! 1 when windows a and b hold the same recording of some length
@@ -37,8 +37,9 @@ program kinds_test
   integer, parameter :: dp = real64
   real(dp) :: single(300), double(300), fine(9), grid(3, 3), zw(3, 3), x, y, f
   real(dp) :: wide, narrow, counted
+  real(dp) :: starts(100, 4)
   real :: coarse(9)
-  integer :: nsingle, ndouble, failures = 0, next(1), list(1), ierr
+  integer :: nsingle, ndouble, failures = 0, next(1), list(1), ierr, nstarts(4), k
 
   call STARTZELK('Fortran kinds test')
   call PLOTS(1, 'real32', 0.0, 0.0, 0.5, 1.0)
@@ -50,6 +51,29 @@ program kinds_test
   call expect(same_recording(1, 2) == 1, 'the two kinds draw the same recording')
   call expect(nsingle == ndouble .and. nsingle > 40, 'as many values written back')
   call expect(all(single(1:nsingle) == double(1:ndouble)), 'the same values written back')
+
+  ! Arrays given as the elements they start at: the same recording and the
+  ! same values written back as the arrays, in both kinds. Windows 4 to 7:
+  ! real32 arrays and elements, then real64.
+  call PLOTS(4, 'real32 arrays', 0.0, 0.0, 0.5, 0.5)
+  call starts_single(.false., starts(:, 1), nstarts(1))
+  call PLOTS(5, 'real32 elements', 0.0, 0.0, 0.5, 0.5)
+  call starts_single(.true., starts(:, 2), nstarts(2))
+  call PLOTS(6, 'real64 arrays', 0.0_dp, 0.0_dp, 0.5_dp, 0.5_dp)
+  call starts_double(.false., starts(:, 3), nstarts(3))
+  call PLOTS(7, 'real64 elements', 0.0_dp, 0.0_dp, 0.5_dp, 0.5_dp)
+  call starts_double(.true., starts(:, 4), nstarts(4))
+  do k = 4, 7
+    call WENDPLOT(k)
+  end do
+  call expect(same_recording(4, 5) == 1, 'real32 elements draw as the arrays')
+  call expect(same_recording(6, 7) == 1, 'real64 elements draw as the arrays')
+  call expect(same_recording(4, 6) == 1, 'the two kinds draw the same starts page')
+  call expect(all(nstarts == nstarts(1)) .and. nstarts(1) > 30, 'as many values from the starts')
+  do k = 2, 4
+    call expect(all(starts(1:nstarts(1), k) == starts(1:nstarts(1), 1)), &
+                'elements write back what arrays do')
+  end do
 
   ! SCALE with every second element: the points and the elements between
   ! them keep their real64 values, the first value and the step are stored
@@ -83,7 +107,9 @@ program kinds_test
               'TEXTWIDTH without a count measures the whole text')
   call WENDPLOT(3)
 
-  call WCLOSE(3)
+  do k = 7, 3, -1
+    call WCLOSE(k)
+  end do
   call WCLOSE(2)
   call WCLOSE(1)
   print '(I0, A)', failures, ' failed'

@@ -112,7 +112,8 @@ class NewRoutines(unittest.TestCase):
         self.assertIn("function zelk_c_SMOOTHED(z, idim, w, n, label, count, scale) "
                       "bind(C, name='SMOOTHED')", module)
         self.assertIn("procedure :: zelk_r4_SMOOTHED, zelk_r8_SMOOTHED, zelk_r4s_SMOOTHED, "
-                      "zelk_r8s_SMOOTHED\n", module)
+                      "zelk_r8s_SMOOTHED, zelk_r4e_SMOOTHED, zelk_r8e_SMOOTHED, "
+                      "zelk_r4se_SMOOTHED, zelk_r8se_SMOOTHED\n", module)
         self.assertIn("  subroutine zelk_r8_SMOOTHED(z, idim, w, n, label, count, scale)\n"
                       "    real(c_double), intent(inout) :: z(*)\n", module)
         self.assertIn("  subroutine zelk_r8s_SMOOTHED(z, idim, w, n, label, scale)", module)
@@ -135,13 +136,19 @@ class NewRoutines(unittest.TestCase):
         good = ("program good\n  use zelk\n  real :: x(3) = 1, z(4, 2) = 0, m\n"
                 "  double precision :: xd(3) = 1, zd(8) = 0, md\n"
                 "  call MARKS(x, 3, 0.5)\n  call MARKS(xd, 3, 0.5d0)\n"
-                "  call MEAN(z, 4, 3, 2, m)\n  call MEAN(zd, 4, 3, 2, md)\nend program\n")
+                "  call MEAN(z, 4, 3, 2, m)\n  call MEAN(zd, 4, 3, 2, md)\n"
+                # An array given as the element it starts at.
+                "  call MARKS(x(2), 2, 0.5)\n  call MARKS(xd(1), 3, 0.5d0)\n"
+                "  call MEAN(z(1, 2), 4, 3, 1, m)\n  call MEAN(zd(1), 4, 3, 2, md)\n"
+                "end program\n")
         self.assertIsNone(run(header, pointers, arrays, good)[2])
-        bad = "program bad\n  use zelk\n  double precision :: x(3) = 1\n" \
-              "  call MARKS(x, 3, 0.5)\nend program\n"
-        said = run(header, pointers, arrays, bad)[2]
-        self.assertIsNotNone(said)
-        self.assertIn("marks", said.lower())
+        for call in ["MARKS(x, 3, 0.5)", "MARKS(x(1), 3, 0.5)"]:
+            with self.subTest(call=call):
+                bad = "program bad\n  use zelk\n  double precision :: x(3) = 1\n" \
+                      f"  call {call}\nend program\n"
+                said = run(header, pointers, arrays, bad)[2]
+                self.assertIsNotNone(said)
+                self.assertIn("marks", said.lower())
 
     def test_enum_constants_become_parameters(self):
         status, module, _ = run("enum { ZELK_NONE = -1 };\n"

@@ -59,6 +59,7 @@ OUT_POINTERS = {
     "SURFACED": {"ihor": "array", "corn": "array"},
     "SURFACE": {"ihor": "array", "corn": "array"},
     "SURF4": {"ihor": "array", "corn": "array"},
+    "COLORMAP": {"rgb": "array"},
 }
 
 # Routines whose Fortran form is written by hand: the C declaration they were

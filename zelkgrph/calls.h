@@ -55,6 +55,13 @@ inline void fill(const float* x, const float* y, int32_t n) {
     if (!onPage(x[i], y[i])) return;
   plotter().fill(x, y, n);
 }
+// Fills in colour 0xRRGGBB from here on; negative: hollow again.
+inline void fillColour(int32_t rgb) {
+  plotter().fillColour(rgb);
+}
+inline void report(const std::string& text) {
+  plotter().report(text);
+}
 // The pen becomes the current pen.
 void newPen(int32_t pen);
 // Style n: n - 1 is remembered; the device pen gets width n, solid.

@@ -25,6 +25,11 @@ class Plotter {
   // The polygon of n points filled with the fill pattern and colour the
   // caller has set.
   virtual void fill(const float* x, const float* y, int32_t n) = 0;
+  // The fills that follow are solid in colour 0xRRGGBB; a negative colour
+  // puts the hollow pattern back.
+  virtual void fillColour(int32_t rgb) = 0;
+  // A report for the user, shown in the message window.
+  virtual void report(const std::string& text) = 0;
 };
 
 // The plotter in use: the plot device library unless a test set another.

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t& c : rgb) c = in.code(-1, 0xFFFFFF);
         const float x0 = in.real(), y0 = in.real(), x1 = in.real(), y1 = in.real();
         CONTOURF(z.data(), idim, ny, nx, ny, x0, y0, x1, y1, clev.data(), nlev, rgb.data());
-        COLORBAR(x0, y0, "t", in.code(-2, 2), x1, y1, in.code(0, 1), clev.data(), rgb.data(),
-                 nlev);
+        const std::string title = in.text(12);
+        const int32_t count = int32_t(title.size()) * (in.byte() % 2 ? 1 : -1);
+        COLORBAR(x0, y0, title.data(), count, x1, y1, in.code(0, 1), clev.data(), rgb.data(), nlev);
         break;
       }
       default: {

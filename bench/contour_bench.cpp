@@ -9,6 +9,10 @@
 //            rounds; "anchor missing" when it is not installed
 //   labels:  CONTOUR with labels into a plot window with its recording on,
 //            against the same without labels
+//   filled:  CONTOURF of the same field, 20 levels (21 bands), on 500 x 500
+//            and 2000 x 2000 nodes, its polygons handed to a plotter that
+//            discards them, against contourpy's serial filled contours of
+//            the 21 bands (the open ones bounded just beyond the values)
 // Repetitions alternate the cases; each case reports min/median/max, and
 // the ratios are of medians.
 #include <sys/wait.h>
@@ -50,8 +54,10 @@ class NullPlotter final : public zelk::graph::Plotter {
   void symbol(float, float, float, const char*, float, int32_t) override {}
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
-  void fill(const float*, const float*, int32_t) override {}
-  long plots = 0;
+  void fill(const float*, const float*, int32_t n) override { filled += n; }
+  void fillColour(int32_t) override {}
+  void report(const std::string&) override {}
+  long plots = 0, filled = 0;
 };
 
 struct Grid {
@@ -74,6 +80,12 @@ Grid field(int n) {
   for (int l = 1; l <= kLevels; ++l)
     g.levels.push_back(lo + (hi - lo) * float(l) / float(kLevels + 1));
   return g;
+}
+
+void filled(const Grid& g) {
+  std::vector<int32_t> rgb(kLevels + 1);
+  for (int k = 0; k <= kLevels; ++k) rgb[size_t(k)] = k * 0x0A0A0A;
+  CONTOURF(g.z.data(), g.n, g.n, g.n, g.n, 1, 1, 19, 19, g.levels.data(), kLevels, rgb.data());
 }
 
 void contour(const Grid& g, int32_t smoothing, bool labels) {
@@ -123,8 +135,8 @@ class Anchor {
     std::fflush(to_);
     answer();
   }
-  double run() {
-    std::fprintf(to_, "run\n");
+  double run(bool bands = false) {
+    std::fprintf(to_, bands ? "bands\n" : "run\n");
     std::fflush(to_);
     return answer();
   }
@@ -146,11 +158,18 @@ for line in sys.stdin:
         levels = numpy.fromfile(w[3], dtype=numpy.float32).astype(numpy.float64)
         x, y = numpy.meshgrid(numpy.linspace(1, 19, n), numpy.linspace(1, 19, n))
         print(0, flush=True)
-    else:
+    elif w[0] == 'run':
         t0 = time.perf_counter()
         g = contourpy.contour_generator(x, y, z, name='serial')
         for level in levels:
             g.lines(level)
+        print((time.perf_counter() - t0) * 1000, flush=True)
+    else:
+        t0 = time.perf_counter()
+        g = contourpy.contour_generator(x, y, z, name='serial')
+        bounds = [z.min() - 1] + list(levels) + [z.max() + 1]
+        for lo, hi in zip(bounds[:-1], bounds[1:]):
+            g.filled(lo, hi)
         print((time.perf_counter() - t0) * 1000, flush=True)
 )";
   pid_t pid_ = -1;
@@ -199,6 +218,23 @@ int main(int argc, char** argv) {
                            .missing = noAnchor});
     for (const char* smoothing : {"0", "4"})
       bench.ratios.push_back({size + "CONTOUR NSMTH " + smoothing, size + "contourpy serial", 1.0});
+    if (g.n < 500) continue;
+    bench.cases.push_back({.name = size + "CONTOURF",
+                           .prepare =
+                               [&] {
+                                 zelk::graph::library().reset();
+                                 zelk::graph::setPlotter(&sink);
+                               },
+                           .run = [at = &g] { filled(*at); }});
+    bench.cases.push_back({.name = size + "contourpy serial filled",
+                           .prepare =
+                               [&anchor, &loaded, at = &g] {
+                                 if (loaded != at) anchor.load(*at);
+                                 loaded = at;
+                               },
+                           .measure = [&] { return anchor.run(true); },
+                           .missing = noAnchor});
+    bench.ratios.push_back({size + "CONTOURF", size + "contourpy serial filled", 1.5});
   }
 
   // Labels into a real window with its recording on.
@@ -223,6 +259,8 @@ int main(int argc, char** argv) {
   bench.cases.back().note = [&] { return std::to_string(recorded) + " bytes recorded"; };
   bench.ratios.push_back(
       {"130^2 NSMTH 4 into a window, labels", "130^2 NSMTH 4 into a window", kShown});
-  bench.report = [&] { std::printf("(%ld points discarded)\n", sink.plots); };
+  bench.report = [&] {
+    std::printf("(%ld points and %ld polygon points discarded)\n", sink.plots, sink.filled);
+  };
   return run(bench, argc, argv);
 }

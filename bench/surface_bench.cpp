@@ -49,6 +49,8 @@ class Capture final : public zelk::graph::Plotter {
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
   void fill(const float*, const float*, int32_t) override {}
+  void fillColour(int32_t) override {}
+  void report(const std::string&) override {}
   std::vector<QLineF> lines;
   QPointF at;
 };

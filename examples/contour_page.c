@@ -2,7 +2,10 @@
  * survey boundary blanked with IOSIDE and a hole of missing nodes where no
  * data were taken, levels chosen by CLEVELS, labelled contour lines (the
  * negative levels dashed), the measured points posted with their values,
- * and the same map lying in a 3-D view with 3-D axes. */
+ * and the same map lying in a 3-D view with 3-D axes. The filled page shows
+ * the same field as colour bands: with the sequential colour map under its
+ * contour lines and a vertical colour bar, and with the diverging map on
+ * levels around zero and a horizontal colour bar. */
 #include "contour_page.h"
 
 #include <math.h>
@@ -28,8 +31,8 @@ static void frame(float x0, float y0, float x1, float y1) {
   PLOT(x0, y0, 2);
 }
 
-void drawContourPage(void) {
-  static float z[NX * NY];
+/* The field at the nodes, blanked outside the survey and missing in a hole. */
+static void surveyField(float* z) {
   const float x0 = -3, y0 = -3, x1 = 3, y1 = 3;
   const float dx = (x1 - x0) / (NX - 1), dy = (y1 - y0) / (NY - 1);
   /* The survey boundary, in data units. */
@@ -46,6 +49,12 @@ void drawContourPage(void) {
       z[j * NX + i] = v;
     }
   }
+}
+
+void drawContourPage(void) {
+  static float z[NX * NY];
+  const float x0 = -3, y0 = -3, x1 = 3, y1 = 3;
+  surveyField(z);
 
   float clev[51];
   int32_t ndec[51], ipen[51], nlev = 0;
@@ -91,4 +100,45 @@ void drawContourPage(void) {
   TEXTANG3D(0, 0);
   POS3D(0, 0);
   SYMBOL(16.5f, 16.5f, 0.45f, "The map in a 3-D view", 0, 999);
+}
+
+void drawFilledContourPage(void) {
+  static float z[NX * NY];
+  const float x0 = -3, y0 = -3;
+  surveyField(z);
+
+  /* Bands a unit apart in the sequential map, the lines of their levels on
+   * top, and a colour bar beside the map. */
+  float clev[51];
+  int32_t ndec[51], ipen[51], rgb[52], nlev = 0;
+  CLEVELS(z, NX, NY, NX, NY, 1, clev, &nlev);
+  COLORMAP("SEQUENTIAL", 10, nlev + 1, rgb);
+  CONTOURF(z, NX, NY, NX, NY, 1.5f, 2.5f, 13.5f, 14.5f, clev, nlev, rgb);
+  for (int l = 0; l < nlev; ++l) {
+    ndec[l] = -1;
+    ipen[l] = 1;
+  }
+  NEWPEN(0);
+  CONTOUR(z, NX, NY, NX, NY, 1.5f, 2.5f, 13.5f, 14.5f, clev, ndec, ipen, nlev, 0.28f, 4);
+  NEWPEN(0);
+  STYLE(1, 1, 0);
+  frame(1.5f, 2.5f, 13.5f, 14.5f);
+  SETAXIS(0.3f, 0.35f, 0.2f, 0.2f, 1);
+  AXIS(1.5f, 2.5f, "x (km)", -6, 12, 0, x0, 0.5f);
+  AXIS(1.5f, 2.5f, "y (km)", 6, 12, 90, y0, 0.5f);
+  SETAXIS(0.28f, 0.35f, 0.2f, 0.15f, -1);
+  COLORBAR(14.2f, 2.5f, "height (m)", -10, 12, 0.5f, 1, clev, rgb, nlev);
+  SYMBOL(1.5f, 16.5f, 0.45f, "CONTOURF, COLORMAP SEQUENTIAL, COLORBAR", 0, 999);
+
+  /* Levels around zero in the diverging map, a horizontal bar below. */
+  const float around[9] = {-6, -4.5f, -3, -1.5f, 0, 1.5f, 3, 4.5f, 6};
+  int32_t diverging[10];
+  COLORMAP("DIVERGING", 9, 10, diverging);
+  CONTOURF(z, NX, NY, NX, NY, 19.5f, 5.5f, 29.5f, 15.5f, around, 9, diverging);
+  NEWPEN(0);
+  STYLE(1, 1, 0);
+  frame(19.5f, 5.5f, 29.5f, 15.5f);
+  SETAXIS(0.28f, 0.35f, 0.2f, 0.15f, 1);
+  COLORBAR(19.5f, 4.2f, "height (m)", -10, 10, 0.5f, 0, around, diverging, 9);
+  SYMBOL(19.5f, 16.5f, 0.45f, "COLORMAP DIVERGING", 0, 999);
 }

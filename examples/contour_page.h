@@ -1,5 +1,5 @@
-/* The contour page of the graph library example, drawn into the current
- * plot window. */
+/* The contour pages of the graph library example, each drawn into the
+ * current plot window: contour lines, and filled bands with colour bars. */
 #ifndef ZELK_CONTOUR_PAGE_H
 #define ZELK_CONTOUR_PAGE_H
 
@@ -8,6 +8,7 @@ extern "C" {
 #endif
 
 void drawContourPage(void);
+void drawFilledContourPage(void);
 
 #ifdef __cplusplus
 }

@@ -67,6 +67,7 @@ OUT_POINTERS = {
     "SURFACED": {"ihor": "array"},
     "SURFACE": {"ihor": "array"},
     "SURF4": {"ihor": "array"},
+    "COLORMAP": {"rgb": "array"},
 }
 
 
@@ -154,6 +155,9 @@ REAL_ARRAYS = {
     "GSMOOTH": {"z": ("inout", grid(USABLE + " .and. ny <= jdim"))},
     "CONTOUR": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},
     "CONTOURD": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},
+    "CONTOURF": {"z": ("in", grid(DRAWABLE + " .and. ny <= jdim")),
+                 "clev": ("in", listed("nlev"))},
+    "COLORBAR": {"clev": ("in", listed("nlev"))},
     "ERRBARY": {"x": ("in", points(True)), "y": ("in", points(True)),
                 "lower": ("in", points(False)), "upper": ("in", points(False))},
     "ERRBARX": {"x": ("in", points(True)), "y": ("in", points(True)),

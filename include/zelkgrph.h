@@ -5,7 +5,8 @@
  * Conventions (as in zelkwin.h): integers are int32_t and reals float, by
  * value; arrays by the address of their first element; a text is its
  * address and a separate character count. Every routine returns 0 and
- * reports nothing: arguments it cannot use are skipped.
+ * reports nothing: arguments it cannot use are skipped (the filled maps and
+ * colour routines at the end report them).
  *
  * A data array of n points taken every k-th element (k = |increment|) has
  * room for two more elements after the data, at element n*k and n*k + k
@@ -212,6 +213,39 @@ extern "C" {
                                        const float* clev, const int32_t* ndec, const int32_t* ipen,
                                        int32_t nlev, float hgt, int32_t ndiv, int32_t nsmth);
 
+/* Filled contour maps, colour maps and the colour bar. These report what
+ * they cannot use in the message window and draw nothing. */
+/* Fills the bands of a grid laid out and placed as for CONTOUR (missing and
+ * blanked nodes as there): band 0 below clev[0], band k from clev[k - 1] up
+ * to clev[k], band nlev at or above clev[nlev - 1], band k in colour rgb[k]
+ * (0xRRGGBB; negative: the band is left unfilled), so rgb holds nlev + 1
+ * entries. The levels must ascend. A band's edges are CONTOUR's lines of its
+ * levels and the edge of the valid part of the grid; holes are left open.
+ * Each band is one FILL (its rings in one polygon), solid through palette
+ * entry 255, which keeps the last band's colour; the fill pattern is hollow
+ * afterwards. In 3-D mode the map lies at the current height. */
+/* 30 */ ZELKGRPH_API int32_t CONTOURF(const float* z, int32_t idim, int32_t jdim, int32_t nx,
+                                       int32_t ny, float xmin, float ymin, float xmax, float ymax,
+                                       const float* clev, int32_t nlev, const int32_t* rgb);
+/* n colours (0xRRGGBB) evenly along the named map into rgb: "SEQUENTIAL"
+ * (dark blue-violet through teal and green to yellow), "DIVERGING" (blue
+ * through white to red) or "GREYS" (dark to light), any case; equal steps
+ * along a map are equal steps in lightness and hue as the eye sees them.
+ * The name is nameLength characters (ZELK_COUNT_TO_ZERO: zero-terminated).
+ * -1 (nothing written) for an unknown name or a negative n. */
+/* 31 */ ZELKGRPH_API int32_t COLORMAP(const char* name, int32_t nameLength, int32_t n,
+                                       int32_t* rgb);
+/* A colour bar for a CONTOURF map of nlev levels: nlev + 1 cells of equal
+ * length along a bar of length by width cm, in the colours rgb (negative:
+ * outlined only), the open-ended first and last bands drawn as points;
+ * a tick and the level's value at each cell border, then the title of
+ * |count| characters, in the sizes and decimals of SETAXIS. vertical 0:
+ * along x, else up the page. A positive count puts the bar, numbers and
+ * title on the left of its direction from (x, y) (above a horizontal bar,
+ * left of a vertical one), a negative one on the right. */
+/* 32 */ ZELKGRPH_API int32_t COLORBAR(float x, float y, const char* title, int32_t count,
+                                       float length, float width, int32_t vertical,
+                                       const float* clev, const int32_t* rgb, int32_t nlev);
 /* Legends, error bars, grid lines, markers and heights. These return 0
  * when done and -1 when their arguments cannot be used (nothing drawn or
  * set then). */

@@ -39,6 +39,18 @@ class DevicePlotter final : public Plotter {
                  int32_t logarithmic) override {
     FRAMEAXIS(x, y, length, angle, first, step, logarithmic);
   }
+  // The colour goes through one palette entry. The brush cache knows a
+  // brush by its pattern and indexes, not by the colour it was made in, so
+  // the pattern number carries the colour: a pattern above 7 fills solid.
+  void fillColour(int32_t rgb) override {
+    if (rgb < 0) return SETFILLPAT(0, 0, -1);
+    PALETTE(kFillEntry, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+    SETFILLPAT(kColourPatterns + (rgb & 0xFFFFFF), kFillEntry, -1);
+  }
+  void report(const std::string& text) override { DEBUGMESS(text.data(), int32_t(text.size())); }
+
+ private:
+  static constexpr int32_t kFillEntry = 255, kColourPatterns = 0x1000000;
 };
 
 DevicePlotter device;

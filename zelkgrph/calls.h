@@ -59,6 +59,13 @@ inline void frameAxis(float x, float y, float length, float angle, float first, 
                       bool logarithmic) {
   plotter().frameAxis(x, y, length, angle, first, step, logarithmic ? 1 : 0);
 }
+// Fills in colour 0xRRGGBB from here on; negative: hollow again.
+inline void fillColour(int32_t rgb) {
+  plotter().fillColour(rgb);
+}
+inline void report(const std::string& text) {
+  plotter().report(text);
+}
 // The pen becomes the current pen.
 void newPen(int32_t pen);
 // Style n: n - 1 is remembered; the device pen gets width n, solid.

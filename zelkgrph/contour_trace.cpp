@@ -34,7 +34,8 @@ constexpr int32_t kFlagX = 1, kFlagY = 2;
 constexpr size_t kReadyNodes = 132 * 132, kReadyPoints = 600;
 // Corner k of a cell: offsets of nodes 1 = (i, j), 2 = (i + 1, j),
 // 3 = (i + 1, j + 1), 4 = (i, j + 1); edge k joins corners k and k mod 4 + 1.
-constexpr int32_t kDi[5] = {0, 0, 1, 1, 0}, kDj[5] = {0, 0, 0, 1, 1};
+constexpr const int32_t* kDi = ContourTracer::kCornerDi;
+constexpr const int32_t* kDj = ContourTracer::kCornerDj;
 
 constexpr int32_t next(int32_t k) {
   return k % 4 + 1;
@@ -143,10 +144,13 @@ void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& s
   n_ = 1;
   int32_t pass = 1, i = i0, j = j0, entry = startEdge;
   bool resumed = false;  // the first cell of the second half: its entry is stored
+  bool startLeftAbove = false;
+  uint64_t ends[2] = {0, 0};
   Corner k[5];
   for (;;) {
     readCell(i, j, k);
     const int32_t a = entry, b = next(a), c = next(b), d = next(c);
+    if (n_ == 1) startLeftAbove = k[a].s > 0;  // corner a lies left of the way in
     if (!resumed) {
       store(crossing(k[a], k[b]));
       mark(i, j, a);
@@ -164,7 +168,14 @@ void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& s
     } else if (k[c].s + k[d].s == 0) {
       exit = c;
     } else {
-      if (k[c].s + k[d].s <= 15) store(k[c].s > 5 ? crossing(k[d], k[b]) : crossing(k[a], k[c]));
+      uint64_t end = edgeKey(node(i, j, a), node(i, j, b));
+      if (k[c].s + k[d].s <= 15) {
+        const bool cMissing = k[c].s > 5;
+        store(cMissing ? crossing(k[d], k[b]) : crossing(k[a], k[c]));
+        end = cMissing ? edgeKey(node(i, j, d), node(i, j, b))
+                       : edgeKey(node(i, j, a), node(i, j, c));
+      }
+      ends[pass - 1] = end;
       if (pass == 2) break;
       pass = 2;
       std::reverse(points_.begin() + 2, points_.begin() + n_ + 1);
@@ -178,7 +189,7 @@ void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& s
       const int32_t n = n_;
       points_[1] = points_[size_t(n - 1)];
       points_[size_t(n) + 1] = points_[3];
-      sink.line({points_.data(), n, true});
+      sink.line({points_.data(), n, true, 0, 0, startLeftAbove});
       return;
     }
     switch (exit) {
@@ -200,7 +211,8 @@ void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& s
   const int32_t n = n_;
   points_[1] = points_[2];
   points_[size_t(n) + 1] = points_[size_t(n)];
-  if (n > 2) sink.line({points_.data(), n, false});
+  // The first half was turned round: the line runs against its start.
+  if (n > 2) sink.line({points_.data(), n, false, ends[0], ends[1], !startLeftAbove});
 }
 
 void ContourTracer::traceLevel(float c, float eps, LineSink& sink) {

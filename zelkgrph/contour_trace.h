@@ -17,11 +17,26 @@ struct GridPlacement {
 // A finished line: points p[1..n] (p[1] and p[n + 1] are the neighbours
 // the smoothing sees beyond the ends: for a closed line the points on the
 // other side of its joint, for an open one copies of its ends).
+// An open line's ends lie on the grid's edge or on the diagonal of a cell
+// with a missing node: firstEdge and lastEdge name the grid edge or
+// diagonal under p[2] and p[n] by its two nodes (edgeKey). aboveLeft: the
+// nodes above the level lie on the left going from p[2] to p[n], with i
+// to the right and j up.
 struct TracedLine {
   const Point* p;
   int32_t n;
   bool closed;
+  uint64_t firstEdge = 0, lastEdge = 0;
+  bool aboveLeft = false;
 };
+
+// A grid edge or cell diagonal by its nodes, either way round; node (i, j)
+// of a grid of nx columns is number (j - 1) nx + i - 1.
+inline uint64_t edgeKey(int64_t nodeA, int64_t nodeB) {
+  const auto lo = uint64_t(nodeA < nodeB ? nodeA : nodeB),
+             hi = uint64_t(nodeA < nodeB ? nodeB : nodeA);
+  return (lo + 1) << 32 | (hi + 1);
+}
 
 class LineSink {
  public:
@@ -33,6 +48,8 @@ class LineSink {
 // is reused; the blocks' extremes are found once per grid.
 class ContourTracer {
  public:
+  // Corner k of cell (i, j) is node (i + kCornerDi[k], j + kCornerDj[k]).
+  static constexpr int32_t kCornerDi[5] = {0, 0, 1, 1, 0}, kCornerDj[5] = {0, 0, 0, 1, 1};
   ContourTracer();
   // Takes the grid (at least 2 x 2 nodes) and finds its extremes.
   void setGrid(const GridView& g, const GridPlacement& at);
@@ -54,6 +71,9 @@ class ContourTracer {
   void readCell(int32_t i, int32_t j, Corner (&k)[5]) const;
   void store(const Point& p);
   void trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& sink);
+  int64_t node(int32_t i, int32_t j, int32_t corner) const {
+    return int64_t(j + kCornerDj[corner] - 1) * g_.nx + (i + kCornerDi[corner] - 1);
+  }
 
   GridView g_{nullptr, 0, 0, 0};
   GridPlacement at_{0, 0, 1, 1};

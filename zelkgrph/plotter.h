@@ -29,6 +29,11 @@ class Plotter {
   // a plotter that only draws may leave it out.
   virtual void frameAxis(float /*x*/, float /*y*/, float /*length*/, float /*angle*/,
                          float /*first*/, float /*step*/, int32_t /*logarithmic*/) {}
+  // The fills that follow are solid in colour 0xRRGGBB; a negative colour
+  // puts the hollow pattern back.
+  virtual void fillColour(int32_t rgb) = 0;
+  // A report for the user, shown in the message window.
+  virtual void report(const std::string& text) = 0;
 };
 
 // The plotter in use: the plot device library unless a test set another.

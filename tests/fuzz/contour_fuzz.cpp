@@ -1,6 +1,9 @@
 // Contour levels and maps on any grid: CLEVELS into its 51 levels, CONTOUR
-// and CONTOURD with level tables of exactly nlev entries, flat and in the
-// 3-D view.
+// and CONTOURD with level tables of exactly nlev entries, CONTOURF with
+// nlev levels (sorted or not) and nlev + 1 colours and COLORBAR of them,
+// flat and in the 3-D view.
+#include <algorithm>
+
 #include "graph_fuzz.h"
 #include "zelkgrph.h"
 
@@ -12,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t nx = in.size(1, 14), ny = in.size(1, 14), idim = nx + in.size(0, 2);
   std::vector<float> z = in.reals(size_t(idim) * size_t(ny));
   for (int32_t op = 0; op < 6 && in.more(); ++op) {
-    switch (in.byte() % 4) {
+    switch (in.byte() % 5) {
       case 0: {
         std::vector<float> clev(51);
         int32_t nlev = -1;
@@ -25,6 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  in.real(), in.real());
         POS3D(in.code(0, 3), in.real());
         break;
+      case 2: {
+        const int32_t nlev = in.size(0, 8);
+        std::vector<float> clev = in.reals(static_cast<size_t>(nlev));
+        if (in.byte() % 2) std::sort(clev.begin(), clev.end());
+        std::vector<int32_t> rgb(static_cast<size_t>(nlev) + 1);
+        for (int32_t& c : rgb) c = in.code(-1, 0xFFFFFF);
+        const float x0 = in.real(), y0 = in.real(), x1 = in.real(), y1 = in.real();
+        CONTOURF(z.data(), idim, ny, nx, ny, x0, y0, x1, y1, clev.data(), nlev, rgb.data());
+        const std::string title = in.text(12);
+        const int32_t count = int32_t(title.size()) * (in.byte() % 2 ? 1 : -1);
+        COLORBAR(x0, y0, title.data(), count, x1, y1, in.code(0, 1), clev.data(), rgb.data(), nlev);
+        break;
+      }
       default: {
         const int32_t nlev = in.size(0, 6);
         const std::vector<float> clev = in.reals(static_cast<size_t>(nlev));

@@ -39,7 +39,11 @@ class CheckingPlotter : public Plotter {
   }
   void newPen(int32_t) override {}
   void style(float, float, float) override {}
-  void fill(const float*, const float*, int32_t) override {}
+  void fill(const float* x, const float* y, int32_t n) override {
+    for (int32_t k = 0; k < n; ++k) at(x[k], y[k]);
+  }
+  void fillColour(int32_t) override {}
+  void report(const std::string& text) override { read(text.data(), int32_t(text.size())); }
 
  private:
   void at(float x, float y) {

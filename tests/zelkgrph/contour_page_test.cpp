@@ -36,5 +36,30 @@ TEST_F(ContourPageTest, FlatAndThreeDMaps) {
   WENDPLOT(1);
 }
 
+TEST_F(ContourPageTest, FilledMapsWithColourBars) {
+  PLOTS(1, "Filled contours", 15, 0, 0, 1, 1);
+  TMyWindow* w = plotWindow(1);
+  ASSERT_NE(w, nullptr);
+  drawFilledContourPage();
+  const auto [live, replayed] = keepPage(w, "contour_filled_page");
+  EXPECT_TRUE(live == replayed);
+  const WindowRecord* r = w->record();
+  // The bands fill the survey but leave the hole of missing nodes (page
+  // (7.7, 5.9)) and the blanked corner outside the survey boundary white.
+  auto colouredIn = [&](float x0, float y0, float x1, float y1) {
+    return pixelsIn(live, r, x0, y0, x1, y1, [](QRgb p) {
+      return std::abs(qRed(p) - qGreen(p)) + std::abs(qGreen(p) - qBlue(p)) > 40;
+    });
+  };
+  EXPECT_GT(colouredIn(3, 4, 12, 13), 20000);
+  EXPECT_EQ(colouredIn(7.55f, 5.75f, 7.85f, 6.05f), 0);
+  EXPECT_EQ(colouredIn(1.6f, 13.6f, 2.0f, 14.4f), 0);
+  // The colour bars are coloured along their length.
+  EXPECT_GT(colouredIn(14.25f, 3, 14.65f, 14), 1000);
+  EXPECT_GT(colouredIn(20, 3.75f, 29, 4.15f), 500);
+  keepCrop(live, r, 1.5f, 14.5f, 14, 12, 2, "contour_filled_page_map");
+  WENDPLOT(1);
+}
+
 }  // namespace
 }  // namespace zelk::menu::test

@@ -16,11 +16,12 @@
 namespace zelk::graph::test {
 
 struct Call {
-  std::string op;  // "plot", "number", "symbol", "newpen", "style", "fill", "frame"
+  std::string op;  // "plot", "number", "symbol", "newpen", "style", "fill", "frame", "fillcolour",
+                   // "report"
   float x = 0, y = 0;
-  int32_t pen = 0;  // plot: pen; number: decimals; symbol: count; newpen: pen
+  int32_t pen = 0;  // plot: pen; number: decimals; symbol: count; newpen: pen; fillcolour: colour
   float height = 0, angle = 0, value = 0;
-  std::string text;           // symbol: the text, or the special symbol's code as a number
+  std::string text;  // symbol: the text, or the special symbol's code as a number; report: the text
   std::vector<Point> points;  // fill: the polygon
 };
 
@@ -64,6 +65,12 @@ class FakePlotter : public Plotter {
     Call c{"fill", 0, 0, n, 0, 0, 0, {}, {}};
     for (int32_t i = 0; i < n; ++i) c.points.push_back({x[i], y[i]});
     calls.push_back(c);
+  }
+  void fillColour(int32_t rgb) override {
+    calls.push_back({"fillcolour", 0, 0, rgb, 0, 0, 0, {}, {}});
+  }
+  void report(const std::string& text) override {
+    calls.push_back({"report", 0, 0, 0, 0, 0, 0, text, {}});
   }
 
   // "frame": x, y, angle; height the length, value the first value, pen

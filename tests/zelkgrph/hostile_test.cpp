@@ -209,6 +209,35 @@ TEST_F(HostileTest, ExtremeArgumentsStayInsideTheirArrays) {
                     0.2f, 16, 5);
          });
        }},
+      {"CONTOURF, COLORMAP and COLORBAR on their exact arrays with markers and extremes",
+       [&] {
+         auto z = grid(5 * 4, 1);
+         (*z)[3] = kNaN, (*z)[7] = 1e35f, (*z)[9] = -3e38f, (*z)[11] = 1.1e35f, (*z)[14] = 3e38f;
+         auto wild = grid(5 * 4, 2);
+         (*wild)[5] = -kInf;
+         Guarded<float> clev(3);
+         clev[0] = -3e38f, clev[1] = 0.5f, clev[2] = 2e38f;
+         Guarded<int32_t> rgb(4, 0x808080);
+         Guarded<char> name(5, ' '), title(3, 't');
+         std::memcpy(name.data(), "greys", 5);
+         const auto touched = rgb.run([&] {
+           COLORMAP(name.data(), 5, 4, rgb.data());
+           COLORBAR(0, 0, title.data(), -3, 5, 1, 1, clev.data(), rgb.data(), 3);
+           COLORBAR(kInf, 0, title.data(), 3, 5, 1, 0, clev.data(), rgb.data(), 3);
+           COLORMAP(name.data(), INT32_MIN, INT32_MAX, rgb.data());
+         });
+         if (touched) return touched;
+         if (auto t = name.run([&] { COLORMAP(name.data(), 5, 4, rgb.data()); })) return t;
+         return z->run([&] {
+           CONTOURF(z->data(), 5, 4, 5, 4, 0, 0, 6, 3, clev.data(), 3, rgb.data());
+           CONTOURF(z->data(), 5, 4, 5, 4, 0, 0, 6, 3, clev.data(), 0, rgb.data());
+           CONTOURF(z->data(), 5, 4, 5, 4, 0, 0, kInf, 3, clev.data(), 3, rgb.data());
+           CONTOURF(z->data(), 5, 4, 5, 4, 0, 0, 6, 3, clev.data(), INT32_MIN, rgb.data());
+           CONTOURF(wild->data(), 5, 4, 5, 4, 0, 0, 6, 3, clev.data(), 3, rgb.data());
+           CONTOURF(z->data(), 5, 4, 5, 4, 3e38f, -3e38f, -3e38f, 3e38f, clev.data(), 3,
+                    rgb.data());
+         });
+       }},
       {"POST with a format of exactly 12 characters",
        [&] {
          Guarded<float> x(3), y(3), v(3);

@@ -1,0 +1,85 @@
+// Filled contour maps: the part of a grid at or above a level as closed
+// rings, built from the contour tracer's lines and the edge of the grid's
+// valid part, and the bands between levels filled from them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "contour_trace.h"
+#include "grid.h"
+
+namespace zelk::graph {
+
+// Closed rings, each with its region on the left (i to the right, j up);
+// ring r is points[starts[r]] .. points[starts[r + 1] - 1], the last point
+// joined to the first.
+struct Rings {
+  std::vector<Point> points;
+  std::vector<int32_t> starts{0};
+  int32_t count() const { return int32_t(starts.size()) - 1; }
+  void clear() {
+    points.clear();
+    starts.assign(1, 0);
+  }
+  void close() { starts.push_back(int32_t(points.size())); }
+};
+
+// The valid part of a grid is every cell with four valid nodes and the
+// triangle of the other three in a cell with one missing node, as the
+// contour lines see it. The tracer's lines of a level end on its edge; the
+// region at or above the level is bounded by those lines and by the stretches
+// of that edge whose nodes lie at or above it.
+class RegionTracer {
+ public:
+  // False when the grid has no valid cell or its placement is not finite.
+  bool setGrid(const GridView& g, const GridPlacement& at);
+  float zmin() const { return tracer_.zmin(); }
+  float zmax() const { return tracer_.zmax(); }
+  // The valid part's edge.
+  void whole(Rings& out) const;
+  // The region whose nodes are at or above c (CONTOUR's lines of c bound it;
+  // above the largest value: nothing).
+  void above(float c, Rings& out);
+
+ private:
+  struct Edge {
+    int64_t from, to;
+  };
+  struct LineEnd {
+    uint64_t key;
+    int32_t line;  // 2 x line, + 1 for its last end
+  };
+  void findEdge();
+  int32_t edgeAt(uint64_t key) const;
+  int32_t lineEndAt(uint64_t key) const;
+  void appendLine(int32_t end, Rings& out) const;
+
+  GridView g_{nullptr, 0, 0, 0};
+  GridPlacement at_{0, 0, 1, 1};
+  ContourTracer tracer_;
+  float eps_ = 0;
+  // The valid part's edge as rings of nodes: position p runs from node p
+  // to node next_[p]; each node's page point and value beside it.
+  std::vector<Point> node_;
+  std::vector<float> value_;
+  std::vector<int64_t> nodeIndex_;
+  std::vector<int32_t> next_, ringStart_;
+  std::vector<std::pair<uint64_t, int32_t>> edgeIndex_;  // edge key to position, sorted
+  // A level's open lines and their ends.
+  std::vector<Point> linePoints_;
+  std::vector<int32_t> lineStart_;
+  std::vector<LineEnd> ends_;      // sorted by key
+  std::vector<uint64_t> lineKey_;  // the edge under each end, by 2 x line (+ 1)
+  std::vector<uint8_t> visited_;
+  std::vector<Edge> edges_;
+  std::vector<uint8_t> cellIn_;
+};
+
+// The bands of CONTOURF: band 0 below clev[0], band k from clev[k - 1] to
+// clev[k], band nlev at or above clev[nlev - 1], each filled in rgb[k]
+// (negative: left unfilled). The levels are in ascending order.
+void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax, const float* clev,
+               int32_t nlev, const int32_t* rgb);
+
+}  // namespace zelk::graph

@@ -270,9 +270,9 @@ extern "C" {
  * n labels one after another, count characters each (trailing blanks
  * dropped), as a Fortran character array. The box and labels take the pen
  * in force, which is current again afterwards. */
-/* 43 */ ZELKGRPH_API int32_t LEGEND(float x, float y, float hgt, const char* labels,
-                                     int32_t count, int32_t n, const int32_t* ipen,
-                                     const int32_t* ltype, const int32_t* isym);
+/* 43 */ ZELKGRPH_API int32_t LEGEND(float x, float y, float hgt, const char* labels, int32_t count,
+                                     int32_t n, const int32_t* ipen, const int32_t* ltype,
+                                     const int32_t* isym);
 /* Error bars at n points (x, y) scaled as LINE scales them (the values
  * SCALE and SCALOG stored behind the data), logType as LOGLINE's (0 both
  * logarithmic, -1 x only, 1 y only, any other value neither): ERRBARY from

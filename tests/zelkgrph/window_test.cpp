@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -146,8 +146,9 @@ constexpr int32_t kLanes = 4;
 using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 using Mask = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
 
-// a where m is set, else b.
-inline Lanes pick(Mask m, Lanes a, Lanes b) {
+// a where m is set, else b; compiled for AVX2 like its callers, since the
+// lane vectors are passed in AVX registers.
+__attribute__((target("avx2"), always_inline)) inline Lanes pick(Mask m, Lanes a, Lanes b) {
   return Lanes((m & Mask(a)) | (~m & Mask(b)));
 }
 

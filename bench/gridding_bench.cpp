@@ -5,6 +5,10 @@
 // 500 x 500 nodes, 10^5 points to 1000 x 1000) is gridded by
 //   IPGRID   power 2, NRING 12 (a square reaching 11 node spacings),
 //   BSPLINE  TENS 0 (membrane), 3 and 1000 (stiffer),
+//   MCGRID   TENS 1000 (thin plate), TOL 1E-4, converged,
+//   a plain inverse-distance scatter: each point adding its weights into
+//   the nodes whose square holds it, the floor of IPGRID (checked against
+//   its grid once),
 // and, as anchors when GMT is installed, in the same run:
 //   gmt nearneighbor  search radius 11 node spacings, one sector,
 //   gmt surface       tension 0 and 0.25.
@@ -12,6 +16,8 @@
 // wall time and the RMS misfit at the nodes against the field itself. GMT is
 // timed as a process reading the points in binary and writing its grid. Each
 // of ours is held to its anchor's time and to a multiple of its misfit.
+// MCGRID is held to GMT surface -T0 as measured once by hand (kSurfaceT0,
+// below), so that its figure needs no GMT: half its time, twice its misfit.
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
@@ -66,6 +72,17 @@ Samples samples(int n, unsigned seed) {
 struct Size {
   int points, nodes;
 };
+
+// gmt surface -T0 on this benchmark's points, measured once by hand on
+// 2027-01-02 on the 15-core AMD EPYC machine the README's figures come from
+// (GMT 6.4 from Debian 12, the median of 3 runs of this program's own gmt
+// case: `gmt surface points.bin -bi3f -R0/1/0/1 -I<1/(n-1)> -T0 -Ggrid.nc`,
+// timed as a process, its grid written out and read back).
+struct Anchor {
+  int nodes;
+  double ms, rms;
+};
+constexpr Anchor kSurfaceT0[] = {{500, 266.65, 4.389e-05}, {1000, 616.11, 9.048e-06}};
 
 // RMS of the grid (i fastest, from the lower left) against the field;
 // nodes without a value are counted apart.
@@ -140,6 +157,42 @@ struct Sized {
            zw.data(), next.data(), list.data(), &ierr);
     return ierr == 0;
   }
+  bool mcgrid(float tens, float tol, std::vector<float>& z) {
+    const int n = size.nodes;
+    z.assign(size_t(n) * size_t(n), 0);
+    MCGRID(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), size.points, tens,
+           tol);
+    return true;
+  }
+  // IPGRID's grid (power 2, NRING 12) the plain way: each point adds its
+  // weights into the nodes whose square of 23 x 23 nodes holds it.
+  bool scatter(std::vector<float>& z) {
+    const int n = size.nodes, ring = 11;
+    const double d = 1.0 / (n - 1);
+    const size_t nodes = size_t(n) * size_t(n);
+    sumVw.assign(nodes, 0), sumW.assign(nodes, 0), sumOn.assign(nodes, 0), on.assign(nodes, 0);
+    for (int k = 0; k < size.points; ++k) {
+      const double x = s.x[size_t(k)], y = s.y[size_t(k)], v = s.v[size_t(k)];
+      const int ci = int(x / d + 0.5), cj = int(y / d + 0.5);
+      for (int j = std::max(0, cj - ring); j <= std::min(n - 1, cj + ring); ++j)
+        for (int i = std::max(0, ci - ring); i <= std::min(n - 1, ci + ring); ++i) {
+          const double dx = x - i * d, dy = y - j * d, w = dx * dx + dy * dy;
+          const size_t at = size_t(j) * size_t(n) + size_t(i);
+          if (w > 1e-5) {
+            sumVw[at] += v / w, sumW[at] += 1 / w;
+          } else {
+            sumOn[at] += v, on[at] += 1;
+          }
+        }
+    }
+    z.resize(nodes);
+    for (size_t at = 0; at < nodes; ++at)
+      z[at] = on[at] > 0     ? float(sumOn[at] / on[at])
+              : sumW[at] > 0 ? float(sumVw[at] / sumW[at])
+                             : 1.0e35f;
+    return true;
+  }
+  std::vector<double> sumVw, sumW, sumOn, on;
   bool bspline(float tens, std::vector<float>& z) {
     const int n = size.nodes;
     z.assign(size_t(n) * size_t(n), 0);
@@ -162,6 +215,7 @@ struct Pair {
 };
 constexpr Pair kPairs[] = {
     {"IPGRID p2 nring12", "gmt nearneighbor r11", 1.0},
+    {"MCGRID tens1000 tol1e-4", "gmt surface T0 (anchor)", 2.0},
     {"BSPLINE tens0", "gmt surface T0", 2.0},
     {"BSPLINE tens1000", "gmt surface T0", 2.0},
     {"BSPLINE tens3", "gmt surface T0.25", 2.0},
@@ -186,6 +240,7 @@ int main(int argc, char** argv) {
   std::deque<std::vector<float>> grids;
   std::deque<Sized> sizes;
   std::map<std::string, const std::vector<float>*> gridOf;
+  std::map<std::string, double> anchorRms;  // of the anchors measured once
   for (const Size& size : {Size{10000, 500}, Size{100000, 1000}}) {
     Sized& at = sizes.emplace_back(size, anchors, dir);
     const int n = size.nodes;
@@ -212,6 +267,41 @@ int main(int argc, char** argv) {
     };
     add(
         "IPGRID p2 nring12", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false);
+    add(
+        "inverse-distance scatter", [&at](std::vector<float>& z) { return at.scatter(z); }, false);
+    add(
+        "MCGRID tens1000 tol1e-4",
+        [&at](std::vector<float>& z) { return at.mcgrid(1000, 1e-4f, z); }, false);
+    for (const Anchor& a : kSurfaceT0) {
+      if (a.nodes != n) continue;
+      std::vector<float>& z = grids.emplace_back();
+      gridOf[prefix + "gmt surface T0 (anchor)"] = &z;
+      const double ms = a.ms, rms = a.rms;
+      bench.cases.push_back({.name = prefix + "gmt surface T0 (anchor)",
+                             .measure = [ms] { return ms; },
+                             .note =
+                                 [rms] {
+                                   char text[64];
+                                   std::snprintf(text, sizeof text, "RMS %.3e, measured once", rms);
+                                   return std::string(text);
+                                 }});
+      anchorRms[prefix + "gmt surface T0 (anchor)"] = rms;
+      bench.ratios.push_back({prefix + "MCGRID tens1000 tol1e-4",
+                              prefix + "gmt surface T0 (anchor)", 0.5,
+                              [] { return std::string(); }});
+    }
+    bench.ratios.push_back({prefix + "IPGRID p2 nring12", prefix + "inverse-distance scatter",
+                            kShown, [&gridOf, prefix, n]() -> std::string {
+                              // Sums in another order: equal to some units in the last place.
+                              const auto& a = *gridOf[prefix + "IPGRID p2 nring12"];
+                              const auto& b = *gridOf[prefix + "inverse-distance scatter"];
+                              double worst = 0;
+                              for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+                                worst = std::max(worst, double(std::abs(a[k] - b[k])));
+                              if (a.size() != b.size() || worst > 1e-5)
+                                return "grids differ by " + std::to_string(worst);
+                              return {};
+                            }});
     add("gmt nearneighbor r11", gmtModule(std::string("nearneighbor -N1 -S") + radius), true);
     for (float tens : {0.0f, 3.0f, 1000.0f})
       add(
@@ -221,10 +311,14 @@ int main(int argc, char** argv) {
     add("gmt surface T0.25", gmtModule("surface -T0.25"), true);
     for (const Pair& p : kPairs) {
       const std::string ours = prefix + p.ours, anchor = prefix + p.anchor;
+      if (!gridOf.count(anchor)) continue;
       const double factor = p.rmsFactor;
+      const bool once = anchorRms.count(anchor) > 0;
       bench.ratios.push_back(
-          {ours, anchor, 1.0, [&gridOf, ours, anchor, factor, n]() -> std::string {
-             const Misfit a = misfit(*gridOf[ours], n), b = misfit(*gridOf[anchor], n);
+          {ours, anchor, once ? kShown : 1.0,
+           [&gridOf, &anchorRms, ours, anchor, factor, n, once]() -> std::string {
+             const Misfit a = misfit(*gridOf[ours], n);
+             const Misfit b = once ? Misfit{anchorRms.at(anchor), 0} : misfit(*gridOf[anchor], n);
              char text[96];
              std::snprintf(text, sizeof text, "RMS %.3f of the anchor's", a.rms / b.rms);
              if (a.rms > factor * b.rms)

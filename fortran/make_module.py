@@ -152,6 +152,8 @@ REAL_ARRAYS = {
     "IPGRID": {"z": ("inout", grid(INVERSE)), "x": ("in", listed("npts")),
                "y": ("in", listed("npts")), "v": ("in", listed("npts")),
                "zw": ("work", grid(INVERSE))},
+    "MCGRID": {"z": ("inout", grid(SPLINE)), "x": ("in", listed("npts")),
+               "y": ("in", listed("npts")), "v": ("in", listed("npts"))},
     "GSMOOTH": {"z": ("inout", grid(USABLE + " .and. ny <= jdim"))},
     "CONTOUR": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},
     "CONTOURD": {"z": ("in", grid(USABLE)), "clev": ("in", listed("nlev"))},

@@ -183,6 +183,18 @@ extern "C" {
                                      const float* y, const float* v, int32_t npts, float power,
                                      int32_t nring, float* zw, int32_t* next, int32_t* list,
                                      int32_t* ierr);
+/* MCGRID: as BSPLINE, a minimum-curvature surface with tension tens (0: a
+ * membrane; larger: stiffer, towards a thin plate, whose energy here takes
+ * the mixed second differences too), over every node, solved coarse to
+ * fine to convergence: each level stops once its error estimate (largest
+ * change of a sweep over one minus its rate of decay) is at most tol times
+ * the data range (tol below 2^-22 works as 2^-22, the rounding of the
+ * values). Does nothing unless 2 < nx <= idim, 2 < ny <= jdim, a point can
+ * be gridded, tens is finite and tol above 0. Threads: see ZELK_THREADS. */
+/* 46 */ ZELKGRPH_API int32_t MCGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                     float xmin, float ymin, float xmax, float ymax, const float* x,
+                                     const float* y, const float* v, int32_t npts, float tens,
+                                     float tol);
 /* Smooths a grid in place by npass passes of Laplacian relaxation (each
  * node a sixteenth of the way along its second differences); missing
  * nodes (above 9.0E34, or not finite) stay, and count for no neighbour.

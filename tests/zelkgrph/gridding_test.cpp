@@ -1,4 +1,4 @@
-// Gridding scattered data (IPGRID, BSPLINE) and smoothing grids (GSMOOTH),
+// Gridding scattered data (IPGRID, BSPLINE, MCGRID) and smoothing grids (GSMOOTH),
 // through the C routines on small hand-made grids.
 #include <gtest/gtest.h>
 
@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "gridding.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph::test {
@@ -513,6 +515,163 @@ TEST(GsmoothTest, AHugePassCountSettlesInAFewPassesPerNodeAcross) {
     if (!movedBeyondRounding(before, slow)) break;
   }
   for (size_t k = 0; k < fast.size(); ++k) EXPECT_NEAR(fast[k], slow[k], 0.5f) << k;
+}
+
+}  // namespace
+}  // namespace zelk::graph::test
+
+namespace zelk::graph::test {
+namespace {
+
+void mcgrid(Grid& g, const Points& p, float tens, float tol) {
+  MCGRID(g.z.data(), g.idim, g.jdim, g.nx, g.ny, 0, 0, float(g.nx - 1), float(g.ny - 1), p.x.data(),
+         p.y.data(), p.v.data(), p.n(), tens, tol);
+}
+
+// n points at random places over the square of g, with the values of f.
+template <typename F>
+Points scatter(const Grid& g, int32_t n, F f, unsigned seed = 7) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> ux(0, float(g.nx - 1)), uy(0, float(g.ny - 1));
+  Points p;
+  for (int32_t k = 0; k < n; ++k) {
+    const float x = ux(random), y = uy(random);
+    p.add(x, y, float(f(x, y)));
+  }
+  return p;
+}
+
+// The grid each worker count gives, one after the other, the workers reset
+// to what the environment says afterwards.
+template <typename Run>
+std::vector<std::vector<float>> underWorkers(std::initializer_list<int32_t> counts, Run run) {
+  std::vector<std::vector<float>> grids;
+  for (int32_t n : counts) {
+    resetWorkers(n);
+    grids.push_back(run());
+  }
+  resetWorkers();
+  return grids;
+}
+
+TEST(WorkersTest, GridsAreTheSameOnAnyNumberOfWorkers) {
+  // 97 rows: no count here divides them. MCGRID's grid is large enough for
+  // its finest level to be shared out.
+  auto f = [](double x, double y) { return std::sin(x / 9) * std::cos(y / 13) + x / 50; };
+  const auto ip = underWorkers({1, 3, 7, 16}, [&] {
+    Grid g(83, 97);
+    g.at(5, 5) = kMiss;  // left out: stays
+    ipgrid(g, scatter(g, 600, f), 2, 6);
+    return g.z;
+  });
+  const auto mc = underWorkers({1, 3, 7}, [&] {
+    Grid g(731, 733);
+    mcgrid(g, scatter(g, 4000, f), 100, 1e-4f);
+    return g.z;
+  });
+  for (size_t k = 1; k < ip.size(); ++k) EXPECT_TRUE(ip[k] == ip[0]) << "IPGRID, count " << k;
+  for (size_t k = 1; k < mc.size(); ++k) EXPECT_TRUE(mc[k] == mc[0]) << "MCGRID, count " << k;
+  EXPECT_EQ(ip[0][size_t(4 * 83 + 4)], kMiss);
+}
+
+TEST(WorkersTest, APartThatThrowsReachesTheCallerAfterTheOthersStop) {
+  resetWorkers(4);
+  std::vector<int> done(64, 0);
+  EXPECT_THROW(runParts(64,
+                        [&](int64_t k) {
+                          if (k == 9) throw std::bad_alloc();
+                          done[size_t(k)] = 1;
+                        }),
+               std::bad_alloc);
+  EXPECT_EQ(done[9], 0);
+  // The workers are whole again for the next job.
+  std::vector<int> again(64, 0);
+  runParts(64, [&](int64_t k) { again[size_t(k)] = int(k); });
+  for (size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k], int(k));
+  resetWorkers();
+}
+
+TEST(McgridTest, ConvergesWithinItsTolerance) {
+  // A smooth field sampled every few nodes, gridded to the rounding of its
+  // values and then to looser tolerances: each grid lies within a few times
+  // its tolerance (times the data range) of the converged one (the error
+  // estimate reads low by up to some 4 times), and the converged one close
+  // to the field inside the data.
+  auto f = [](double x, double y) { return std::sin(x / 11) + 0.5 * std::cos(y / 7); };
+  auto grid = [&](float tol) {
+    Grid g(121, 101);
+    mcgrid(g, scatter(g, 2500, f), 1000, tol);
+    return g;
+  };
+  Grid converged = grid(1e-9f);
+  double inside = 0;
+  for (int32_t j = 11; j <= converged.ny - 10; ++j)
+    for (int32_t i = 11; i <= converged.nx - 10; ++i)
+      inside = std::max(inside, double(std::abs(converged.at(i, j) - f(i - 1, j - 1))));
+  EXPECT_LT(inside, 3e-3);
+  double range = 0;
+  {
+    const Points p = scatter(converged, 2500, f);
+    range = *std::max_element(p.v.begin(), p.v.end()) - *std::min_element(p.v.begin(), p.v.end());
+  }
+  for (float tol : {1e-2f, 1e-3f, 1e-4f, 1e-5f}) {
+    const Grid g = grid(tol);
+    double off = 0;
+    for (size_t k = 0; k < g.z.size(); ++k)
+      off = std::max(off, double(std::abs(g.z[k] - converged.z[k])));
+    EXPECT_LE(off, 5 * tol * range) << tol;
+  }
+}
+
+TEST(McgridTest, APlaneComesBackAsThatPlane) {
+  auto plane = [](double x, double y) { return 2 + 0.25 * x - 0.5 * y; };
+  Grid g(40, 30);
+  mcgrid(g, scatter(g, 60, plane), 1e6f, 1e-6f);
+  for (int32_t j = 1; j <= g.ny; ++j)
+    for (int32_t i = 1; i <= g.nx; ++i)
+      ASSERT_NEAR(g.at(i, j), plane(i - 1, j - 1), 2e-3) << i << " " << j;
+}
+
+TEST(McgridTest, RefusalsLeaveTheGridAsItWas) {
+  const Points some = [] {
+    Points p;
+    p.add(1, 1, 1), p.add(3, 2, 2), p.add(2, 4, 3);
+    return p;
+  }();
+  Points none, offGrid, noValue;
+  offGrid.add(-9, 1, 1), offGrid.add(1, 90, 1);
+  noValue.add(1, 1, NAN), noValue.add(2, 2, 2e35f);
+  struct Case {
+    const char* what;
+    int32_t nx, ny, idim, jdim;
+    const Points& p;
+    float tens, tol;
+  } cases[] = {
+      {"nx of 2", 2, 6, 6, 6, some, 1, 1e-3f},
+      {"ny of 2", 6, 2, 6, 6, some, 1, 1e-3f},
+      {"nx above idim", 7, 6, 6, 6, some, 1, 1e-3f},
+      {"ny above jdim", 6, 7, 6, 6, some, 1, 1e-3f},
+      {"no points", 6, 6, 6, 6, none, 1, 1e-3f},
+      {"points off the grid", 6, 6, 6, 6, offGrid, 1, 1e-3f},
+      {"no usable value", 6, 6, 6, 6, noValue, 1, 1e-3f},
+      {"tension NaN", 6, 6, 6, 6, some, NAN, 1e-3f},
+      {"tension infinite", 6, 6, 6, 6, some, INFINITY, 1e-3f},
+      {"tolerance 0", 6, 6, 6, 6, some, 1, 0},
+      {"tolerance below 0", 6, 6, 6, 6, some, 1, -1e-3f},
+      {"tolerance NaN", 6, 6, 6, 6, some, 1, NAN},
+  };
+  for (const Case& c : cases) {
+    Grid g(c.nx, c.ny, c.idim, c.jdim, 4.5f);
+    const std::vector<float> before = g.z;
+    MCGRID(g.z.data(), c.idim, c.jdim, c.nx, c.ny, 0, 0, 5, 5, c.p.x.data(), c.p.y.data(),
+           c.p.v.data(), c.p.n(), c.tens, c.tol);
+    EXPECT_TRUE(g.z == before) << c.what;
+  }
+  // The same arguments with a usable tension and tolerance do grid.
+  Grid g(6, 6, 6, 6, 4.5f);
+  MCGRID(g.z.data(), 6, 6, 6, 6, 0, 0, 5, 5, some.x.data(), some.y.data(), some.v.data(), 3, 1,
+         1e-3f);
+  EXPECT_NE(g.at(3, 3), 4.5f);
 }
 
 }  // namespace

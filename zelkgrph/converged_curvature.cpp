@@ -1,0 +1,393 @@
+// Gridding by minimum curvature with tension, solved to convergence (MCGRID).
+//
+// The surface z minimises, over the whole grid, the sum of its squared
+// first differences (a membrane) plus TENS times its thin-plate energy, the
+// sum of its squared second differences along x and along y and twice its
+// squared mixed differences (z(i+1,j+1) - z(i+1,j) - z(i,j+1) + z(i,j)),
+// with the nodes nearest the data held to them. A term is kept where all
+// its nodes lie on the surface, which gives the edges their natural
+// conditions. Inside, two nodes from the edge, a free node's equation is
+//
+//   (4 + 20 T) z = (1 + 8 T) S1 - 2 T Sd - T S2,
+//
+// S1 the four next neighbours, Sd the four diagonal ones and S2 the four
+// two nodes away; near an edge or a left-out node the node's terms are
+// summed one by one.
+//
+// A data node is not held to its points' mean: each point asks for the
+// value that puts the surface's local quadratic (from the node's
+// neighbours, the node itself included) through it, and the node takes the
+// mean of the asks. So the grid's nodes, not only its data nodes, come
+// close to the field the points were taken from.
+//
+// Solved coarse to fine: a grid 2^L times coarser is solved first, its
+// result interpolated (bilinear) onto the grid twice as fine, and so on to
+// the caller's grid. Each level is swept by Gauss-Seidel in five colours,
+// (i + 2 j) mod 5, so that no node's equation reads another of its colour:
+// the nodes of one colour are updated together on the workers, row by row,
+// and the grid is the same for any number of them. A level stops when its
+// largest change over (1 - r), r the observed rate of decay of the largest
+// change, the estimate of the error left, is at most TOL times the data
+// range R.
+//
+// Work: each level's values as floats and a role byte per node, the
+// coarser levels a third of the finest; the points' offsets per level.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "boundary.h"
+#include "gridding.h"
+#include "workers.h"
+#include "zelkgrph.h"
+
+namespace zelk::graph {
+namespace {
+
+constexpr int32_t kBorder = 2;
+// The coarsest level has at least this many nodes along its shorter side.
+constexpr int32_t kCoarsest = 8;
+// Sweeps of one level, at most: a bound, not a stop the solution reaches.
+constexpr int32_t kMostSweeps = 20000;
+constexpr double kSlowest = 0.9999;
+constexpr int32_t kRateSpan = 8;
+// Levels of this many nodes or more are swept on the workers.
+constexpr int64_t kSharedFrom = int64_t(1) << 19;
+// A change this small against the data range is the rounding of a float.
+const double kRounding = std::ldexp(1.0, -22);
+
+enum Role : uint8_t { kOff = 0, kFree = 1, kData = 2, kPlain = 4 };
+
+struct Level {
+  int32_t nx, ny, step;  // step: fine nodes per node of this level
+  int64_t stride;
+  std::vector<float> z;
+  std::vector<uint8_t> role;
+  Level(int32_t nx_, int32_t ny_, int32_t step_)
+      : nx(nx_),
+        ny(ny_),
+        step(step_),
+        stride(int64_t(nx_) + 2 * kBorder),
+        z(size_t(stride * (int64_t(ny_) + 2 * kBorder)), 0.0f),
+        role(z.size(), kOff) {}
+  int64_t at(int32_t i, int32_t j) const {
+    return (int64_t(j) - 1 + kBorder) * stride + (i - 1 + kBorder);
+  }
+};
+
+struct Sample {
+  float fx, fy, v;
+};
+struct DataNode {
+  int64_t cell;
+  int32_t first, count;
+};
+
+struct Problem {
+  double tension, range, base;  // base: the values are offsets from it
+  const float *x, *y, *v;
+  int32_t npts;
+  NodeGeometry geo;
+};
+
+inline bool on(uint8_t r) {
+  return r != kOff;
+}
+
+// A free node near an edge: its terms one by one. Each term is a linear
+// form sum c_q z_q of weight w; the node's equation is sum over its terms
+// of w c_k (L - c_k z_k) + w c_k^2 z_k = 0.
+float freeValue(const Level& l, int64_t k, double t) {
+  const float* z = l.z.data();
+  const uint8_t* r = l.role.data();
+  const int64_t s = l.stride;
+  double diag = 0, rhs = 0;
+  // A term over the nodes k + o[q] with coefficients c[q]; the node is q0.
+  auto term = [&](double w, std::initializer_list<int64_t> offsets,
+                  std::initializer_list<double> coeffs, int64_t self) {
+    const int64_t base = k - self;
+    double rest = 0, ck = 0;
+    auto c = coeffs.begin();
+    for (int64_t o : offsets) {
+      const int64_t q = base + o;
+      if (!on(r[q])) return;
+      if (q == k)
+        ck = *c;
+      else
+        rest += *c * double(z[q]);
+      ++c;
+    }
+    diag += w * ck * ck;
+    rhs -= w * ck * rest;
+  };
+  // Membrane: the four links.
+  for (int64_t o : {int64_t(1), -int64_t(1), s, -s}) term(1, {0, o}, {1, -1}, 0);
+  // Second differences along x and along y, centred on the node and on
+  // either neighbour.
+  for (int64_t d : {int64_t(1), s})
+    for (int64_t self : {-d, int64_t(0), d}) term(t, {-d, 0, d}, {1, -2, 1}, self);
+  // Mixed differences of the four cells the node is a corner of.
+  for (int64_t cell : {int64_t(0), int64_t(-1), -s, -s - 1})
+    term(2 * t, {0, 1, s, s + 1}, {1, -1, -1, 1}, -cell);
+  return diag > 0 ? float(rhs / diag) : z[k];
+}
+
+// What a data node's points ask, from its neighbours as they stand.
+float dataValue(const Level& l, const DataNode& d, const std::vector<Sample>& samples) {
+  const float* z = l.z.data();
+  const uint8_t* r = l.role.data();
+  const int64_t s = l.stride, k = d.cell;
+  auto slope = [&](int64_t o, double& first, double& sum, bool& both) {
+    const bool lo = on(r[k - o]), hi = on(r[k + o]);
+    both = lo && hi;
+    first = both ? (double(z[k + o]) - z[k - o]) / 2
+            : hi ? double(z[k + o]) - z[k]
+            : lo ? double(z[k]) - z[k - o]
+                 : 0.0;
+    sum = both ? double(z[k + o]) + z[k - o] : 0.0;
+  };
+  double gx, sx, gy, sy;
+  bool bx, by;
+  slope(1, gx, sx, bx);
+  slope(s, gy, sy, by);
+  const bool corners = on(r[k + s + 1]) && on(r[k + s - 1]) && on(r[k - s + 1]) && on(r[k - s - 1]);
+  const double gxy =
+      corners ? (double(z[k + s + 1]) - z[k - s + 1] - z[k + s - 1] + z[k - s - 1]) / 4 : 0.0;
+  double sum = 0;
+  for (int32_t q = d.first; q < d.first + d.count; ++q) {
+    const Sample& p = samples[size_t(q)];
+    const double fx = p.fx, fy = p.fy;
+    // v = z0 + gx fx + gy fy + (sx - 2 z0) fx^2 / 2 + (sy - 2 z0) fy^2 / 2 + gxy fx fy
+    const double ax = bx ? fx * fx : 0, ay = by ? fy * fy : 0;
+    sum += (p.v - gx * fx - gy * fy - sx * ax / 2 - sy * ay / 2 - gxy * fx * fy) / (1 - ax - ay);
+  }
+  return float(sum / d.count);
+}
+
+class Solver {
+ public:
+  Solver(const Problem& p, Level& l) : p_(p), l_(l) {}
+
+  // The data of this level: each usable point's nearest node and its
+  // offset from it, the points sorted by node (the key the node number
+  // above the point's).
+  void attach(const std::vector<int32_t>& usable) {
+    const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
+    std::vector<uint64_t> keys;
+    keys.reserve(usable.size());
+    for (int32_t k : usable) {
+      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1.5;
+      const double w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1.5;
+      const int32_t ci = std::clamp(int32_t(u), 1, l_.nx), cj = std::clamp(int32_t(w), 1, l_.ny);
+      keys.push_back(uint64_t(l_.at(ci, cj)) << 32 | uint32_t(k));
+    }
+    std::sort(keys.begin(), keys.end());
+    samples_.resize(keys.size());
+    nodes_.clear();
+    for (size_t q = 0; q < keys.size(); ++q) {
+      const int64_t cell = int64_t(keys[q] >> 32);
+      const int32_t k = int32_t(keys[q] & 0xffffffffu);
+      if (nodes_.empty() || nodes_.back().cell != cell) {
+        nodes_.push_back({cell, int32_t(q), 0});
+        l_.role[size_t(cell)] = kData;
+      }
+      ++nodes_.back().count;
+      const int64_t c = cell % l_.stride, r = cell / l_.stride;
+      const double ci = double(c - kBorder + 1), cj = double(r - kBorder + 1);
+      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
+                   w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
+      samples_[q] = {float(u - ci), float(w - cj), float(double(p_.v[k]) - p_.base)};
+    }
+    // Free nodes whose twelve neighbours all lie on the surface.
+    const int64_t s = l_.stride;
+    for (int32_t j = 1; j <= l_.ny; ++j)
+      for (int32_t i = 1; i <= l_.nx; ++i) {
+        const int64_t k = l_.at(i, j);
+        if (l_.role[size_t(k)] != kFree) continue;
+        bool plain = true;
+        const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
+        for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
+        if (plain) l_.role[size_t(k)] = kFree | kPlain;
+      }
+  }
+
+  // Sweeps to convergence; the sweeps made.
+  int32_t solve(double tolerance) {
+    if (nodes_.empty()) return 0;
+    // The rate from the largest changes kRateSpan sweeps apart.
+    std::vector<double> history;
+    for (int32_t sweep = 1; sweep <= kMostSweeps; ++sweep) {
+      const double largest = this->sweep();
+      // Changes down at the rounding of the values: nothing more to gain.
+      if (largest <= kRounding * p_.range) return sweep;
+      history.push_back(largest);
+      if (sweep <= kRateSpan) continue;
+      const double rate =
+          std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan);
+      if (rate < kSlowest && largest / (1 - rate) <= tolerance * p_.range) return sweep;
+    }
+    return kMostSweeps;
+  }
+
+ private:
+  // One sweep in five colours; the largest change.
+  double sweep() {
+    // A small level's colour pass is over before the workers would wake.
+    const bool shared = int64_t(l_.nx) * l_.ny >= kSharedFrom;
+    const int32_t parts = shared ? std::min(l_.ny, 4 * workerCount()) : 1;
+    const int32_t grain = std::max(1, (l_.ny + parts - 1) / parts);
+    const int32_t rowParts = (l_.ny + grain - 1) / grain;
+    std::vector<double> largest(size_t(rowParts), 0.0);
+    const double t = p_.tension;
+    const float centre = float(1 + 8 * t), diagonal = float(2 * t), far = float(t),
+                inverse = float(1 / (4 + 20 * t));
+    const int64_t s = l_.stride;
+    for (int32_t colour = 0; colour < 5; ++colour) {
+      auto pass = [&](int64_t part) {
+        double most = largest[size_t(part)];
+        const int32_t j0 = int32_t(1 + part * grain), j1 = std::min(l_.ny, j0 + grain - 1);
+        for (int32_t j = j0; j <= j1; ++j) {
+          // (i + 2 j) mod 5 == colour
+          const int32_t i0 = 1 + ((colour - 1 - 2 * j) % 5 + 10) % 5;
+          float* row = l_.z.data() + l_.at(1, j);
+          // The row's data nodes, in the order the row meets them.
+          auto data = std::lower_bound(nodes_.begin(), nodes_.end(), l_.at(1, j),
+                                       [](const DataNode& d, int64_t c) { return d.cell < c; });
+          const uint8_t* roles = l_.role.data() + l_.at(1, j);
+          for (int32_t i = i0; i <= l_.nx; i += 5) {
+            const uint8_t r = roles[i - 1];
+            if (r == kOff) continue;
+            float* c = row + (i - 1);
+            float next;
+            if (r == (kFree | kPlain)) {
+              next = (centre * (c[-1] + c[1] + c[-s] + c[s]) -
+                      diagonal * (c[-s - 1] + c[-s + 1] + c[s - 1] + c[s + 1]) -
+                      far * (c[-2] + c[2] + c[-2 * s] + c[2 * s])) *
+                     inverse;
+            } else if (r == kData) {
+              const int64_t k = c - l_.z.data();
+              while (data->cell < k) ++data;
+              next = float(0.5 * (double(*c) + dataValue(l_, *data, samples_)));
+            } else {
+              next = freeValue(l_, c - l_.z.data(), t);
+            }
+            most = std::max(most, std::abs(double(next) - double(*c)));
+            *c = next;
+          }
+        }
+        largest[size_t(part)] = most;
+      };
+      if (rowParts == 1)
+        pass(0);
+      else
+        runParts(rowParts, pass);
+    }
+    return *std::max_element(largest.begin(), largest.end());
+  }
+
+  const Problem& p_;
+  Level& l_;
+  std::vector<Sample> samples_;
+  std::vector<DataNode> nodes_;
+};
+
+// The coarser level's values onto this one, bilinear.
+void interpolate(const Level& coarse, Level& fine) {
+  const int32_t ratio = coarse.step / fine.step;
+  runRows(1, fine.ny, 16, [&](int32_t j0, int32_t j1) {
+    for (int32_t j = j0; j <= j1; ++j) {
+      const int32_t cj = (j - 1) / ratio + 1;
+      const double fy = double((j - 1) % ratio) / ratio;
+      for (int32_t i = 1; i <= fine.nx; ++i) {
+        const int32_t ci = (i - 1) / ratio + 1;
+        const double fx = double((i - 1) % ratio) / ratio;
+        const int32_t ci1 = std::min(ci + 1, coarse.nx), cj1 = std::min(cj + 1, coarse.ny);
+        const double z00 = coarse.z[size_t(coarse.at(ci, cj))],
+                     z10 = coarse.z[size_t(coarse.at(ci1, cj))],
+                     z01 = coarse.z[size_t(coarse.at(ci, cj1))],
+                     z11 = coarse.z[size_t(coarse.at(ci1, cj1))];
+        fine.z[size_t(fine.at(i, j))] =
+            float((1 - fy) * ((1 - fx) * z00 + fx * z10) + fy * ((1 - fx) * z01 + fx * z11));
+      }
+    }
+  });
+}
+
+// Grids the data; false when there is none to grid.
+bool gridConverged(const WorkGrid& grid, const NodeGeometry& geo, const float* x, const float* y,
+                   const float* v, int32_t npts, double tension, double tolerance) {
+  double vmin = INFINITY, vmax = -INFINITY;
+  std::vector<int32_t> usable;
+  for (int32_t k = 0; k < npts; ++k) {
+    NodeOf at;
+    if (!usableValue(v[k]) || !nodeOf(geo, x[k], y[k], at) || !gridsHere(grid.at(at.ci, at.cj)))
+      continue;
+    vmin = std::min(vmin, double(v[k]));
+    vmax = std::max(vmax, double(v[k]));
+    usable.push_back(k);
+  }
+  if (usable.empty()) return false;
+  const double range = vmax - vmin;
+  Problem p{tension, range > 0 ? range : 1, range > 1e38 ? vmin + range / 2 : vmin, x, y, v, npts,
+            geo};
+
+  // The levels, finest first: each halves the one before while its shorter
+  // side keeps kCoarsest nodes.
+  std::vector<Level> levels;
+  levels.emplace_back(geo.nx, geo.ny, 1);
+  while (std::min(levels.back().nx, levels.back().ny) >= 2 * kCoarsest) {
+    const Level& f = levels.back();
+    levels.emplace_back(f.nx / 2 + 1, f.ny / 2 + 1, f.step * 2);
+  }
+  Level& finest = levels.front();
+  for (int32_t j = 1; j <= geo.ny; ++j)
+    for (int32_t i = 1; i <= geo.nx; ++i)
+      if (gridsHere(grid.at(i, j))) finest.role[size_t(finest.at(i, j))] = kFree;
+  for (size_t n = 1; n < levels.size(); ++n) {
+    Level& l = levels[n];
+    for (int32_t j = 1; j <= l.ny; ++j)
+      for (int32_t i = 1; i <= l.nx; ++i) l.role[size_t(l.at(i, j))] = kFree;
+  }
+  for (size_t n = levels.size(); n-- > 0;) {
+    if (n + 1 < levels.size()) {
+      interpolate(levels[n + 1], levels[n]);
+      levels.pop_back();  // its values are in this level now
+    }
+    Solver solver(p, levels[n]);
+    solver.attach(usable);
+    solver.solve(tolerance);
+  }
+  for (int32_t j = 1; j <= geo.ny; ++j)
+    for (int32_t i = 1; i <= geo.nx; ++i) {
+      if (!on(finest.role[size_t(finest.at(i, j))])) continue;
+      const float value = float(double(finest.z[size_t(finest.at(i, j))]) + p.base);
+      grid.at(i, j) = std::isfinite(value) ? value : kMissing;
+    }
+  return true;
+}
+
+}  // namespace
+}  // namespace zelk::graph
+
+using namespace zelk::graph;
+
+extern "C" ZELKGRPH_API int32_t MCGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
+                                       float xmin, float ymin, float xmax, float ymax,
+                                       const float* x, const float* y, const float* v, int32_t npts,
+                                       float tens, float tol) try {
+  npts = std::max(npts, 0);
+  if (!(nx > 2 && nx <= idim && ny > 2 && ny <= jdim) || !z || npts == 0 || !x || !y || !v ||
+      !std::isfinite(tens) || !(tol > 0))
+    return 0;
+  const NodeGeometry geo(xmin, ymin, xmax, ymax, nx, ny);
+  if (!geo.usable()) return 0;
+  try {
+    gridConverged(WorkGrid{z, idim, nx, ny}, geo, x, y, v, npts, std::max(0.0, double(tens)),
+                  double(tol));
+  } catch (const std::exception&) {
+    // No room to work: nothing has been written to the grid.
+  }
+  return 0;
+}
+ZELKGRPH_BOUNDARY(0)

@@ -47,6 +47,7 @@ OUT_POINTERS = {
     "KEY": {"key": "out"},
     "MESSBOX": {"result": "out"},
     "SELECTMENU": {"result": "out"},
+    "WSAVE": {"status": "out"},
     "PROJECT3D": {"xp": "out", "yp": "out"},
     "CANSEE3D": {"see": "out", "colour": "out"},
     "SCALE": {"values": "array"},

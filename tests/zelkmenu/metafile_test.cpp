@@ -381,7 +381,7 @@ TEST_F(MetafileTest, TheCommandAsksInASaveDialogAndReplacesAnOldFileOnlyWhenTold
       EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
       EXPECT_NE(dialog->windowTitle(), "Open");
       EXPECT_EQ(dialog->nameFilters(),
-                QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)"}));
+                QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)", "PNG (*.png)"}));
       EXPECT_EQ(dialog->defaultSuffix(), "emf");
       if (asked == Asked::kNothing) {
         noModalExpected(

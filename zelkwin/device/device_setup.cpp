@@ -5,6 +5,7 @@
 #include "client/fonts.h"
 #include "client/mapping.h"
 #include "client/pens.h"
+#include "device/device_setup.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
 #include "window/window_table.h"
@@ -12,8 +13,6 @@
 namespace zelk {
 namespace {
 
-constexpr float kScreenInches = 9.5f;  // the screen is taken as 9.5 inches wide
-constexpr float kCmPerInch = 2.54f;
 constexpr float kBoundsStart = 1e11f;  // 99999997952 as a float
 constexpr float kBoundsLimit = 10000.0f;
 
@@ -42,6 +41,32 @@ class RecordingOff {
 };
 
 }  // namespace
+
+void initScreen(WindowRecord& record, bool windowSize) {
+  WindowRecord* r = &record;
+  setCurrentRecord(r);
+  RecordingOff off(r);
+  InitValues(r);
+  r->colourDevice = 1;
+  r->textAngleBase = 0;
+  if (windowSize) {
+    if (auto size = platform().clientSize(r->hwnd)) {
+      r->clientWidth = size->width;
+      r->clientHeight = size->height;
+    }
+  }
+  float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
+  r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
+  startBounds(*r);
+  WINDOW(0, 0, 30, 30);
+  SETORIG(0, 0, 0);
+  r->boundsFrozen = 0;
+}
+
+void initPicture(WindowRecord* r) {
+  if (r) initScreen(*r, false);
+}
+
 }  // namespace zelk
 
 using namespace zelk;
@@ -106,22 +131,7 @@ ZELK_API void InitValues(WindowRecord* r) try {
 ZELK_BOUNDARY()
 
 ZELK_API void InitCrt(WindowRecord* r) try {
-  if (!r) return;
-  setCurrentRecord(r);
-  RecordingOff off(r);
-  InitValues(r);
-  r->colourDevice = 1;
-  r->textAngleBase = 0;
-  if (auto size = platform().clientSize(r->hwnd)) {
-    r->clientWidth = size->width;
-    r->clientHeight = size->height;
-  }
-  float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
-  r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
-  startBounds(*r);
-  WINDOW(0, 0, 30, 30);
-  SETORIG(0, 0, 0);
-  r->boundsFrozen = 0;
+  if (r) initScreen(*r, true);
 }
 ZELK_BOUNDARY()
 

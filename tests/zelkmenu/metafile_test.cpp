@@ -570,6 +570,15 @@ TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
   EXPECT_NEAR(m.captured(2).toDouble(), client.height() * 72 / dpi, 1);
 }
 
+// A PNG export is the window's picture as it shows it, pixel for pixel.
+TEST_F(MetafileTest, APngIsTheWindowsPicture) {
+  TMyWindow* w = draw();
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("picture.png"), &reason)) << reason.toStdString();
+  const QImage png = QImage(file("picture.png")).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(png, w->image().convertToFormat(QImage::Format_RGB32));
+}
+
 // The curve and the dashed line exported as SVG and PDF: lines, a path
 // each, not a cloud of pixels.
 TEST_F(MetafileTest, SvgAndPdfHoldLinesNotPixels) {

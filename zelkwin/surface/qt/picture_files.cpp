@@ -4,7 +4,6 @@
 // removed when it is not.
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -15,6 +14,7 @@
 #include "surface/picture_file.h"
 #include "surface/qt/emf_surface.h"
 #include "surface/qt/painter_surface.h"
+#include "surface/qt/png_writer.h"
 
 namespace zelk::surface {
 namespace {
@@ -22,10 +22,6 @@ namespace {
 // A raster picture is refused past this many pixels (a GiB of image) rather
 // than left to fail half way through its allocation.
 constexpr int64_t kMaxRasterPixels = int64_t(1) << 28;
-// On Qt's scale of 0 to 100, zlib's fastest level (11 to 20; below 11 is no
-// compression at all): a drawing's long runs of one colour compress to about
-// twice the default level's size, in a fraction of the time.
-constexpr int kPngCompression = 20;
 
 QString qPath(const std::string& path) {
   return QString::fromUtf8(path.data(), qsizetype(path.size()));
@@ -160,9 +156,8 @@ std::unique_ptr<PictureFile> openPdf(const std::string& path, const PictureForma
 }
 
 bool encodePng(QPaintDevice& device, QSaveFile& file) {
-  QImageWriter writer(&file, "png");
-  writer.setCompression(kPngCompression);
-  return writer.write(static_cast<QImage&>(device));
+  const auto& image = static_cast<QImage&>(device);
+  return writePng(image, int(image.dotsPerMeterX() * 0.0254 + 0.5), file);
 }
 
 std::unique_ptr<PictureFile> openPng(const std::string& path, const PictureFormat& f,

@@ -161,8 +161,37 @@ TEST_F(WsaveTest, ThePngIsAtActualSizeForTheResolutionAsked) {
     EXPECT_NEAR(png.width(), screen.width() * dpi / screenDpi, 2);
     EXPECT_NEAR(png.height(), screen.height() * dpi / screenDpi, 2);
     EXPECT_NEAR(png.dotsPerMeterX() * 0.0254, dpi, 1);
-    EXPECT_FALSE(inkOf(png).isEmpty());
+    // Drawn out to the margin all round, larger than the window though it is.
+    const QRect ink = inkOf(png);
+    const double margin = double(ZELK_SAVE_MARGIN_MM) / 25.4 * dpi;
+    for (int room :
+         {ink.left(), ink.top(), png.width() - 1 - ink.right(), png.height() - 1 - ink.bottom()})
+      EXPECT_LE(room, 2 * margin + 2);
   }
+}
+
+// The whole drawing at actual size whatever the window shows: zoomed and
+// scrolled, the window saves the same picture.
+TEST_F(WsaveTest, TheWindowsZoomChangesNothing) {
+  TMyWindow* w = page();
+  ASSERT_EQ(save(1, file("plain.png")), ZELK_SAVE_OK);
+  w->record()->userScale = 3;
+  w->record()->shiftX = -200;
+  w->recomputeScale();
+  w->repaintDrawing();
+  ASSERT_EQ(save(1, file("zoomed.png")), ZELK_SAVE_OK);
+  EXPECT_EQ(contentOf(file("zoomed.png")), contentOf(file("plain.png")));
+}
+
+// A damaged recording is saved as far as it can be read, and said to be.
+TEST_F(WsaveTest, ADamagedRecordingGivesAnIncompletePicture) {
+  TMyWindow* w = page();
+  damageRecording(w);
+  const int reported = int(reports().size());
+  ASSERT_EQ(save(1, file("damaged.svg")), ZELK_SAVE_INCOMPLETE);
+  EXPECT_TRUE(contentOf(file("damaged.svg")).contains("A damped oscillation"));
+  const QStringList lines = reports().mid(reported);
+  EXPECT_TRUE(lines.filter("WSAVE wrote").size() == 1) << lines.join('\n').toStdString();
 }
 
 // The vector kinds hold lines as paths and texts as text, no pixels.

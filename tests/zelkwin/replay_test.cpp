@@ -43,7 +43,7 @@ TEST_F(ReplayTest, RefusesWhatItCannotReplayAndChangesNothing) {
     replay.surface = c.withSurface ? surface::toHandle(&other) : nullptr;
     EXPECT_EQ(ReplayWindow(c.record, &replay), -1);
     EXPECT_EQ(GetG(), current);
-    EXPECT_EQ(r->dc, own);
+    EXPECT_EQ(field(r->dc), own);
     EXPECT_EQ(field(r->pen), pen);
   }
   EXPECT_EQ(ReplayWindow(r, nullptr), -1);
@@ -88,7 +88,7 @@ TEST_F(ReplayTest, PlaysAPagePerPageHookThenGivesTheWindowBack) {
   for (const std::string& e : other.entries()) lines += e == "LineTo 188 366";
   EXPECT_EQ(lines, 3);
   EXPECT_EQ(GetG(), current);
-  EXPECT_EQ(r->dc, own);
+  EXPECT_EQ(field(r->dc), own);
   // The window's surface has its state stack as it was.
   EXPECT_EQ(SaveSurface(own), depth);
   RestoreSurface(own, -1);

@@ -30,11 +30,23 @@ namespace {
 // A picture is refused past this many pixels on a side.
 constexpr double kMaxSide = 1 << 20;
 
-// The whole record as it was, put back however the save ends.
+// The whole record as it was, put back however the save ends, but for its
+// recording, which is the recorder's: a replay writes out what the recorder
+// held, and a write that fails cuts the recording back.
 class RecordKept {
  public:
   explicit RecordKept(WindowRecord* r) : r_(r) { std::memcpy(&saved_, r, sizeof saved_); }
-  ~RecordKept() { std::memcpy(r_, &saved_, sizeof saved_); }
+  ~RecordKept() {
+    WindowRecord now;
+    std::memcpy(&now, r_, sizeof now);
+    std::memcpy(r_, &saved_, sizeof saved_);
+    r_->recordEnabled = now.recordEnabled;
+    r_->recording = now.recording;
+    r_->recordFile = now.recordFile;
+    r_->recordEnd = now.recordEnd;
+    r_->recordPos = now.recordPos;
+    std::memcpy(r_->clearMarks, now.clearMarks, sizeof now.clearMarks);
+  }
   RecordKept(const RecordKept&) = delete;
   RecordKept& operator=(const RecordKept&) = delete;
 
@@ -145,9 +157,11 @@ int32_t save(int32_t n, const std::string& path, int32_t dpi) {
   const double width = std::ceil((std::ceil(maxX + margin) - left) * scale);
   const double height = std::ceil((std::ceil(maxY + margin) - top) * scale);
   if (!(width <= kMaxSide && height <= kMaxSide)) {
+    const bool sized = std::isfinite(width) && std::isfinite(height);
     report(filled(Msg::SaveNotWritten, n, path,
-                  "the picture would be " + std::to_string(int64_t(width)) + " x " +
-                      std::to_string(int64_t(height)) + " pixels"));
+                  sized ? "the picture would be " + std::to_string(int64_t(width)) + " x " +
+                              std::to_string(int64_t(height)) + " pixels"
+                        : std::string("the window's page has no size to save at")));
     return ZELK_SAVE_CANNOT_WRITE;
   }
 

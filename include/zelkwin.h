@@ -297,20 +297,38 @@ ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* contex
 ZELK_API void FlushSurface(ZelkSurface* surface);
 /* A line of the shell's own (corner marks) in the surface's selected pen. */
 ZELK_API void DrawSurfaceLine(ZelkSurface* surface, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-/* A surface that writes an enhanced metafile at path (UTF-8) with a
- * reference device of width x height pixels at dpi (the screen). On failure
- * it gives null and the reason in error (UTF-8, cut to fit errorSize). */
-ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
-                                            int32_t dpi, char* error, int32_t errorSize);
-/* Finishes the metafile and puts the file in place: 1, or 0 with the reason
- * in error. The surface is deleted with DeleteSurface afterwards either way;
- * deleting one that was never closed leaves no file. */
-ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize);
+/* Picture files, one table of kinds for the shell's export and WSAVE, each
+ * kind named by its suffix. PictureKindOf: the kind the suffix of path
+ * (UTF-8) names, any case, or -1. PictureKindFilter: a kind's entry in a save
+ * dialog's list ("Metafiles (*.emf)|*.emf|"), null past the last; the first is
+ * the default. */
+ZELK_API int32_t PictureKindOf(const char* path);
+ZELK_API const char* PictureKindFilter(int32_t kind);
+/* A surface that draws into a picture file of the kind at path (UTF-8):
+ * width x height pixels at dpi, with a reference device of referenceWidth x
+ * referenceHeight pixels (the width the surface reports: a window's surface
+ * reports the screen's). On failure it gives null and the reason in error
+ * (UTF-8, cut to fit errorSize). */
+ZELK_API ZelkSurface* CreatePictureSurface(const char* path, int32_t kind, int32_t width,
+                                           int32_t height, int32_t dpi, int32_t referenceWidth,
+                                           int32_t referenceHeight, char* error, int32_t errorSize);
+/* Finishes the picture and only then puts the file in place: 1, or 0 with the
+ * reason in error. The surface is deleted with DeleteSurface afterwards either
+ * way; one deleted unfinished leaves no file, and an existing file of that
+ * name is as it was. */
+ZELK_API int32_t ClosePictureSurface(ZelkSurface* surface, char* error, int32_t errorSize);
 /* A window's drawing replayed onto another surface: a paint of its view,
  * a printed page, an exported file. The mode gives the device set-up
  * (InitCrt, InitPrinter) and whether the window's own surface stops painting
  * meanwhile (a paint draws on its image). */
-enum { ZELK_REPLAY_SCREEN = 0, ZELK_REPLAY_PRINTER = 1, ZELK_REPLAY_METAFILE = 2 };
+enum {
+  ZELK_REPLAY_SCREEN = 0,
+  ZELK_REPLAY_PRINTER = 1,
+  ZELK_REPLAY_METAFILE = 2,
+  /* The screen's set-up at the client size and mapping the record holds, not
+   * the window's: a picture of the whole drawing. */
+  ZELK_REPLAY_PICTURE = 3
+};
 
 typedef struct ZelkReplay {
   int32_t mode;         /* ZELK_REPLAY_* */
@@ -361,6 +379,30 @@ enum {
  * shown: a window whose recording the player refuses is closed again.
  * ZELK_LOAD_OK, or another ZELK_LOAD_* with one line of why in error. */
 ZELK_API int32_t LoadRecording(int32_t n, const char* path, char* error, int32_t errorSize);
+
+/* WSAVE's status. */
+enum {
+  ZELK_SAVE_OK = 0,            /* written */
+  ZELK_SAVE_NO_WINDOW = 1,     /* no such window, or the user closed it */
+  ZELK_SAVE_NOTHING_DRAWN = 2, /* the window's recording draws nothing */
+  ZELK_SAVE_UNKNOWN_KIND = 3,  /* the path's suffix names no kind of file */
+  ZELK_SAVE_CANNOT_WRITE = 4,  /* the file could not be written */
+  ZELK_SAVE_BAD_PATH = 5,      /* no file name given */
+  ZELK_SAVE_INCOMPLETE = 6     /* written as far as a damaged recording goes */
+};
+
+/* Writes window n's drawing into the file path (UTF-8, text convention),
+ * its kind by the suffix, any case: .png (pixels), .pdf, .svg (lines as
+ * paths, texts as text), .emf, or .zrec (the recording itself, kept as
+ * KeepRecording keeps it; dpi plays no part). The picture is the drawing's extent with a
+ * margin of ZELK_SAVE_MARGIN_MM millimetres, at actual size: 1 plot cm is 1 cm
+ * at dpi pixels per inch (dpi <= 0: the screen's, as the window shows it at
+ * zoom 1). An existing file is replaced only once the new one is whole; a
+ * failed save leaves it as it was. The status is a ZELK_SAVE_* code; every
+ * code but ZELK_SAVE_OK is also reported in one line in the message window. */
+enum { ZELK_SAVE_MARGIN_MM = 3 };
+ZELK_API void WSAVE(int32_t n, const char* path, int32_t pathLength, int32_t dpi, int32_t* status);
+
 /* Ends the program: this process's recordings are removed first. */
 ZELK_API void EndProgram(int32_t status);
 

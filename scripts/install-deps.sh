@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest
   fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35
   xvfb xauth openbox

@@ -5,12 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "dialogs.h"
@@ -26,137 +21,42 @@ namespace {
 constexpr int kPathSize = 512;  // the chosen path, at most 511 bytes
 constexpr int kReasonSize = 512;
 
-// The target of one export: the library's surface and what it draws on.
+// The export's file: a picture surface of the library's, of the kind the
+// path's suffix names (a name of any other suffix gets the first kind).
 class Target {
  public:
-  virtual ~Target() = default;
-  ZelkSurface* surface() const { return surface_; }
-  // Finishes the file; false with the reason when it was not written.
-  virtual bool finish(QString* reason) = 0;
-
- protected:
-  ZelkSurface* surface_ = nullptr;
-};
-
-class EmfTarget : public Target {
- public:
-  EmfTarget(const QString& path, QSize screen, int dpi, QString* reason) {
+  Target(const QString& path, QSize client, QSize screen, int dpi, QString* reason) {
+    const QByteArray name = QFile::encodeName(path);
+    int32_t kind = PictureKindOf(name.constData());
+    if (kind < 0) kind = 0;
     char why[kReasonSize];
-    surface_ = CreateMetafileSurface(QFile::encodeName(path).constData(), screen.width(),
-                                     screen.height(), dpi, why, kReasonSize);
+    surface_ = CreatePictureSurface(name.constData(), kind, client.width(), client.height(), dpi,
+                                    screen.width(), screen.height(), why, kReasonSize);
     if (!surface_) *reason = QString::fromUtf8(why);
   }
-  ~EmfTarget() override {
+  ~Target() {
     if (surface_) DeleteSurface(surface_);
   }
-  bool finish(QString* reason) override {
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ZelkSurface* surface() const { return surface_; }
+  // Puts the file in place; false with the reason when it was not written.
+  bool finish(QString* reason) {
     char why[kReasonSize];
-    if (CloseMetafileSurface(surface_, why, kReasonSize)) return true;
+    if (ClosePictureSurface(surface_, why, kReasonSize)) return true;
     *reason = QString::fromUtf8(why);
-    return false;
-  }
-};
-
-// SVG and PDF are painted by Qt on a device of its own, which writes the file
-// as the painting ends; the surface reports the screen's width as a window's
-// surface does.
-template <typename Device>
-class QtTarget : public Target {
- public:
-  QtTarget(const QString& path, std::unique_ptr<Device> device, int reportedWidth)
-      : path_(path), device_(std::move(device)) {
-    surface_ = CreateSurface(static_cast<QPaintDevice*>(device_.get()), reportedWidth);
-  }
-  ~QtTarget() override { release(); }
-  bool finish(QString* reason) override {
-    release();
-    if (QFileInfo(path_).size() > 0) return true;
-    *reason = "the file could not be created";
     return false;
   }
 
  private:
-  void release() {  // before the device goes
-    if (surface_) DeleteSurface(surface_);
-    surface_ = nullptr;
-  }
-  QString path_;
-  std::unique_ptr<Device> device_;
+  ZelkSurface* surface_ = nullptr;
 };
 
-// Both at the client area's size.
-std::unique_ptr<QSvgGenerator> svgDevice(const QString& path, QSize client, int dpi) {
-  auto svg = std::make_unique<QSvgGenerator>();
-  svg->setFileName(path);
-  svg->setSize(client);
-  svg->setViewBox(QRect(QPoint(0, 0), client));
-  svg->setResolution(dpi);
-  return svg;
-}
-
-std::unique_ptr<QPdfWriter> pdfDevice(const QString& path, QSize client, int dpi) {
-  auto pdf = std::make_unique<QPdfWriter>(path);
-  pdf->setResolution(dpi);
-  pdf->setPageSize(
-      QPageSize(QSizeF(client) * (72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch));
-  pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return pdf;
-}
-
-// What a target is made for: the file and the sizes it is drawn at.
-struct Place {
-  QString path;
-  QSize client, screen;
-  int dpi;
-};
-
-std::unique_ptr<Target> emfTarget(const Place& at, QString* reason) {
-  return std::make_unique<EmfTarget>(at.path, at.screen, at.dpi, reason);
-}
-
-// Qt writes these files only as it ends: a bad name is told first.
-template <typename Device, std::unique_ptr<Device> (*device)(const QString&, QSize, int)>
-std::unique_ptr<Target> qtTarget(const Place& at, QString* reason) {
-  if (!canWrite(at.path, reason)) return nullptr;
-  return std::make_unique<QtTarget<Device>>(at.path, device(at.path, at.client, at.dpi),
-                                            at.screen.width());
-}
-
-// The kinds of file an export writes: the suffix that picks one, its entry in
-// the save dialog's filter and the target that writes it. A name of any
-// other suffix gets the first.
-struct ExportKind {
-  const char* suffix;
-  const char* filter;
-  std::unique_ptr<Target> (*target)(const Place& at, QString* reason);
-};
-constexpr ExportKind kExportKinds[] = {
-    {"emf", "Metafiles (*.emf)|*.emf|", emfTarget},
-    {"svg", "SVG (*.svg)|*.svg|", qtTarget<QSvgGenerator, svgDevice>},
-    {"pdf", "PDF (*.pdf)|*.pdf|", qtTarget<QPdfWriter, pdfDevice>},
-};
-
+// The save dialog's list: every kind of the library's table.
 std::string exportFilter() {
   std::string filter;
-  for (const ExportKind& kind : kExportKinds) filter += kind.filter;
+  for (int32_t kind = 0; const char* entry = PictureKindFilter(kind); ++kind) filter += entry;
   return filter;
-}
-
-const ExportKind& exportKind(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  for (const ExportKind& kind : kExportKinds)
-    if (suffix == QLatin1String(kind.suffix)) return kind;
-  return kExportKinds[0];
-}
-
-std::unique_ptr<Target> targetFor(const Place& at, QString* reason) {
-  std::unique_ptr<Target> target = exportKind(at.path).target(at, reason);
-  if (!target) return nullptr;
-  if (!target->surface()) {
-    if (reason->isEmpty()) *reason = "the file could not be created";
-    return nullptr;
-  }
-  return target;
 }
 
 void tellFailure(TMyWindow* window, const QString& path, const QString& reason) {
@@ -178,18 +78,20 @@ bool writeMetafile(TMyWindow* window, const QString& path, QString* reason, bool
   // The screen's pixels per inch as the record measures centimetres on it,
   // so a centimetre drawn is a centimetre in the file.
   const int dpi = std::max(1, int(std::lround(r->screenPixelsPerCm * 2.54f)));
-  std::unique_ptr<Target> target = targetFor({path, client, screen, dpi}, reason);
-  if (!target) return false;
+  Target target(path, client, screen, dpi, reason);
+  if (!target.surface()) {
+    if (reason->isEmpty()) *reason = "the file could not be created";
+    return false;
+  }
 
   if (s.positionWindow) positionWindowBeforeReplay(r->title);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool written = false;
   ReplayHooks hooks;
   hooks.played = [window] { window->refreshView(); };
-  const Replayed replayed = replayWindow(r, ZELK_REPLAY_METAFILE, target->surface(), hooks);
+  const Replayed replayed = replayWindow(r, ZELK_REPLAY_METAFILE, target.surface(), hooks);
   if (whole) *whole = replayed == Replayed::whole;
-  written = target->finish(reason);
-  target.reset();
+  written = target.finish(reason);
   QApplication::restoreOverrideCursor();
   return written;
 }

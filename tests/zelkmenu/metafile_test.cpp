@@ -381,7 +381,7 @@ TEST_F(MetafileTest, TheCommandAsksInASaveDialogAndReplacesAnOldFileOnlyWhenTold
       EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
       EXPECT_NE(dialog->windowTitle(), "Open");
       EXPECT_EQ(dialog->nameFilters(),
-                QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)"}));
+                QStringList({"Metafiles (*.emf)", "SVG (*.svg)", "PDF (*.pdf)", "PNG (*.png)"}));
       EXPECT_EQ(dialog->defaultSuffix(), "emf");
       if (asked == Asked::kNothing) {
         noModalExpected(
@@ -568,6 +568,15 @@ TEST_F(MetafileTest, SvgAndPdfAreWrittenByTheirExtension) {
   const double dpi = std::lround(w->record()->screenPixelsPerCm * 2.54);
   EXPECT_NEAR(m.captured(1).toDouble(), client.width() * 72 / dpi, 1);
   EXPECT_NEAR(m.captured(2).toDouble(), client.height() * 72 / dpi, 1);
+}
+
+// A PNG export is the window's picture as it shows it, pixel for pixel.
+TEST_F(MetafileTest, APngIsTheWindowsPicture) {
+  TMyWindow* w = draw();
+  QString reason;
+  ASSERT_TRUE(writeMetafile(w, file("picture.png"), &reason)) << reason.toStdString();
+  const QImage png = QImage(file("picture.png")).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(png, w->image().convertToFormat(QImage::Format_RGB32));
 }
 
 // The curve and the dashed line exported as SVG and PDF: lines, a path

@@ -33,7 +33,7 @@ TEST_F(ReplayTest, RefusesWhatItCannotReplayAndChangesNothing) {
   } cases[] = {
       {"no record", nullptr, ZELK_REPLAY_SCREEN, true},
       {"mode below", r, -1, true},
-      {"mode above", r, ZELK_REPLAY_METAFILE + 1, true},
+      {"mode above", r, ZELK_REPLAY_PICTURE + 1, true},
       {"no surface", r, ZELK_REPLAY_PRINTER, false},
   };
   for (const Case& c : cases) {
@@ -100,7 +100,8 @@ TEST_F(ReplayTest, OnlyAScreenReplayPausesTheWindowsSurface) {
   WindowRecord* r = drawn();
   auto* own = static_cast<surface::PainterSurface*>(surface::fromHandle(r->dc));
   ASSERT_TRUE(own->isActive());
-  for (int32_t mode : {ZELK_REPLAY_SCREEN, ZELK_REPLAY_METAFILE, ZELK_REPLAY_PRINTER}) {
+  for (int32_t mode :
+       {ZELK_REPLAY_SCREEN, ZELK_REPLAY_METAFILE, ZELK_REPLAY_PRINTER, ZELK_REPLAY_PICTURE}) {
     SCOPED_TRACE(mode);
     surface::LogSurface other;
     struct Seen {

@@ -5,6 +5,7 @@
 #include "client/fonts.h"
 #include "client/mapping.h"
 #include "client/pens.h"
+#include "device/device_setup.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
 #include "window/kept_page.h"
@@ -13,8 +14,6 @@
 namespace zelk {
 namespace {
 
-constexpr float kScreenInches = 9.5f;  // the screen is taken as 9.5 inches wide
-constexpr float kCmPerInch = 2.54f;
 constexpr float kBoundsStart = 1e11f;  // 99999997952 as a float
 constexpr float kBoundsLimit = 10000.0f;
 
@@ -43,6 +42,37 @@ class RecordingOff {
 };
 
 }  // namespace
+
+void initScreen(WindowRecord& record, bool windowSize) {
+  WindowRecord* r = &record;
+  setCurrentRecord(r);
+  RecordingOff off(r);
+  InitValues(r);
+  r->colourDevice = 1;
+  r->textAngleBase = 0;
+  if (windowSize) {
+    if (auto size = platform().clientSize(r->hwnd)) {
+      r->clientWidth = size->width;
+      r->clientHeight = size->height;
+    }
+  }
+  // A window loaded from a kept recording measures in the page it was drawn on.
+  if (const std::optional<float> kept = keptPixelsPerCm(r)) {
+    r->pixelsPerCm = r->screenPixelsPerCm = *kept;
+  } else {
+    float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
+    r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
+  }
+  startBounds(*r);
+  WINDOW(0, 0, 30, 30);
+  SETORIG(0, 0, 0);
+  r->boundsFrozen = 0;
+}
+
+void initPicture(WindowRecord* r) {
+  if (r) initScreen(*r, false);
+}
+
 }  // namespace zelk
 
 using namespace zelk;
@@ -107,27 +137,7 @@ ZELK_API void InitValues(WindowRecord* r) try {
 ZELK_BOUNDARY()
 
 ZELK_API void InitCrt(WindowRecord* r) try {
-  if (!r) return;
-  setCurrentRecord(r);
-  RecordingOff off(r);
-  InitValues(r);
-  r->colourDevice = 1;
-  r->textAngleBase = 0;
-  if (auto size = platform().clientSize(r->hwnd)) {
-    r->clientWidth = size->width;
-    r->clientHeight = size->height;
-  }
-  // A window loaded from a kept recording measures in the page it was drawn on.
-  if (const std::optional<float> kept = keptPixelsPerCm(r)) {
-    r->pixelsPerCm = r->screenPixelsPerCm = *kept;
-  } else {
-    float width = float(surfaceOf(*r).deviceCaps(surface::kCapHorzRes));
-    r->pixelsPerCm = r->screenPixelsPerCm = width / kScreenInches / kCmPerInch;
-  }
-  startBounds(*r);
-  WINDOW(0, 0, 30, 30);
-  SETORIG(0, 0, 0);
-  r->boundsFrozen = 0;
+  if (r) initScreen(*r, true);
 }
 ZELK_BOUNDARY()
 

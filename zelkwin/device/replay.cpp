@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "device/device_setup.h"
 #include "protocol/windowrecord.h"
 #include "support/boundary.h"
 #include "surface/surface.h"
@@ -66,6 +67,7 @@ const Mode* modeOf(int32_t mode) {
       /* ZELK_REPLAY_SCREEN   */ {InitCrt, true},
       /* ZELK_REPLAY_PRINTER  */ {InitPrinter, false},
       /* ZELK_REPLAY_METAFILE */ {InitCrt, false},
+      /* ZELK_REPLAY_PICTURE  */ {initPicture, false},
   };
   return mode >= 0 && mode < int32_t(std::size(modes)) ? &modes[mode] : nullptr;
 }

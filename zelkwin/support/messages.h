@@ -1,5 +1,6 @@
-// The texts the library reports, one table. "%i" stands for a window number;
-// RoutineFailed is a format of two texts, the routine and the reason.
+// The texts the library reports, one table. "%i" stands for a window number,
+// "%p" for a file's path and "%r" for a reason; RoutineFailed is a format of
+// two texts, the routine and the reason.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,12 @@ enum class Msg : uint8_t {
   SymbolTooLong,
   MarkInvalid,
   ClearInvalid,
+  SaveNoFile,
+  SaveInvalid,
+  SaveNothingDrawn,
+  SaveUnknownKind,
+  SaveNotWritten,
+  SaveIncomplete,
   FatalSuffix,
   FatalCaption,
   RoutineFailed,

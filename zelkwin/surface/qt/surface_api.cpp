@@ -4,17 +4,17 @@
 #include <QPaintDevice>
 #include <QString>
 #include <cstring>
+#include <string>
 
 #include "support/boundary.h"
-#include "surface/qt/emf_surface.h"
-
+#include "surface/picture_file.h"
 #include "surface/qt/painter_surface.h"
 #include "surface/surface_handle.h"
 #include "zelkwin.h"
 
-using zelk::surface::EmfSurface;
 using zelk::surface::fromHandle;
 using zelk::surface::PainterSurface;
+using zelk::surface::PictureFile;
 using zelk::surface::Surface;
 using zelk::surface::toHandle;
 
@@ -45,36 +45,55 @@ ZELK_API ZelkSurface* CreateSurface(void* paintDevice, int32_t reportedWidth) tr
 }
 ZELK_BOUNDARY(nullptr)
 
-ZELK_API ZelkSurface* CreateMetafileSurface(const char* path, int32_t width, int32_t height,
-                                            int32_t dpi, char* error, int32_t errorSize) try {
+ZELK_API int32_t PictureKindOf(const char* path) try {
+  return path ? zelk::surface::pictureKindOf(path) : -1;
+}
+ZELK_BOUNDARY(-1)
+
+ZELK_API const char* PictureKindFilter(int32_t kind) try {
+  if (kind < 0 || kind >= zelk::surface::pictureKindCount()) return nullptr;
+  return zelk::surface::pictureKind(kind).filter;
+}
+ZELK_BOUNDARY(nullptr)
+
+ZELK_API ZelkSurface* CreatePictureSurface(const char* path, int32_t kind, int32_t width,
+                                           int32_t height, int32_t dpi, int32_t referenceWidth,
+                                           int32_t referenceHeight, char* error,
+                                           int32_t errorSize) try {
   reason(QString(), error, errorSize);
   if (!path || !*path) {
     reason("no file name", error, errorSize);
     return nullptr;
   }
-  zelk::surface::DeviceInfo info;
-  info.width = width;
-  info.height = height;
-  if (dpi > 0) info.dpiX = dpi;
-  auto* surface = new EmfSurface(QString::fromUtf8(path), info);
-  if (!surface->isOpen()) {
-    reason(surface->error(), error, errorSize);
-    delete surface;
+  if (kind < 0 || kind >= zelk::surface::pictureKindCount()) {
+    reason("no such kind of picture", error, errorSize);
     return nullptr;
   }
-  return toHandle(surface);
+  if (width <= 0 || height <= 0 || dpi <= 0) {
+    reason("the picture has no size", error, errorSize);
+    return nullptr;
+  }
+  std::string why;
+  auto picture = zelk::surface::pictureKind(kind).open(
+      path, {width, height, dpi, referenceWidth, referenceHeight}, &why);
+  if (!picture) {
+    reason(QString::fromStdString(why), error, errorSize);
+    return nullptr;
+  }
+  return toHandle(&picture.release()->surface());
 }
 ZELK_BOUNDARY(nullptr)
 
-ZELK_API int32_t CloseMetafileSurface(ZelkSurface* surface, char* error, int32_t errorSize) try {
+ZELK_API int32_t ClosePictureSurface(ZelkSurface* surface, char* error, int32_t errorSize) try {
   reason(QString(), error, errorSize);
-  auto* emf = dynamic_cast<EmfSurface*>(fromHandle(surface));
-  if (!emf) {
-    reason("not a metafile surface", error, errorSize);
+  PictureFile* picture = surface ? zelk::surface::pictureFileOf(fromHandle(surface)) : nullptr;
+  if (!picture) {
+    reason("not a picture surface", error, errorSize);
     return 0;
   }
-  if (emf->close()) return 1;
-  reason(emf->error(), error, errorSize);
+  std::string why;
+  if (picture->finish(&why)) return 1;
+  reason(QString::fromStdString(why), error, errorSize);
   return 0;
 }
 ZELK_BOUNDARY(0)

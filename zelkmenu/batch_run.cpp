@@ -1,6 +1,5 @@
 #include "batch_run.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "mdi_client.h"
-#include "metafile.h"
 #include "output_pattern.h"
 #include "plot_window.h"
 #include "shell_state.h"
@@ -35,18 +33,17 @@ bool drew(const WindowRecord* r) {
   return r && r->recordEnd > 0 && r->boundsMinX <= r->boundsMaxX;
 }
 
-// The saver of one window; the metafile export, by the path's extension.
+// The saver of one window: WSAVE, which has told the message window (and so
+// standard error) what went wrong; its status in a word or two here.
 std::string saveWindow(int32_t n, const std::string& path) {
-  for (TMyWindow* w : shellState().client->plotWindows()) {
-    if (!w->record() || w->record()->number != n) continue;
-    QString reason;
-    bool whole = true;
-    if (!writeMetafile(w, QFile::decodeName(QByteArray::fromStdString(path)), &reason, &whole))
-      return reason.toStdString();
-    if (!whole) return "the recording is damaged: the file holds only the drawing before it";
-    return {};
-  }
-  return "the window is gone";
+  static const char* const kFailures[] = {
+      nullptr,        "no such window", "nothing drawn",           "unknown kind of file",
+      "cannot write", "no file name",   "the recording is damaged"};
+  int32_t status = ZELK_SAVE_CANNOT_WRITE;
+  WSAVE(n, path.c_str(), -1, 0, &status);
+  if (status == ZELK_SAVE_OK) return {};
+  if (status > 0 && status < int32_t(std::size(kFailures))) return kFailures[status];
+  return "status " + std::to_string(status);
 }
 
 // The library's end of the run: the windows saved, then the program ends

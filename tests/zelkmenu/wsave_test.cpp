@@ -270,6 +270,11 @@ TEST_F(WsaveTest, EachStatusIsReportedInOneLine) {
        "could not write"},
       {"too many pixels", 1, file("huge.png").toUtf8(), -1, 200000, ZELK_SAVE_CANNOT_WRITE,
        "pixels"},
+      {"the recording kept", 1, file("page.ZREC").toUtf8(), -1, 0, ZELK_SAVE_OK, nullptr},
+      {"a kept recording under a file", 1, file("plain/a.zrec").toUtf8(), -1, 0,
+       ZELK_SAVE_CANNOT_WRITE, "could not write"},
+      {"nothing drawn to keep", 2, file("empty.zrec").toUtf8(), -1, 0, ZELK_SAVE_NOTHING_DRAWN,
+       "nothing is drawn in the window 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // WSAVE: a window's drawing written by the program itself into a picture
-// file, the kind by the path's suffix. Two replays: the first, on a surface
+// file, the kind by the path's suffix (or its recording kept, .zrec, as
+// KeepRecording keeps it, once a replay has shown it draws). Two replays: the first, on a surface
 // that draws nothing, measures the drawing's extent in page pixels; the
 // second draws it into the file at actual size,
 //
@@ -8,9 +9,11 @@
 // shifted so that the extent and its margin start at the picture's corner.
 // The window's record is put back whole afterwards: its view, its live
 // drawing and the position window go on as if nothing had happened.
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "device/device_setup.h"
 #include "protocol/windowrecord.h"
@@ -105,11 +108,24 @@ std::string filled(Msg id, int32_t n, const std::string& path, const std::string
   return line;
 }
 
+// The recording itself, kept (.zrec, any case): written without a replay.
+constexpr std::string_view kKeptSuffix = "zrec";
+
+bool keptKind(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view suffix = path.substr(dot + 1);
+  if (suffix.size() != kKeptSuffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(suffix[i])) != kKeptSuffix[i]) return false;
+  return true;
+}
+
 std::string kindList() {
   std::string list;
   for (int32_t i = 0; i < surface::pictureKindCount(); ++i)
     list += std::string(list.empty() ? "." : ", .") + surface::pictureKind(i).suffix;
-  return list;
+  return list + ", ." + std::string(kKeptSuffix);
 }
 
 int32_t save(int32_t n, const std::string& path, int32_t dpi) {
@@ -123,8 +139,9 @@ int32_t save(int32_t n, const std::string& path, int32_t dpi) {
                          : numbered(text(Msg::SaveInvalid), n));
     return ZELK_SAVE_NO_WINDOW;
   }
-  const int32_t kind = surface::pictureKindOf(path);
-  if (kind < 0) {
+  const bool keep = keptKind(path);
+  const int32_t kind = keep ? -1 : surface::pictureKindOf(path);
+  if (!keep && kind < 0) {
     report(filled(Msg::SaveUnknownKind, n, path, kindList()));
     return ZELK_SAVE_UNKNOWN_KIND;
   }
@@ -147,6 +164,14 @@ int32_t save(int32_t n, const std::string& path, int32_t dpi) {
   if (!(minX <= maxX && minY <= maxY)) {
     report(filled(Msg::SaveNothingDrawn, n, path));
     return ZELK_SAVE_NOTHING_DRAWN;
+  }
+  if (keep) {
+    char why[512] = {};
+    if (!KeepRecording(r, path.c_str(), why, int32_t(sizeof why))) {
+      report(filled(Msg::SaveNotWritten, n, path, why));
+      return ZELK_SAVE_CANNOT_WRITE;
+    }
+    return ZELK_SAVE_OK;
   }
 
   const double ppcm = r->pixelsPerCm;

@@ -184,8 +184,7 @@ std::unique_ptr<PictureFile> openPng(const std::string& path, const PictureForma
 }
 
 // The kinds, the export dialog's first the default. The kept recording
-// (.zrec) is a kind of its own, written without a replay: its row joins
-// these when it is written.
+// (.zrec) is no picture: WSAVE writes it without a replay.
 constexpr PictureKind kKinds[] = {
     {"emf", "Metafiles (*.emf)|*.emf|", openEmf},
     {"svg", "SVG (*.svg)|*.svg|", openSvg},

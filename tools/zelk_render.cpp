@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "render_output.h"
 #include "zelkmenu.h"
 #include "zelkwin.h"
 
@@ -36,9 +36,12 @@ DESCRIPTION
     window or the frame is closed. This needs a display.
 
     With an output file, no window is shown and no display is needed: the
-    drawing is written to OUT, its kind chosen by the suffix (case does not
-    matter): a PNG picture, a PDF or SVG document, or an enhanced metafile.
-    An existing OUT is replaced only by a complete file.
+    drawing is written to OUT as the program's own WSAVE writes it: the
+    drawing's extent and a small margin, at actual size, its kind chosen by
+    the suffix (case does not matter): a PNG picture, a PDF or SVG document,
+    or an enhanced metafile. An existing OUT is replaced only by a complete
+    file; when OUT cannot be written, the line before zelk-render's own says
+    why.
 
     The file is checked before it is shown or written: a file that is not a
     kept recording, of an unknown version, with a header cut short or out of
@@ -47,8 +50,9 @@ DESCRIPTION
 
 OPTIONS
     --dpi N
-        The resolution of a PNG picture, in dots per inch (1 to 10000;
-        default: the screen's). Only with an output file.
+        The picture's resolution in dots per inch, at which 1 plot cm is
+        1 cm (1 to 10000; default: the screen's, as the window shows the
+        drawing at zoom 1). Only with an output file.
     -h, --help
         This page.
 
@@ -123,7 +127,7 @@ Options parse(int argc, char** argv) {
   o.file = files[0];
   if (files.size() == 2) o.out = files[1];
   if (o.out.empty() && dpiGiven) usage("--dpi goes with an output file");
-  if (!o.out.empty() && !zelk::render::knownOutput(o.out))
+  if (!o.out.empty() && PictureKindOf(o.out.c_str()) < 0)
     usage("'" + o.out + "': the output's suffix must be png, pdf, svg or emf");
   return o;
 }
@@ -147,11 +151,14 @@ int main(int argc, char** argv) {
     std::fputs(kManual, stdout);
     return kOk;
   }
-  // Written without a display: the shell runs where nothing is shown, and
-  // standard error says only how the run went (the toolkit's warnings about
-  // the display it does not use are left out, unless asked for).
+  // Written without a display: a batch run, which shows nothing and asks
+  // nothing, its library lines (why a file cannot be written) on standard
+  // error; the toolkit's warnings about the display it does not use are left
+  // out, unless asked for.
   if (!o.out.empty()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("ZELK_BATCH", "1", 1);
+    unsetenv("ZELK_ANSWERS");
+    unsetenv("ZELK_OUTPUT");
     setenv("QT_LOGGING_RULES", "*.warning=false", 0);
   }
   STARTZELK("zelk-render", -1);
@@ -163,8 +170,18 @@ int main(int argc, char** argv) {
     WAITTOQUIT();
     end(kOk);
   }
-  std::string reason;
-  if (!zelk::render::writeOutput(kWindow, o.out, o.dpi, &reason))
-    end(kNotWritten, o.out + ": " + reason);
+  static const char* const kFailures[] = {nullptr,
+                                          "no window to save",
+                                          "nothing is drawn",
+                                          "not a kind of picture",
+                                          "it cannot be written",
+                                          "no file name",
+                                          "the recording is damaged"};
+  int32_t status = ZELK_SAVE_CANNOT_WRITE;
+  WSAVE(kWindow, o.out.c_str(), -1, o.dpi, &status);
+  if (status != ZELK_SAVE_OK) {
+    const bool known = status > 0 && status < int32_t(std::size(kFailures));
+    end(kNotWritten, o.out + ": " + (known ? kFailures[status] : "not written"));
+  }
   end(kOk);
 }

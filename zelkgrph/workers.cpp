@@ -87,7 +87,8 @@ class Pool {
     while (int32_t(threads_.size()) < threads) {
       const int32_t id = int32_t(threads_.size()) + 1;
       try {
-        threads_.emplace_back([this, id] { loop(id); });
+        // A new thread waits for the next job, not the ones already run.
+        threads_.emplace_back([this, id, seen = generation_] { loop(id, seen); });
       } catch (const std::exception&) {
         break;  // no more threads to be had: the job runs on fewer
       }
@@ -95,8 +96,7 @@ class Pool {
     return int32_t(threads_.size());
   }
 
-  void loop(int32_t id) {
-    uint64_t seen = 0;
+  void loop(int32_t id, uint64_t seen) {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return quit_ || generation_ != seen; });

@@ -591,6 +591,18 @@ TEST(WorkersTest, APartThatThrowsReachesTheCallerAfterTheOthersStop) {
   resetWorkers();
 }
 
+// Threads made after earlier jobs (a reset, or a job wanting more) wait for
+// the next job rather than taking up one already run.
+TEST(WorkersTest, ThreadsMadeAfterEarlierJobsRunOnlyTheirOwn) {
+  for (int round = 0; round < 200; ++round) {
+    resetWorkers(2 + round % 3);
+    std::vector<int> seen(16, 0);
+    runParts(16, [&](int64_t k) { seen[size_t(k)] += 1; });
+    for (int v : seen) ASSERT_EQ(v, 1) << "round " << round;
+  }
+  resetWorkers();
+}
+
 TEST(McgridTest, ConvergesWithinItsTolerance) {
   // A smooth field sampled every few nodes, gridded to the rounding of its
   // values and then to looser tolerances: each grid lies within a few times

@@ -278,24 +278,25 @@ TEST_F(KeptRecordingTest, AKeepThatFailsLeavesWhatWasThereAndNoTemporary) {
   EXPECT_EQ(readAll(kept), good);
 }
 
-TEST_F(KeptRecordingTest, ZelkRenderWritesThePixelsTheWindowShows) {
+TEST_F(KeptRecordingTest, ZelkRenderWritesThePixelsWsaveWrites) {
   const QString png = folder.filePath("page.png");
-  const Ran run = render({kept, png});
+  const Ran run = render({kept, png, "--dpi", "150"});
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
   const QImage written(png);
-  // The window as zelk-render's own shows it: alone, over the whole area.
-  original->showMaximized();
-  QApplication::processEvents();
-  original->repaintDrawing();
-  const QImage shown = original->image().convertToFormat(written.format());
+  // The program's own WSAVE of the window the recording was kept from.
+  const QString saved = folder.filePath("saved.png");
+  int32_t status = -1;
+  WSAVE(1, saved.toUtf8().constData(), -1, 150, &status);
+  ASSERT_EQ(status, ZELK_SAVE_OK);
+  const QImage wanted(saved);
   QDir().mkpath(ZELK_ARTEFACT_DIR);
   written.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_page.png");
-  ASSERT_EQ(written.size(), shown.size());
-  if (written != shown) {
-    written.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_written.png");
-    shown.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_shown.png");
-    ADD_FAILURE() << "zelk-render's picture differs from the window's (both kept in artefacts)";
+  ASSERT_FALSE(written.isNull());
+  ASSERT_EQ(written.size(), wanted.size());
+  if (written != wanted) {
+    wanted.save(QString(ZELK_ARTEFACT_DIR) + "/zelk_render_wsave.png");
+    ADD_FAILURE() << "zelk-render's picture differs from WSAVE's (both kept in artefacts)";
   }
   // The suffix in any case.
   for (const char* kind : {"PDF", "svg", "Emf"}) {
@@ -321,9 +322,11 @@ TEST_F(KeptRecordingTest, ZelkRenderRefusesAnUnsoundFileInOneLine) {
   const Ran shown = render({folder.filePath("bad.zrec")});
   EXPECT_EQ(shown.status, 3);
   expectOneLine(shown, "shown", false);
+  // The library's line says why, zelk-render's own ends the run.
   const Ran unwritable = render({kept, folder.filePath("no/such/folder/page.png")});
   EXPECT_EQ(unwritable.status, 4);
-  expectOneLine(unwritable, "unwritable");
+  expectOneLine(unwritable, "unwritable", false);
+  EXPECT_TRUE(unwritable.err.contains("WSAVE could not write")) << unwritable.err.toStdString();
 }
 
 TEST(ZelkRenderArguments, BadArgumentsGiveOneLineAndStatusTwo) {

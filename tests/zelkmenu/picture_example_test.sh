@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The picture example run where no display can be opened, in a folder of its
-# own: every save reports status 0, and the files it wrote read back.
-# Arguments: the example (its WAITTOQUIT answered) and the checker.
+# The picture example run as a batch run where no display can be opened, in
+# a folder of its own: every save reports status 0, and the files it wrote
+# read back. Arguments: the example and the checker.
 set -uo pipefail
 program=$1 check=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 60 "$program" >out.txt 2>err.txt
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ZELK_BATCH=1 timeout 60 "$program" \
+  >out.txt 2>err.txt
 status=$?
 cat out.txt
 if [[ $status -ne 0 ]]; then

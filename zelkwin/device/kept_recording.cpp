@@ -258,7 +258,8 @@ ZELK_API int32_t LoadRecording(int32_t n, const char* path, char* error, int32_t
   WENDPLOT(n);
 
   // A replay onto a surface that draws nothing: the player checks every
-  // record before the window shows any.
+  // record before the window shows any. A refusal is this routine's to tell.
+  holdCutReport(r);
   surface::Surface blank;
   ZelkReplay replay{};
   replay.mode = ZELK_REPLAY_METAFILE;

@@ -286,6 +286,10 @@ void replayEnded(const WindowRecord* r, bool whole, Msg why) {
   }
 }
 
+void holdCutReport(const WindowRecord* r) {
+  state.cutReported.insert(r);
+}
+
 const RegisteredState registered{{resetRecorder, nullptr, removeRecordingFolder}};
 
 }  // namespace zelk

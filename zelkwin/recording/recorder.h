@@ -174,5 +174,8 @@ void resetRecorder();
 // A replay that stopped short of the recording's end (reported once, with
 // why, until one plays whole), or played it whole.
 void replayEnded(const WindowRecord* r, bool whole, Msg why);
+// A replay of r that stops short says nothing until one plays it whole: its
+// caller tells why itself (a kept recording checked as it is loaded).
+void holdCutReport(const WindowRecord* r);
 
 }  // namespace zelk

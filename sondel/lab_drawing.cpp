@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kSolid = 1.0f, kDashed = 2.0f;
 constexpr float kDepthSymbol = 0.12f;
+constexpr float kDepthWidth = 1.0f;  // a wider pen draws solid whatever its style
 constexpr float kLegendHeight = 0.28f, kLegendStep = 0.45f, kLegendSample = 0.8f;
 constexpr float kLegendSymbol = 0.15f;
 constexpr int32_t kRunSymbol = 5;
@@ -45,7 +46,7 @@ void drawObserved(const Observed& d, const PlotFrame& rf, const PlotFrame& pf) {
 
 void drawDepthCurve(const DepthCurve& c, const PlotFrame& f, bool marked) {
   const float top = f.y0 + f.ylen, right = f.x0 + f.xlen;
-  STYLE(1.0f, kDashed, 0);
+  STYLE(kDepthWidth, kDashed, 0);
   bool down = false;
   for (size_t i = 0; i < c.depth.size(); ++i) {
     const float x = f.x0 + (float(std::log10(c.rho[i])) - f.xd1) * f.xlen / (f.xd2 - f.xd1);
@@ -80,7 +81,7 @@ void drawLegend(float x, float top, const std::vector<LegendLine>& lines) {
       PLOT(x + kLegendSample / 2, mid + kLegendHeight / 2, 2);
     } else if (l.pen == kLegendDepth) {
       NEWPEN(0);
-      STYLE(1.0f, kDashed, 0);
+      STYLE(kDepthWidth, kDashed, 0);
       PLOT(x, mid, 3);
       PLOT(x + kLegendSample, mid, 2);
       STYLE(1.0f, kSolid, 0);

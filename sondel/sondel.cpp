@@ -1,12 +1,21 @@
 // Sondel's program flow: frequency range and model in, apparent resistivity
 // and phase curves and the model drawn, repeated runs in new pens, export.
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "edi_file.h"
 #include "export_file.h"
 #include "fortran_format.h"
+#include "lab_drawing.h"
+#include "misfit.h"
+#include "niblett_bostick.h"
+#include "observed_data.h"
 #include "periods.h"
 #include "plotting.h"
 #include "winmain.h"
@@ -22,6 +31,13 @@ constexpr int kMaxRuns = 13;
 // The pen of run k (run 1 keeps the window's first pen; 3 is left out).
 constexpr float kPens[kMaxRuns] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 constexpr int kNameLength = 256;
+// The popup after a run; the first three items keep their numbers.
+constexpr char kMenu[] = "Repeat,Export Last Result,End,Load Observed Data,Depth Curve";
+enum MenuItem { kRepeat = 1, kExport, kEnd, kLoad, kDepth };
+// Observed data, the legend and the depth curves are drawn after this mark,
+// and drawn again whenever they change.
+constexpr int32_t kLabMark = 1;
+constexpr size_t kLegendName = 28;  // characters of the data file's name in the legend
 
 struct Model {
   int32_t count = 0;
@@ -190,13 +206,156 @@ void draw(const Model& m, const Results& r, const sondel::Decades& d, bool frame
   }
 }
 
-// The export action: the file chosen, the overwrite question, the file.
-void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) {
+// The frames as draw() lays them out.
+sondel::PlotFrame rhoFrame(const sondel::Decades& d) {
+  return {11, 8.5f, 10, 6.5f, d.first, d.last, 0, 4};
+}
+sondel::PlotFrame phaseFrame(const sondel::Decades& d) {
+  return {11, 1, 10, 6.5f, d.first, d.last, 0, 90};
+}
+constexpr sondel::PlotFrame kModelFrame = {2, 1, 6, 6.5f, 0, 4, 5, 0};
+// The legend stands above the model plot.
+constexpr float kLegendX = 1.0f, kLegendTop = 14.6f;
+
+int32_t penOfRun(int run) {
+  return int32_t(kPens[run - 1]);
+}
+
+std::string fixed(double v, int decimals) {
+  char text[48];
+  auto [end, failed] =
+      std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+  return failed == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+void message(const std::string& text) {
+  DEBUGMESS(text.c_str(), int32_t(text.size()));
+}
+
+// Observed data, the runs' misfits, the depth curve: what the popup's later
+// items add to the plot.
+struct Lab {
+  std::optional<sondel::Observed> data;
+  std::string dataName;  // the file's name, for the legend
+  bool depthCurve = false;
+  bool drawn = false;       // something drawn after kLabMark
+  std::vector<Model> runs;  // every run's model, run 1 first
+  char file[kNameLength];   // the data file's name as the dialog offers it
+  Lab() { std::fill(std::begin(file), std::end(file), ' '); }
+};
+
+double misfitOf(const Model& m, const sondel::Observed& data) {
+  return sondel::rmsMisfit(data,
+                           sondel::responseAt(m.rho.data(), m.h.data(), m.count, data.period));
+}
+
+void reportMisfit(int run, const Model& m, const sondel::Observed& data) {
+  message("Run " + std::to_string(run) + ": RMS misfit " + fixed(misfitOf(m, data), 3) + " over " +
+          std::to_string(data.size()) + " data points");
+}
+
+std::vector<double> doubles(std::span<const float> v) {
+  return {v.begin(), v.end()};
+}
+
+// Clears what was drawn after the mark and draws it again as it now is; the
+// pen is left as the run had it.
+void redrawLab(Lab& lab, int run, const Results& r, const sondel::Decades& d) {
+  if (lab.drawn) WCLEAR(kLabMark);
+  lab.drawn = false;
+  if (!lab.data && !lab.depthCurve) return;
+  WMARKTOCLEAR(kLabMark);
+  lab.drawn = true;
+  std::vector<sondel::LegendLine> legend;
+  if (lab.data) {
+    sondel::observedPen();
+    sondel::drawObserved(*lab.data, rhoFrame(d), phaseFrame(d));
+    legend.push_back({sondel::kLegendObserved, "Observed: " + lab.dataName});
+    for (size_t k = 0; k < lab.runs.size(); ++k)
+      legend.push_back({penOfRun(int(k) + 1), "Run " + std::to_string(k + 1) + "   RMS " +
+                                                  fixed(misfitOf(lab.runs[k], *lab.data), 2)});
+  }
+  if (lab.depthCurve) {
+    // The data's curve first: the run's stays visible where they meet.
+    if (lab.data) {
+      sondel::observedPen();
+      sondel::drawDepthCurve(
+          sondel::niblettBostick(lab.data->period, lab.data->rho, lab.data->phase), kModelFrame,
+          true);
+    }
+    NEWPEN(penOfRun(run));
+    sondel::drawDepthCurve(
+        sondel::niblettBostick(doubles(r.periods), doubles(r.rhoa), doubles(r.phase)), kModelFrame,
+        false);
+    legend.push_back({sondel::kLegendDepth, "Depth curve (Niblett-Bostick), run " +
+                                                std::to_string(run) +
+                                                (lab.data ? " and data" : "")});
+  }
+  sondel::drawLegend(kLegendX, kLegendTop, legend);
+  NEWPEN(penOfRun(run));
+  STYLE(1.0f, 1.0f, 0);
+}
+
+// Load Observed Data: the file chosen, read whole or refused with its line.
+void loadObserved(Lab& lab, int run, const Results& r, const sondel::Decades& d) {
+  STATUSMESSAGE("Load observed data", ZELK_ZERO_TERMINATED);
+  OPENFILE(lab.file, kNameLength, ".", ZELK_ZERO_TERMINATED,
+           "Observed data|*.txt;*.dat;*.edi|EDI files|*.edi|All files|*.*", ZELK_ZERO_TERMINATED);
+  const std::string path = sondel::exportPath(std::string_view(lab.file, kNameLength));
+  STATUSMESSAGE(" ", 1);
+  if (path.empty()) return;
+  sondel::ObservedResult read = sondel::loadObservedFile(path);
+  if (!read.data) return warn(("Cannot load \"" + path + "\": " + read.error).c_str());
+  lab.data = std::move(read.data);
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() > kLegendName) name = name.substr(0, kLegendName - 3) + "...";
+  lab.dataName = name;
+  size_t outside = 0;
+  for (double p : lab.data->period) {
+    const double e = std::log10(p);
+    if (e < std::min(d.first, d.last) || e > std::max(d.first, d.last)) ++outside;
+  }
+  message("Observed data: " + path + ", " + std::to_string(lab.data->size()) + " points" +
+          (outside ? " (" + std::to_string(outside) + " outside the period axis, not drawn)" : ""));
+  for (size_t k = 0; k < lab.runs.size(); ++k) reportMisfit(int(k) + 1, lab.runs[k], *lab.data);
+  redrawLab(lab, run, r, d);
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  return std::strftime(text, sizeof text, "%m/%d/%y", &local) ? text : "01/01/70";
+}
+
+// The EDI file of the last run, its model in the file's notes.
+std::string ediOf(const Model& m, const Results& r, int run) {
+  std::vector<std::string> info = {"Sondel run " + std::to_string(run) + ": a layered earth"};
+  for (int i = 0; i + 1 < m.count; ++i)
+    info.push_back("Layer " + std::to_string(i + 1) + ": " + fixed(m.rho[size_t(i)], 3) +
+                   " ohm.m, " + fixed(1000.0 * m.h[size_t(i)], 2) + " m");
+  info.push_back("Half-space: " + fixed(m.rho[size_t(m.count - 1)], 3) + " ohm.m");
+  info.push_back("Impedance in (mV/km)/nT: rho_a = 0.2 T |Z|^2");
+  return sondel::ediText({r.periods, r.z, r.rhoa, r.phase}, "SONDEL RUN " + std::to_string(run),
+                         today(), info);
+}
+
+bool isEdi(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return ext == ".edi";
+}
+
+// The export action: the file chosen, the overwrite question, the file
+// (EDI for a name ending in .edi, else the data file).
+void exportResults(const Model& m, const Results& r, int run, char (&name)[kNameLength]) {
   if (m.count == 0) return warn("No results to export");
   STATUSMESSAGE("Export current MT data set", ZELK_ZERO_TERMINATED);
   for (;;) {
-    SAVEFILE(name, kNameLength, ".", ZELK_ZERO_TERMINATED, "Data files|*.dat|All files|*.*",
-             ZELK_ZERO_TERMINATED);
+    SAVEFILE(name, kNameLength, ".", ZELK_ZERO_TERMINATED,
+             "Data files|*.dat|EDI files|*.edi|All files|*.*", ZELK_ZERO_TERMINATED);
     std::string path = sondel::exportPath(std::string_view(name, kNameLength));
     if (path.empty()) break;
     if (sondel::exportFileExists(path)) {
@@ -205,7 +364,9 @@ void exportResults(const Model& m, const Results& r, char (&name)[kNameLength]) 
               ZELK_MB_YES_NO | ZELK_MB_ICON_EXCLAMATION, &answer);
       if (answer == ZELK_ID_NO) continue;
     }
-    std::string failed = sondel::writeExportFile(path, {r.periods, r.z, r.rhoa, r.phase});
+    std::string failed = isEdi(path)
+                             ? sondel::replaceFile(path, ediOf(m, r, run))
+                             : sondel::writeExportFile(path, {r.periods, r.z, r.rhoa, r.phase});
     if (!failed.empty()) warn(failed.c_str());
     break;
   }
@@ -228,6 +389,7 @@ extern "C" int WinMain(void*, void*, char*, int) {
   sondel::Decades decades{};
   char exportName[kNameLength];
   std::fill(std::begin(exportName), std::end(exportName), ' ');
+  Lab lab;
 
   askFrequencies(reply, results, decades);
   int run = 1;
@@ -237,13 +399,23 @@ extern "C" int WinMain(void*, void*, char*, int) {
     askLayers(reply, model);
     compute(model, results);
     if (run == 1) WCLEAR(0);
+    if (lab.drawn) {
+      // The lab's drawing goes and comes back over the new run, which keeps
+      // its pen.
+      WCLEAR(kLabMark);
+      lab.drawn = false;
+      NEWPEN(penOfRun(run));
+    }
     draw(model, results, decades, run == 1);
+    lab.runs.push_back(model);
+    if (lab.data) reportMisfit(run, model, *lab.data);
+    if (lab.data || lab.depthCurve) redrawLab(lab, run, results, decades);
     SETHELPITEM(kHelpCurves);
     for (;;) {
       int32_t answer = 0;
-      SELECTMENU("Repeat,Export Last Result,End", 29, &answer);
+      SELECTMENU(kMenu, int32_t(sizeof kMenu - 1), &answer);
       if (answer == ZELK_MENU_NONE) continue;  // closed without a choice: shown again
-      if (answer == 1) {
+      if (answer == kRepeat) {
         if (++run > kMaxRuns) {
           warn("Maximum repetitions exceeded! Program will stop!");
           running = false;
@@ -252,8 +424,13 @@ extern "C" int WinMain(void*, void*, char*, int) {
         }
         break;
       }
-      if (answer == 2) exportResults(model, results, exportName);
-      if (answer == 3) {
+      if (answer == kExport) exportResults(model, results, run, exportName);
+      if (answer == kLoad) loadObserved(lab, run, results, decades);
+      if (answer == kDepth) {
+        lab.depthCurve = !lab.depthCurve;
+        redrawLab(lab, run, results, decades);
+      }
+      if (answer == kEnd) {
         running = false;
         break;
       }

@@ -4,14 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <complex>
 #include <fstream>
+#include <numbers>
 #include <regex>
 
 #include "batch_run.h"
+#include "edi_file.h"
+#include "observed_data.h"
 
 namespace sondel::test {
 namespace {
+
+// The popup after each run, as the transcript quotes it (a pattern: the
+// commas need no escape).
+#define MENU "Repeat,Export Last Result,End,Load Observed Data,Depth Curve"
 
 std::string exampleLines(int count) {
   std::ifstream in(ZELK_SONDEL_EXAMPLE);
@@ -39,7 +49,7 @@ TEST(SondelBatch, RunsToItsEndOrStopsWithItsStatus) {
        full,
        {answers, output},
        0,
-       "zelk: SELECTMENU \"Repeat,Export Last Result,End\" <- End\n"
+       "zelk: SELECTMENU \"" MENU "\" <- End\n"
        "zelk: window 0 saved as curves-0.pdf\n$",
        true,
        true},
@@ -48,7 +58,7 @@ TEST(SondelBatch, RunsToItsEndOrStopsWithItsStatus) {
        exampleLines(5),
        {answers, output},
        2,
-       "zelk: SELECTMENU \"Repeat,Export Last Result,End\" <- no answer left in ZELK_ANSWERS "
+       "zelk: SELECTMENU \"" MENU "\" <- no answer left in ZELK_ANSWERS "
        "\\(5 lines\\); the run ends with status 2\n",
        false,
        true},
@@ -122,9 +132,85 @@ TEST(SondelBatch, TheTranscriptTellsEveryQuestionAndItsAnswer) {
             "zelk: INPUTBOX \"Enter Rho and H in m\" <- 100 1000\n"
             "zelk: INPUTBOX \"Enter Rho and H in m\" <- 10 2000\n"
             "zelk: INPUTBOX \"Enter Half-space Resistivity\" <- 500\n"
-            "zelk: SELECTMENU \"Repeat,Export Last Result,End\" <- Export Last Result\n"
-            "zelk: SAVEFILE \"Data files|*.dat|All files|*.*\" <- three_layers.dat\n"
-            "zelk: SELECTMENU \"Repeat,Export Last Result,End\" <- End\n");
+            "zelk: SELECTMENU \"" MENU
+            "\" <- Export Last Result\n"
+            "zelk: SAVEFILE \"Data files|*.dat|EDI files|*.edi|All files|*.*\" <- "
+            "three_layers.dat\n"
+            "zelk: SELECTMENU \"" MENU "\" <- End\n");
+}
+
+// The response of a layered earth (ohm.m, m) in double precision.
+std::complex<double> impedance(const std::vector<double>& rho, const std::vector<double>& metres,
+                               double period) {
+  const double omega = 2 * std::numbers::pi / period;
+  auto eta = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 * r)); };
+  auto gamma = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 / r)); };
+  std::complex<double> z = eta(rho.back());
+  for (int j = int(rho.size()) - 2; j >= 0; --j) {
+    const std::complex<double> e = eta(rho[size_t(j)]);
+    const std::complex<double> th = std::tanh(gamma(rho[size_t(j)]) * metres[size_t(j)]);
+    z = e * (z + e * th) / (e + z * th);
+  }
+  return z;
+}
+
+// The shipped exercise: the data loaded, two models with their misfits, the
+// depth curve, the last model exported as EDI, the picture saved.
+TEST(SondelBatch, TheShippedExerciseRunsThroughEveryItem) {
+  QTemporaryDir folder, tmp;
+  const std::string at = folder.path().toStdString();
+  ASSERT_TRUE(QFile::copy(ZELK_SONDEL_EXAMPLES "/three_layer_data.txt",
+                          folder.filePath("three_layer_data.txt")));
+  const Finished f =
+      runBatch(ZELK_SONDEL, at, tmp.path().toStdString(),
+               {"ZELK_BATCH=1", "ZELK_ANSWERS=" ZELK_SONDEL_EXAMPLES "/mt_exercise.txt",
+                "ZELK_OUTPUT=exercise-%n.pdf"});
+  ASSERT_EQ(f.status, 0) << f.err;
+  for (const char* said :
+       {"zelk: OPENFILE \"Observed data|*.txt;*.dat;*.edi|EDI files|*.edi|All files|*.*\" <- "
+        "three_layer_data.txt\n"
+        "zelk: message: Observed data: three_layer_data.txt, 31 points\n",
+        "<- Depth Curve\n", "<- exercise.edi\n", "zelk: window 0 saved as exercise-0.pdf\n"})
+    EXPECT_NE(f.err.find(said), std::string::npos) << said << "\n" << f.err;
+  EXPECT_TRUE(contents(at + "/exercise-0.pdf").starts_with("%PDF-"));
+
+  // Each run's misfit as reported, against the formula over this test's own
+  // forward model.
+  const ObservedResult data = loadObservedFile(at + "/three_layer_data.txt");
+  ASSERT_TRUE(data.data) << data.error;
+  const Observed& d = *data.data;
+  struct Run {
+    std::vector<double> rho, metres;
+  };
+  const Run runs[] = {{{200, 20, 500}, {1000, 2000}}, {{100, 10, 500}, {1000, 2000}}};
+  for (int k = 0; k < 2; ++k) {
+    double sum = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+      const std::complex<double> z = impedance(runs[k].rho, runs[k].metres, d.period[i]);
+      const double rho = std::norm(z) * d.period[i] / (2 * std::numbers::pi * kMu0);
+      const double phase = std::arg(z) * 180 / std::numbers::pi;
+      const double sLog = d.rhoError[i] / (d.rho[i] * std::log(10.0));
+      sum += std::pow((std::log10(rho) - std::log10(d.rho[i])) / sLog, 2) +
+             std::pow((phase - d.phase[i]) / d.phaseError[i], 2);
+    }
+    const double expected = std::sqrt(sum / double(2 * d.size()));
+    std::smatch m;
+    const std::string run = "Run " + std::to_string(k + 1);
+    ASSERT_TRUE(std::regex_search(
+        f.err, m, std::regex("zelk: message: " + run + ": RMS misfit ([0-9.]+) over 31 data")))
+        << f.err;
+    EXPECT_NEAR(std::stod(m[1]), expected, 2e-3) << run;
+  }
+
+  // The EDI file: the second model's response at its 25 frequencies.
+  const EdiResult edi = parseEdi(contents(at + "/exercise.edi"));
+  ASSERT_TRUE(edi.data) << edi.error;
+  ASSERT_EQ(edi.data->frequency.size(), 25u);
+  for (size_t i = 0; i < 25; ++i) {
+    const double t = 1 / edi.data->frequency[i];
+    const std::complex<double> z = impedance(runs[1].rho, runs[1].metres, t) / (1000 * kMu0);
+    EXPECT_NEAR(std::abs(edi.data->zxy[i] / z - 1.0), 0, 1e-4) << i;
+  }
 }
 
 }  // namespace

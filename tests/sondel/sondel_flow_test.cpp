@@ -29,6 +29,7 @@
 #include <set>
 
 #include "batch_run.h"
+#include "edi_file.h"
 #include "shell_fixture.h"
 #include "winmain.h"
 
@@ -175,6 +176,23 @@ std::function<void(QWidget*)> pick(const QString& path) {
   };
 }
 
+// A file chosen for reading.
+std::function<void(QWidget*)> open(const QString& path) {
+  return [path](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    chooseFile(dialog, path);
+  };
+}
+
+// The plot window's drawing as it paints now.
+QImage plotImage() {
+  QList<TMyWindow*> windows = shellState().client->plotWindows();
+  if (windows.isEmpty()) return {};
+  windows.first()->repaintDrawing();
+  return windows.first()->image().copy();
+}
+
 // The impedance of a layered earth, in double precision (milliohm as the
 // program has it), for checking the exported values.
 std::complex<double> impedance(const std::vector<double>& rho, const std::vector<double>& km,
@@ -285,6 +303,72 @@ TEST(SondelFlow, AStudentsSessionFromStartToEnd) {
     EXPECT_NEAR(rhoa / (std::norm(z / 1000.0) / omegaMu), 1, 2e-4) << line;
     EXPECT_NEAR(phase, std::arg(z) * 180 / M_PI, 1e-3) << line;
   }
+}
+
+// A student fits a sounding: a damaged file refused without a change to the
+// plot, the example data loaded, a second model, the depth curve on, off and
+// on again, the last model exported as EDI.
+TEST(SondelFlow, ALabSessionWithObservedData) {
+  resetShellState();
+  QTemporaryDir dir;
+  const QString damaged = dir.filePath("damaged.txt"), edi = dir.filePath("fit.edi");
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("frequency rho err phase err\n100 50 2.5 45 1\n10 50 2.5 forty 1\n");
+  }
+  QImage beforeRefusal, beforeDepth, depthOn;
+  ScriptedUser user;
+  using B = QMessageBox::StandardButton;
+  auto then = [](std::function<void()> look, std::function<void(QWidget*)> answer) {
+    return [look, answer](QWidget* w) {
+      look();
+      answer(w);
+    };
+  };
+  user.steps = {
+      {"Set Min and Max Frequencies", type("0.001 1000")},
+      {"Enter No of Layers", type("3")},
+      {"Enter Rho and H in m", type("200 1000")},
+      {"Enter Rho and H in m", type("20 2000")},
+      {"Enter Half-space Resistivity", type("500")},
+      {"menu", then([&] { beforeRefusal = plotImage(); }, choose("Load Observed Data"))},
+      {"file", open(damaged)},
+      {"Cannot load \"" + damaged.toStdString() + "\": line 3: \"forty\" is not a number",
+       press(B::Ok)},
+      {"menu",
+       then([&] { EXPECT_EQ(plotImage(), beforeRefusal) << "a refused file changed the plot"; },
+            choose("Load Observed Data"))},
+      {"file", open(ZELK_SONDEL_EXAMPLES "/three_layer_data.txt")},
+      {"menu", then([&] { EXPECT_NE(plotImage(), beforeRefusal) << "the data are not drawn"; },
+                    choose("Repeat"))},
+      {"Enter Rho and H in m", type("100 1000")},
+      {"Enter Rho and H in m", type("10 2000")},
+      {"Enter Half-space Resistivity", type("500")},
+      {"menu", then([&] { beforeDepth = plotImage(); }, choose("Depth Curve"))},
+      {"menu", then([&] { depthOn = plotImage(); }, choose("Depth Curve"))},
+      {"menu", then(
+                   [&] {
+                     EXPECT_NE(depthOn, beforeDepth) << "no depth curve drawn";
+                     EXPECT_EQ(plotImage(), beforeDepth) << "the depth curve did not go";
+                   },
+                   choose("Depth Curve"))},
+      {"menu", then([&] { EXPECT_EQ(plotImage(), depthOn); }, choose("Export Last Result"))},
+      {"file", pick(edi)},
+      {"menu", choose("End")},
+      {"frame",
+       [](QWidget* frame) {
+         QDir().mkpath(ZELK_ARTEFACT_DIR);
+         plotImage().save(ZELK_ARTEFACT_DIR "/sondel-lab.png");
+         frame->close();
+       }},
+  };
+  user.start();
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(user.steps.empty()) << user.steps.size() << " steps left";
+  const sondel::EdiResult back = sondel::parseEdi(sondel::test::contents(edi.toStdString()));
+  ASSERT_TRUE(back.data) << back.error;
+  EXPECT_EQ(back.data->frequency.size(), 25u);
 }
 
 void closeFrameWhenShown(QWidget* frame) {

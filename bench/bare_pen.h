@@ -27,15 +27,22 @@ struct BareMap {
             r.deviceMap[1], r.deviceMap[2], r.deviceMap[3], r.shiftX,     r.shiftY,
             r.scale,        r.originX,      r.originY};
   }
-  // The pixel of plot point (x, y), truncated toward zero.
-  void pixel(float x, float y, int& px, int& py) const {
+  // The surface point of plot point (x, y).
+  void surface(float x, float y, float& sx, float& sy) const {
     x += penX;
     y += penY;
     const float x1 = a1 * x + a2 * y + a5, y1 = a3 * x + a4 * y + a6;
     const float X = x1 * factor * ppcm + originX - windowX;
     const float Y = y1 * factor * ppcm + originY - windowY;
-    px = int((d11 * X + d12 * Y + shiftX) * scale + surfaceX);
-    py = int((d21 * X + d22 * Y + shiftY) * scale + surfaceY);
+    sx = (d11 * X + d12 * Y + shiftX) * scale + surfaceX;
+    sy = (d21 * X + d22 * Y + shiftY) * scale + surfaceY;
+  }
+  // Its pixel, truncated toward zero.
+  void pixel(float x, float y, int& px, int& py) const {
+    float sx, sy;
+    surface(x, y, sx, sy);
+    px = int(sx);
+    py = int(sy);
   }
 };
 

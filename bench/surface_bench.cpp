@@ -2,8 +2,11 @@
 // quality 1), in one run:
 //
 //   surface:  SURFACE into a plot window with its recording on
-//   painter:  the same segments (captured once) drawn by QPainter drawLine
-//             into an image of the window's size: the floor
+//   floor:    the same pen moves (captured once, mapped to pixels once) drawn
+//             by the library's own pixel path, a surface's moveTo and lineTo
+//             on an image of the window's size: the same pixels (checked)
+//   painter:  the same segments drawn by QPainter drawLine into an image of
+//             the window's size: the earlier floor
 //   anchor:   GMT's grdview -Qm of the same grid as a whole process (Debian
 //             package gmt), "anchor missing" when gmt is not installed
 // Repetitions alternate the cases; each case reports min/median/max, and
@@ -19,12 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "bare_pen.h"
 #include "bench_window.h"
 #include "harness.h"
 #include "plotter.h"
 #include "protocol/windowrecord.h"
 #include "state.h"
 #include "support/library.h"
+#include "surface/objects.h"
 #include "surface/qt/painter_surface.h"
 #include "zelkgrph.h"
 #include "zelkwin.h"
@@ -40,6 +45,7 @@ class Capture final : public zelk::graph::Plotter {
   void plot(float x, float y, int32_t pen) override {
     if (pen == 2) lines.push_back({at, QPointF(x, y)});
     at = QPointF(x, y);
+    moves.push_back({x, y, pen});
   }
   void where(float& x, float& y, float& f) override { x = float(at.x()), y = float(at.y()), f = 1; }
   std::string numberText(float, int32_t) override { return {}; }
@@ -52,6 +58,11 @@ class Capture final : public zelk::graph::Plotter {
   void fillColour(int32_t) override {}
   void report(const std::string&) override {}
   std::vector<QLineF> lines;
+  struct Move {
+    float x, y;
+    int32_t pen;
+  };
+  std::vector<Move> moves;  // every pen move, in plot units
   QPointF at;
 };
 
@@ -121,17 +132,49 @@ int main(int argc, char** argv) {
   WMARKTOCLEAR(0);
   zelk::graph::library().reset();
   QImage floor(1280, 960, QImage::Format_RGB32);
+  // The moves as pixels of the window, and a surface of the library's on an
+  // image of its size with the window's pen.
+  const BareMap map = BareMap::of(*w.r);
+  struct PixelMove {
+    zelk::surface::Point at;
+    bool draws;
+  };
+  std::vector<PixelMove> pixelMoves;
+  for (const Capture::Move& m : capture.moves) {
+    int px, py;
+    map.pixel(m.x, m.y, px, py);
+    if (m.pen == 2 || m.pen == 3) pixelMoves.push_back({{px, py}, m.pen == 2});
+  }
+  QImage pathImage(kWidth, kHeight, QImage::Format_RGB32);
+  zelk::surface::PainterSurface path(&pathImage);
+  const zelk::surface::Handle pen = zelk::surface::createPen(0, 1, 0);
+  path.select(pen);
   const double ppc = 1280.0 / 28;
   Bench bench{.title = "SURFACE " + std::to_string(kN) + " x " + std::to_string(kN) +
                        " (IMESH 3, box, MSQUAL 1), " + std::to_string(capture.lines.size()) +
                        " strokes",
               .repetitions = 7,
-              .warmUps = 0};
+              .warmUps = 1};
   bench.cases = {
+      {.name = "floor: the library's pixel path",
+       .prepare = [&] { pathImage.fill(Qt::white); },
+       .run =
+           [&] {
+             for (const PixelMove& m : pixelMoves) {
+               if (!m.draws)
+                 path.moveTo(m.at);
+               else
+                 path.lineTo(m.at);
+             }
+           }},
       {.name = "SURFACE into a recording window",
-       .prepare = [&] { w.rewind(); },
+       .prepare =
+           [&] {
+             w.rewind();
+             w.image.fill(Qt::white);
+           },
        .run = [&] { surface(z); }},
-      {.name = "QPainter drawLine, same strokes",
+      {.name = "earlier floor: QPainter drawLine",
        .prepare = [&] { floor.fill(Qt::white); },
        .run =
            [&] {
@@ -145,9 +188,15 @@ int main(int argc, char** argv) {
        .measure = timedUnlessFailed([&] { return std::system(gmt.c_str()) == 0; }),
        .missing = anchor ? "" : "gmt not installed"},
   };
-  bench.ratios = {{"SURFACE into a recording window", "QPainter drawLine, same strokes", kShown},
+  bench.ratios = {{"SURFACE into a recording window", "floor: the library's pixel path", 1.5},
+                  {"SURFACE into a recording window", "earlier floor: QPainter drawLine", kShown},
                   {"SURFACE into a recording window", "gmt grdview -Qm (process)", 1.0}};
+  bench.check = [&]() -> std::string {
+    if (pathImage != w.image) return "the floor does not draw SURFACE's pixels";
+    return {};
+  };
   const int status = run(bench, argc, argv);
+  zelk::surface::deleteObject(pen);
   if (!dir.empty() && std::system(("rm -rf " + dir).c_str()) != 0)
     std::printf("%s left behind\n", dir.c_str());
   return status;

@@ -1,13 +1,16 @@
 // Horizontal texts: 10^4 SYMBOL and 10^4 NUMBER calls into a 1280 x 960
 // window, drawn live (recording off) and replayed from their recording,
-// against the floor of QPainter drawText of the same strings in the very
-// font the library draws them in, at the same points, cases alternated in one
+// against the floor of QPainter drawStaticText of the same strings, each laid
+// out once beforehand, in the very font the library draws them in and where
+// it draws them (the same pixels, checked once). Beside it, the earlier
+// floor: drawText of the strings at their points. Cases alternated in one
 // process.
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_pen.h"
 #include "bench_window.h"
 #include "client/fonts.h"
 #include "harness.h"
@@ -111,6 +115,41 @@ int main(int argc, char** argv) {
   std::printf("font: %s, %d pixels\n", QFontInfo(font).family().toUtf8().constData(),
               font.pixelSize());
 
+  // Each text laid out once, and placed as the library places it: its cell's
+  // bottom centre on the mapped point (truncated), its advance measured as
+  // the surface measures it, its baseline the font's descent above that.
+  surface::CalibratedFont calibrated = book.fontFor(chosen->font);
+  const BareMap map = BareMap::of(*w.r);
+  struct Laid {
+    std::vector<QStaticText> text;
+    std::vector<QPointF> at;
+  };
+  auto layOut = [&](const std::vector<std::string>& strings) {
+    Laid laid;
+    for (int i = 0; i < kTexts; ++i) {
+      const std::string& s = strings[size_t(i)];
+      const QString str = QString::fromUtf8(s);
+      const float advance = float(book.advance(calibrated, s.data(), int32_t(s.size()), &str));
+      float px, py;
+      map.surface(t.x[size_t(i)], t.y[size_t(i)], px, py);
+      const int x = int(px + advance / 2) - int(advance) / 2;
+      const int y = int(py - height / 2 + height / 2) - calibrated.descent;
+      laid.text.emplace_back(str);
+      laid.text.back().setPerformanceHint(QStaticText::AggressiveCaching);
+      laid.text.back().prepare(QTransform(), font);
+      laid.at.emplace_back(x, y - QFontMetricsF(font, &rawImage).ascent());
+    }
+    return laid;
+  };
+  const Laid laidSymbols = layOut(t.symbol), laidNumbers = layOut(t.number);
+  QImage staticImage(kWidth, kHeight, QImage::Format_RGB32);
+  auto kept = [&](const Laid& laid) {
+    QPainter p(&staticImage);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int i = 0; i < kTexts; ++i) p.drawStaticText(laid.at[size_t(i)], laid.text[size_t(i)]);
+  };
+
   auto raw = [&](const std::vector<std::string>& strings) {
     QPainter p(&rawImage);
     p.setFont(font);
@@ -124,9 +163,13 @@ int main(int argc, char** argv) {
     w.image.fill(Qt::white);
   };
   auto fill = [&] { rawImage.fill(Qt::white); };
+  auto fillStatic = [&] { staticImage.fill(Qt::white); };
   Bench bench{.title = "10^4 horizontal SYMBOL and NUMBER texts", .warmUps = 0};
   bench.cases = {
-      {.name = "floor: drawText, SYMBOL's", .prepare = fill, .run = [&] { raw(t.symbol); }},
+      {.name = "floor: drawStaticText, SYMBOL's",
+       .prepare = fillStatic,
+       .run = [&] { kept(laidSymbols); }},
+      {.name = "earlier floor: drawText, SYMBOL's", .prepare = fill, .run = [&] { raw(t.symbol); }},
       {.name = "SYMBOL", .prepare = live, .run = symbols},
       {.name = "SYMBOL replayed",
        .prepare =
@@ -135,7 +178,10 @@ int main(int argc, char** argv) {
              w.image.fill(Qt::white);
            },
        .run = replay},
-      {.name = "floor: drawText, NUMBER's", .prepare = fill, .run = [&] { raw(t.number); }},
+      {.name = "floor: drawStaticText, NUMBER's",
+       .prepare = fillStatic,
+       .run = [&] { kept(laidNumbers); }},
+      {.name = "earlier floor: drawText, NUMBER's", .prepare = fill, .run = [&] { raw(t.number); }},
       {.name = "NUMBER", .prepare = live, .run = numbers},
       {.name = "NUMBER replayed",
        .prepare =
@@ -145,23 +191,33 @@ int main(int argc, char** argv) {
            },
        .run = replay},
   };
-  bench.ratios = {{"SYMBOL", "floor: drawText, SYMBOL's", 1.5},
-                  {"SYMBOL replayed", "floor: drawText, SYMBOL's", 1.5},
-                  {"NUMBER", "floor: drawText, NUMBER's", 1.5},
-                  {"NUMBER replayed", "floor: drawText, NUMBER's", 1.5}};
-  // Each replay must draw what its live drawing drew, and that not nothing.
+  bench.ratios = {{"SYMBOL", "floor: drawStaticText, SYMBOL's", 1.3},
+                  {"SYMBOL replayed", "floor: drawStaticText, SYMBOL's", 1.3},
+                  {"NUMBER", "floor: drawStaticText, NUMBER's", 1.3},
+                  {"NUMBER replayed", "floor: drawStaticText, NUMBER's", 1.3},
+                  {"SYMBOL", "earlier floor: drawText, SYMBOL's", kShown},
+                  {"SYMBOL replayed", "earlier floor: drawText, SYMBOL's", kShown},
+                  {"NUMBER", "earlier floor: drawText, NUMBER's", kShown},
+                  {"NUMBER replayed", "earlier floor: drawText, NUMBER's", kShown}};
+  // Each replay must draw what its live drawing drew, and that not nothing;
+  // the floor must draw it too.
   bench.check = [&]() -> std::string {
     QImage blank(kWidth, kHeight, QImage::Format_RGB32);
     blank.fill(Qt::white);
     std::vector<Case>& cases = bench.cases;
-    for (size_t live = 1; live < cases.size(); live += 3) {
-      cases[live].prepare();
-      cases[live].run();
+    for (size_t floor = 0; floor < cases.size(); floor += 4) {
+      const Case &drawing = cases[floor + 2], &replayed = cases[floor + 3];
+      drawing.prepare();
+      drawing.run();
       const QImage drawn = w.image.copy();
-      cases[live + 1].prepare();
-      cases[live + 1].run();
+      replayed.prepare();
+      replayed.run();
       if (w.image != drawn || drawn == blank)
-        return cases[live + 1].name + " does not draw what " + cases[live].name + " drew";
+        return replayed.name + " does not draw what " + drawing.name + " drew";
+      cases[floor].prepare();
+      cases[floor].run();
+      if (staticImage != drawn)
+        return cases[floor].name + " does not draw what " + drawing.name + " drew";
     }
     return {};
   };

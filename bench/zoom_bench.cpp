@@ -3,16 +3,20 @@
 // the middle of the drawing, against the floor of drawing only the segments
 // that can be seen there: the same PLOT calls for just those segments (and
 // the pen-up moves to their runs' starts) with recording off, which maps and
-// draws them as a replay does but reads nothing. Both give the same pixels
-// (checked once).
+// draws them as a replay does but reads nothing: the earlier floor. The floor
+// now is the least any drawing of that view can do: the stores its drawing
+// makes to the image, listed beforehand, made one after the other. All give the
+// same pixels (checked once).
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bare_pen.h"
 #include "bench_window.h"
 #include "harness.h"
 #include "recording/blocks.h"
@@ -73,11 +77,47 @@ int main(int argc, char** argv) {
   size_t segments = 0;
   for (const std::vector<int>& run : runs) segments += run.size() - 1;
 
+  // The stores the view's drawing makes, in its order: each visible
+  // segment's pixels by the line rule, those on the image kept.
+  std::vector<qsizetype> stores;
+  auto listStores = [&] {
+    const BareMap map = BareMap::of(*w.r);
+    const qsizetype stride = w.image.bytesPerLine();
+    for (const std::vector<int>& run : runs) {
+      int ax, ay;
+      map.pixel(path.x[size_t(run[0])], path.y[size_t(run[0])], ax, ay);
+      for (size_t k = 1; k < run.size(); ++k) {
+        int bx, by;
+        map.pixel(path.x[size_t(run[k])], path.y[size_t(run[k])], bx, by);
+        const int dx = bx - ax, dy = by - ay, n = std::max(std::abs(dx), std::abs(dy));
+        const int m = std::min(std::abs(dx), std::abs(dy));
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        for (int i = 0; i < n; ++i) {
+          const int minor = int((2 * int64_t(i) * m + n) / (2 * int64_t(n)));
+          const int x = ax + (dx < 0 ? -1 : 1) * (xMajor ? i : minor);
+          const int y = ay + (dy < 0 ? -1 : 1) * (xMajor ? minor : i);
+          if (unsigned(x) < unsigned(kWidth) && unsigned(y) < unsigned(kHeight))
+            stores.push_back(y * stride + x * qsizetype(sizeof(QRgb)));
+        }
+        ax = bx, ay = by;
+      }
+    }
+  };
+  QImage storeImage(kWidth, kHeight, QImage::Format_RGB32);
+
   Bench bench{.title = std::to_string(segments) + " of " + std::to_string(kSegments) +
                        " segments seen at " + std::to_string(int(kZoom)) + "x",
               .warmUps = 0};
   bench.cases = {
-      {.name = "floor: the visible segments",
+      {.name = "floor: the view's stores",
+       .prepare = [&] { storeImage.fill(Qt::white); },
+       .run =
+           [&] {
+             uchar* const bits = storeImage.bits();
+             const QRgb ink = qRgb(0, 0, 0);
+             for (const qsizetype at : stores) std::memcpy(bits + at, &ink, sizeof ink);
+           }},
+      {.name = "earlier floor: the visible segments",
        .prepare = [&] { w.image.fill(Qt::white); },
        .run =
            [&] {
@@ -97,20 +137,26 @@ int main(int argc, char** argv) {
        .prepare = [&] { w.image.fill(Qt::white); },
        .run = [&] { w.replay(); }},
   };
-  bench.ratios = {{"zoomed repaint: PlayBack", "floor: the visible segments", 2.0}};
+  bench.ratios = {{"zoomed repaint: PlayBack", "floor: the view's stores", 2.0},
+                  {"zoomed repaint: PlayBack", "earlier floor: the visible segments", kShown}};
   zoom(w.r);
   BlockCounts before;
   bench.check = [&]() -> std::string {
     std::vector<Case>& cases = bench.cases;
-    cases[0].prepare();
-    cases[0].run();
-    const QImage floorImage = w.image.copy();
-    // The first repaint at any scale also learns what the recording's parts
-    // draw; it is not timed.
     cases[1].prepare();
     cases[1].run();
+    const QImage floorImage = w.image.copy();
+    listStores();
+    cases[0].prepare();
+    cases[0].run();
+    // The first repaint at any scale also learns what the recording's parts
+    // draw; it is not timed.
+    cases[2].prepare();
+    cases[2].run();
     before = blockCounts();
-    return floorImage == w.image ? "" : "the floor does not draw the zoomed repaint's pixels";
+    if (stores.empty()) return "the view shows nothing";
+    if (floorImage != w.image) return "the earlier floor does not draw the zoomed repaint's pixels";
+    return storeImage == w.image ? "" : "the floor does not store the zoomed repaint's pixels";
   };
   bench.report = [&] {
     const BlockCounts after = blockCounts();
@@ -119,5 +165,7 @@ int main(int argc, char** argv) {
                 (unsigned long long)(after.skipped - before.skipped) / reps,
                 (unsigned long long)(after.played - before.played) / reps);
   };
-  return run(bench, argc, argv);
+  const int status = run(bench, argc, argv);
+  std::printf("the view's drawing makes %zu stores\n", stores.size());
+  return status;
 }

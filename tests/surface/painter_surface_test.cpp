@@ -196,6 +196,47 @@ TEST_F(PainterSurfaceTest, LinesIncludeTheirStartAndExcludeTheirEnd) {
   EXPECT_EQ(countOf(picture(), kBlack), 80 + 70 + 80);
 }
 
+// Every step of a few pixels each way, from inside the image and from near
+// its corner (so that some end off it), drawn by lineTo and as a curve of
+// one step: exactly the rule's pixels, pixel i of n at the start + i along
+// the major axis and round(i m / n), halves up, along the minor one.
+TEST_F(PainterSurfaceTest, ShortStepsDrawTheLineRulePixels) {
+  for (const Point from : {Point{20, 20}, Point{2, 1}}) {
+    for (int dy = -10; dy <= 10; ++dy) {
+      for (int dx = -10; dx <= 10; ++dx) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << from.x << "," << from.y << " by " << dx << "," << dy);
+        QImage expected(40, 40, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        const int n = std::max(std::abs(dx), std::abs(dy)),
+                  m = std::min(std::abs(dx), std::abs(dy));
+        for (int i = 0; i < n; ++i) {
+          const int minor = (2 * i * m + n) / (2 * n);
+          const int x = from.x + (dx < 0 ? -1 : 1) * (std::abs(dx) >= std::abs(dy) ? i : minor);
+          const int y = from.y + (dy < 0 ? -1 : 1) * (std::abs(dx) >= std::abs(dy) ? minor : i);
+          if (x >= 0 && y >= 0 && x < 40 && y < 40) expected.setPixel(x, y, qRgb(0, 0, 0));
+        }
+        const Point to{from.x + dx, from.y + dy};
+        for (bool through : {false, true}) {
+          QImage image(40, 40, QImage::Format_RGB32);
+          image.fill(Qt::white);
+          {
+            PainterSurface s(&image);
+            s.select(createPen(kPenSolid, 1, kBlack));
+            s.moveTo(from);
+            if (through) {
+              s.lineThrough(&to, 1);
+            } else {
+              s.lineTo(to);
+            }
+          }
+          EXPECT_EQ(image, expected) << (through ? "in one step" : "by lineTo");
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PainterSurfaceTest, WidePensAreThickAndStayDashed) {
   selectPen(kPenSolid, 5, kRed);
   line({20, 30}, {140, 30});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -248,6 +249,40 @@ void PainterSurface::moveTo(Point p) {
   Surface::moveTo(p);
 }
 
+// The steps of up to kReach pixels each way, most of a curve's: a step's
+// pixels (those of strokeThin's rule) as byte offsets from its first, always
+// kReach of them, the ones past its end repeating its first pixel, so its
+// stores take no decisions.
+struct PainterSurface::ShortSteps {
+  static constexpr int kReach = 8;
+  static constexpr int kSide = 2 * kReach + 1;
+  static int index(int dx, int dy) { return (dy + kReach) * kSide + dx + kReach; }
+
+  explicit ShortSteps(qsizetype rowBytes) : stride(rowBytes) {
+    for (int dy = -kReach; dy <= kReach; ++dy)
+      for (int dx = -kReach; dx <= kReach; ++dx) {
+        const int adx = std::abs(dx), ady = std::abs(dy);
+        const bool xMajor = adx >= ady;
+        const int n = std::max(1, xMajor ? adx : ady), m = xMajor ? ady : adx;
+        int32_t* offset = steps[index(dx, dy)];
+        for (int i = 0; i < kReach; ++i) {
+          const int k = i < n ? i : 0;
+          const int minor = (2 * k * m + n) / (2 * n);
+          const int x = (dx < 0 ? -1 : 1) * (xMajor ? k : minor);
+          const int y = (dy < 0 ? -1 : 1) * (xMajor ? minor : k);
+          offset[i] = int32_t(y * stride + x * qsizetype(sizeof(QRgb)));
+        }
+      }
+  }
+  qsizetype stride;
+  int32_t steps[kSide * kSide][kReach];
+};
+
+const PainterSurface::ShortSteps& PainterSurface::shortSteps(qsizetype stride) {
+  if (!shortSteps_ || shortSteps_->stride != stride) shortSteps_.reset(new ShortSteps(stride));
+  return *shortSteps_;
+}
+
 void PainterSurface::lineTo(Point p) {
   // The common thin line first, without the general checks.
   const Point a = state().current;
@@ -264,12 +299,34 @@ void PainterSurface::lineThrough(const Point* points, int32_t count) {
     Surface::lineThrough(points, count);
     return;
   }
+  // A curve's short steps inside the clip rectangle are written here from the
+  // table, everything else as lineTo writes it.
+  const Raster& r = raster_;
+  const int32_t(*const steps)[ShortSteps::kReach] = shortSteps(r.stride).steps;
+  const QRgb value = thinValue_;
+  auto inside = [&r](Point p) {
+    return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
+  };
   Point a = state().current;
+  bool aInside = inside(a);
   for (int32_t i = 0; i < count; ++i) {
     const Point b = points[i];
-    if (!(strokeThinInside(a, b) || skipThin(a, b))) strokeSegment(a, b);
+    const bool bInside = inside(b);
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    if (aInside && bInside && std::abs(dx) <= ShortSteps::kReach &&
+        std::abs(dy) <= ShortSteps::kReach) {
+      uchar* at = r.bits + a.y * r.stride + a.x * qsizetype(sizeof(QRgb));
+      const int32_t* offset = steps[ShortSteps::index(dx, dy)];
+      if (dx | dy)
+        for (int k = 0; k < ShortSteps::kReach; ++k)
+          std::memcpy(at + offset[k], &value, sizeof value);
+      thinPhase_ = 0;
+    } else if (!(strokeThinInside(a, b) || skipThin(a, b))) {
+      strokeSegment(a, b);
+    }
     drawn();
     a = b;
+    aInside = bInside;
   }
   Surface::lineTo(a);
 }
@@ -457,6 +514,12 @@ inline bool PainterSurface::strokeThinInside(Point a, Point b) {
   const qsizetype majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
   uchar* at = r.bits + a.y * r.stride + a.x * qsizetype(sizeof(QRgb));
   const QRgb value = thinValue_;
+  thinPhase_ = 0;
+  if (n <= ShortSteps::kReach) {
+    const int32_t* offset = shortSteps(r.stride).steps[ShortSteps::index(dx, dy)];
+    for (int i = 0; i < ShortSteps::kReach; ++i) std::memcpy(at + offset[i], &value, sizeof value);
+    return true;
+  }
   // The minor steps without branches: short random segments mispredict them.
   for (int i = 0, rem = n; i < n; ++i) {
     *reinterpret_cast<QRgb*>(at) = value;
@@ -465,7 +528,6 @@ inline bool PainterSurface::strokeThinInside(Point a, Point b) {
     rem -= int(carry) & (2 * n);
     at += majorStep + (carry & minorStep);
   }
-  thinPhase_ = 0;
   return true;
 }
 

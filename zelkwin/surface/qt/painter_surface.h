@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -138,6 +139,11 @@ class PainterSurface : public Surface {
     int64_t left = 0, top = 0, width = 0, height = 0;  // the clip within the device
   };
   Raster raster_;
+  // The pixels of every short step as byte offsets from its first, for one
+  // row length; made when first needed.
+  struct ShortSteps;
+  std::unique_ptr<ShortSteps> shortSteps_;
+  const ShortSteps& shortSteps(qsizetype stride);
   bool pixels_ = true;  // an image: lines are walked pixel by pixel
   bool skipUnseen_ = true;
   // Lines held for a vector device: one path in one pen, stroked at once.

@@ -3,6 +3,7 @@
 // (the frame closed the moment the shell takes over, by a preloaded module):
 // both started from here, alternated, each run's status checked.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@ extern char** environ;
 namespace {
 
 using namespace zelk::bench;
+
+constexpr int kWaitMicroseconds = 200;  // between looks at a running program
+constexpr int kMostWaits = 60 * 1000000 / kWaitMicroseconds;
 
 // The environment of this process with the given variables set or replaced.
 std::vector<std::string> environmentWith(const std::vector<std::string>& set) {
@@ -49,8 +53,20 @@ bool runProgram(const char* program, const std::vector<std::string>& environment
   const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed) return false;
+  // A program that does not end within a minute counts as failed, and is
+  // ended: the benchmark never hangs on it.
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
+  for (int waited = 0;; ++waited) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return false;
+    if (waited >= kMostWaits) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    usleep(kWaitMicroseconds);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

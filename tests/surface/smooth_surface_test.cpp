@@ -7,10 +7,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <climits>
 #include <functional>
 
 #include "protocol/client_string.h"
+#include "surface/qt/emf_surface.h"
 #include "surface/qt/font_book.h"
 #include "surface/qt/painter_surface.h"
 #include "surface/qt/qt_shapes.h"
@@ -173,6 +175,31 @@ TEST_F(SmoothSurfaceTest, FarAwayEndsDrawOnlyWhatReachesTheDevice) {
   s.flush();
   EXPECT_EQ(image_.pixel(100, 60) & 0xFFFFFF, 0x000000u);
   EXPECT_EQ(image_.pixel(100, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// Only a surface that paints pixels takes smooth drawing on (the library
+// raises small texts only there).
+TEST(SmoothVector, OnlyImagesDrawSmooth) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(10, 10));
+  QTemporaryDir dir;
+  PainterSurface onImage(&image), onSvg(&svg);
+  EmfSurface metafile(dir.filePath("a.emf"), DeviceInfo{640, 480, 96, 1 << 24});
+  const struct {
+    const char* name;
+    Surface& surface;
+    bool smooth;
+  } cases[] = {{"image", onImage, true}, {"svg", onSvg, false}, {"metafile", metafile, false}};
+  for (const auto& c : cases) {
+    c.surface.setSmooth(true);
+    EXPECT_EQ(c.surface.smooth(), c.smooth) << c.name;
+    c.surface.setSmooth(false);
+    EXPECT_FALSE(c.surface.smooth()) << c.name;
+  }
 }
 
 // On a vector device smooth changes nothing: the same file either way.

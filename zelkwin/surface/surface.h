@@ -132,8 +132,9 @@ class Surface {
   virtual void resume() {}
   // Smooth drawing: lines, the edges of polygon fills and texts anti-aliased,
   // texts in hinted, smoothed faces. Only a surface that paints pixels draws
-  // differently; a vector device (printer, PDF, SVG, metafile) ignores it.
-  // Off on a new surface, and not part of save and restore.
+  // smooth; a vector device (printer, PDF, SVG, metafile) ignores the call,
+  // so smooth() stays false there. Off on a new surface, and not part of
+  // save and restore.
   virtual void setSmooth(bool on) { smooth_ = on; }
   bool smooth() const { return smooth_; }
   // Texts drawn at the height asked even when it is below the legible

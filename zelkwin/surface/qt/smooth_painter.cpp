@@ -22,8 +22,8 @@ constexpr size_t kBatch = 4096;
 }  // namespace
 
 void PainterSurface::setSmooth(bool on) {
-  Surface::setSmooth(on);
   const bool lines = on && pixels_;
+  Surface::setSmooth(lines);
   if (lines == smoothLines_) return;
   strokePath();
   smoothLines_ = lines;

@@ -272,6 +272,31 @@ ZELK_API void SetBatchAnswers(const char* answers, int32_t length, ZelkBatchEndC
 /* 72 */ ZELK_API void FRAMEAXIS(float x, float y, float length, float angle, float first,
                                  float step, int32_t logarithmic);
 
+/* SMOOTH's flags, added together. */
+enum {
+  ZELK_SMOOTH_OFF = 0, /* every pixel exact, as a window starts */
+  ZELK_SMOOTH_ON = 1,  /* lines, polygon fills' edges and texts anti-aliased */
+  /* with ZELK_SMOOTH_ON: texts at the height asked even below
+   * ZELK_LEGIBLE_TEXT_PIXELS */
+  ZELK_SMOOTH_SMALL_TEXTS = 2
+};
+/* The smallest cell height, in pixels, of a text a smooth window draws: a
+ * text that would come out between 2 and this many pixels tall (a zoomed-out
+ * view, a small height) is drawn this tall, unless ZELK_SMOOTH_SMALL_TEXTS
+ * asks otherwise. Its recorded height is unchanged; TEXTWIDTH measures the
+ * text as drawn. Exact windows draw every text at its own height. */
+enum { ZELK_LEGIBLE_TEXT_PIXELS = 9 };
+/* Smooth drawing of the current window from here on, on the screen and in
+ * PNG pictures (PDF, SVG, metafiles and print are vector outputs and do not
+ * change). Recorded, so every replay, print and export sees it; a value
+ * other than 0 to 3 is reported and changes nothing. */
+/* 73 */ ZELK_API void SMOOTH(int32_t on);
+/* The shell's Options > Smooth Drawing, kept in the settings file ([Drawing]
+ * Smooth): whether PLOTS starts a new window with SMOOTH(ZELK_SMOOTH_ON).
+ * SetSmoothDrawingDefault returns 1 when the setting was written. */
+ZELK_API int32_t SmoothDrawingDefault(void);
+ZELK_API int32_t SetSmoothDrawingDefault(int32_t on);
+
 /* The shell, just before it frees a record (its window is destroyed): the
  * library forgets the record and never touches it again. */
 ZELK_API void RecordGone(WindowRecord* record);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client_string.h"
 #include "dialogs.h"
 #include "frame.h"
 #include "help.h"
@@ -25,7 +26,7 @@ void abortCallback(int32_t force) {
 }
 
 void statusTextCallback(const char* text) {
-  if (shellState().frame) shellState().frame->showStatus(QString::fromUtf8(text ? text : ""));
+  if (shellState().frame) shellState().frame->showStatus(clientString(text));
 }
 
 // In a batch run nobody reads the message window: its lines go to standard

@@ -19,6 +19,7 @@ constexpr MenuItem kCommands2[] = {
     {"&View", "Actual &Size", kCmdActualSize, false, nullptr},
     {"&View", "&Position Window", kCmdPositionWindow, true, nullptr},
     {"&Options", "&Repaint On Focus", kCmdRepaintOnFocus, true, nullptr},
+    {"&Options", "&Smooth Drawing", kCmdSmoothDrawing, true, nullptr},
     {"&Messages", "&View", kCmdMessages, true, nullptr},
     {"&Window", "&Cascade", kCmdCascade, false, nullptr},
     {"&Window", "Tile &Verticaly", kCmdTileVertically, false, nullptr},

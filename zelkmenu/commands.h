@@ -16,7 +16,8 @@ enum Command : int32_t {
   kCmdPositionWindow = 209,
   kCmdRepaintOnFocus = 210,
   kCmdHelp = 211,
-  kCmdAutoZoom = 212,  // an identifier of its own
+  kCmdAutoZoom = 212,       // an identifier of its own
+  kCmdSmoothDrawing = 213,  // the default of new windows, kept in the settings file
   kCmdMessages = 220,
   kCmdExit = 24310,
   kCmdCascade = 24361,

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "client_string.h"
 #include "commands.h"
 #include "frame.h"
 #include "shell_state.h"
@@ -42,7 +43,7 @@ void copyOut(const QByteArray& bytes, char* buffer, int32_t size) {
 }
 
 QString text(const char* s) {
-  return QString::fromUtf8(s ? s : "");
+  return clientString(s);
 }
 
 // Template 32514. Cancel and Escape answer the box; closing its window is
@@ -67,7 +68,7 @@ class InputBox : public QDialog {
 QString qtFilter(const char* filter) {
   if (!filter) return {};
   QStringList parts;
-  for (const QString& part : QString::fromUtf8(filter).split('|'))
+  for (const QString& part : clientString(filter).split('|'))
     if (!part.trimmed().isEmpty()) parts << part;
   QStringList filters;
   // Description and pattern in pairs; a description without a pattern is left out.
@@ -105,7 +106,7 @@ int32_t inputBox(const char* title, const char* prompt, char* buffer, int32_t si
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName("4090");
   edit->setMaxLength(size - 1);  // a QLineEdit scrolls horizontally by itself
-  edit->setText(QString::fromUtf8(buffer, qsizetype(strnlen(buffer, size_t(size)))));
+  edit->setText(clientString(buffer, qsizetype(strnlen(buffer, size_t(size)))));
   edit->selectAll();
   auto* ok = new QPushButton("OK", &dialog);
   ok->setObjectName("1");

@@ -86,6 +86,7 @@ void TMyFrame::setMenu(std::span<const MenuItem> items) {
       action->setShortcutContext(Qt::ApplicationShortcut);
     }
     action->setEnabled(commandEnabled(item.command));
+    if (item.command == kCmdSmoothDrawing) action->setChecked(SmoothDrawingDefault() != 0);
     const int32_t command = item.command;
     // A checkable action flips its own mark before it triggers; the command
     // sets the mark from what it did, so it must see the mark as it was.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 
 #include "callbacks.h"
+#include "client_string.h"
 #include "commands.h"
 #include "frame.h"
 #include "mdi_client.h"
@@ -34,7 +35,7 @@ QString chooseLibrary(QWidget* owner) {
 }
 
 void cannotOpen(QWidget* owner) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(shellState().title),
+  QMessageBox box(QMessageBox::NoIcon, clientString(shellState().title),
                   QString::fromUtf8("Δεν μπορω να ανοιξω το Αρχειο!"), QMessageBox::Ok, owner);
   box.setObjectName("loadDllMessage");
   box.exec();

@@ -1,7 +1,9 @@
 #include "mdi_client.h"
 
 #include <QMdiSubWindow>
+#include <QMessageBox>
 
+#include "client_string.h"
 #include "commands.h"
 #include "frame.h"
 #include "help.h"
@@ -64,6 +66,20 @@ std::span<const CommandRow<TMyMDIClient>> TMyMDIClient::commands() {
       {kCmdHelp, [](TMyMDIClient&, int32_t) { showShellHelp(); }},
       {kCmdMessages, [](TMyMDIClient&, int32_t) { toggleMessageWindow(); }},
       {kCmdPositionWindow, [](TMyMDIClient&, int32_t) { togglePositionWindow(); }},
+      // New windows start smooth or exact as the settings file says; the
+      // windows open now keep what their recordings say.
+      {kCmdSmoothDrawing,
+       [](TMyMDIClient& client, int32_t command) {
+         TMyFrame* frame = shellState().frame;
+         const bool on = !(frame && frame->isChecked(command));
+         if (SetSmoothDrawingDefault(on ? 1 : 0)) {
+           if (frame) frame->setChecked(command, on);
+         } else {
+           QMessageBox::warning(&client, clientString(shellState().title),
+                                "The Smooth Drawing setting could not be written to the "
+                                "settings file.");
+         }
+       }},
       // The client's popup items: the choice goes to the menu selection cell.
       {kCmdPopupFirst,
        [](TMyMDIClient&, int32_t command) {

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTextCursor>
 
+#include "client_string.h"
 #include "commands.h"
 #include "frame.h"
 #include "mdi_client.h"
@@ -141,7 +142,7 @@ void toggleMessageWindow() {
 
 int32_t messageCallback(const char* text) {
   if (!text) return 0;
-  const QString message = QString::fromUtf8(text);
+  const QString message = clientString(text);
   TMyList* window = shellState().messageWindow;
   if (!window) {
     if (message == "OPEN") openMessageWindow();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "client_string.h"
 #include "dialogs.h"
 #include "plot_window.h"
 #include "position_window.h"
@@ -60,7 +61,7 @@ std::string exportFilter() {
 }
 
 void tellFailure(TMyWindow* window, const QString& path, const QString& reason) {
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(shellState().title),
+  QMessageBox box(QMessageBox::Warning, clientString(shellState().title),
                   QString("The metafile %1 could not be written: %2").arg(path, reason),
                   QMessageBox::Ok, window);
   box.setObjectName("metafileFailed");
@@ -116,7 +117,7 @@ void exportMetafile(TMyWindow* window) {
     tellFailure(window, path, reason);
   } else if (!whole) {
     // The file is kept: it holds what the window itself shows of the drawing.
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(shellState().title),
+    QMessageBox box(QMessageBox::Warning, clientString(shellState().title),
                     QString("The metafile %1 is incomplete: the window's recording is damaged, "
                             "and only the drawing before the damage was written, as the window "
                             "shows it.")

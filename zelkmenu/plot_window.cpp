@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client_string.h"
 #include "commands.h"
 #include "factor_dialog.h"
 #include "frame.h"
@@ -194,7 +195,7 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
   request->record = record_;
   const char* title = request->title ? request->title : "";
   std::strncpy(record_->title, title, 254);
-  setWindowTitle(QString::fromUtf8(record_->title));
+  setWindowTitle(clientString(record_->title));
 
   auto* body = new QWidget;
   auto* grid = new QGridLayout(body);
@@ -533,8 +534,8 @@ bool TMyWindow::queryClose() {
   const size_t room = kPromptSize - 1 - (sizeof kPromptStart - 1) - (sizeof kPromptEnd - 1);
   std::string title(record_->title, strnlen(record_->title, room));
   std::string prompt = kPromptStart + title + kPromptEnd;
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(shellState().title),
-                  QString::fromUtf8(prompt.c_str()), QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox box(QMessageBox::Critical, clientString(shellState().title),
+                  clientString(prompt.c_str()), QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName("closeQuery");
   if (box.exec() != QMessageBox::Yes) return false;
   shellState().shutDownRequested = true;

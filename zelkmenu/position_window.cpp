@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "client_string.h"
 #include "commands.h"
 #include "frame.h"
 #include "mdi_client.h"
@@ -139,7 +140,7 @@ void togglePositionWindow() {
 void positionWindowBeforeReplay(const char* title) {
   TZoomWin* w = shellState().positionWindow;
   if (!w) return;
-  w->setWindowTitle(QString::fromUtf8(title ? title : ""));
+  w->setWindowTitle(clientString(title));
   w->erase();
   w->repaint();
 }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "client_string.h"
 #include "dialogs.h"
 #include "plot_window.h"
 #include "replay.h"
@@ -162,14 +163,14 @@ void printWindow(TMyWindow* window) {
     printer.setResolution(kPdfDpi);
     QString reason;
     if (!canWrite(printer.outputFileName(), &reason)) {
-      QMessageBox::warning(window, QString::fromUtf8(s.title),
+      QMessageBox::warning(window, clientString(s.title),
                            "The print job could not be started: " + reason);
       return;
     }
   }
-  printer.setDocName(QString::fromUtf8(s.title));
+  printer.setDocName(clientString(s.title));
   if (!printer.isValid()) {
-    QMessageBox::warning(window, QString::fromUtf8(s.title),
+    QMessageBox::warning(window, clientString(s.title),
                          "The print job could not be started: the printer is not available.");
     return;
   }
@@ -179,12 +180,12 @@ void printWindow(TMyWindow* window) {
   window->repaintDrawing();
   if (!whole) {
     // The pages stay: they hold what the window itself shows of the drawing.
-    QMessageBox cut(QMessageBox::Warning, QString::fromUtf8(s.title), kPrintCut, QMessageBox::Ok,
+    QMessageBox cut(QMessageBox::Warning, clientString(s.title), kPrintCut, QMessageBox::Ok,
                     window);
     cut.setObjectName("printIncomplete");
     cut.exec();
   }
-  QMessageBox done(QMessageBox::NoIcon, QString::fromUtf8(s.title), QString::fromUtf8(kPrintDone),
+  QMessageBox done(QMessageBox::NoIcon, clientString(s.title), QString::fromUtf8(kPrintDone),
                    QMessageBox::Ok, window);
   done.setObjectName("printDone");
   done.exec();

@@ -11,6 +11,7 @@
 #include "batch_run.h"
 #include "boundary.h"
 #include "callbacks.h"
+#include "client_string.h"
 #include "commands.h"
 #include "display.h"
 #include "frame.h"
@@ -83,7 +84,7 @@ ZELK_MENU_API void STARTZELK(const char* text, int32_t length) try {
   QApplication::setQuitOnLastWindowClosed(false);
   s.loopStopRequested = false;
   s.shutDownRequested = false;
-  auto* frame = new TMyFrame(QString::fromUtf8(s.title));
+  auto* frame = new TMyFrame(zelk::clientString(s.title));
   s.frame = frame;
   s.client = frame->client();
   watchFrameClose();

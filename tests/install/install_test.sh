@@ -205,12 +205,14 @@ if [[ $fortran == ON ]]; then
 fi
 
 # Every example program reaches the installed libraries, not the build's.
-programs=("$work/clients/first_plot" "$work/clients/resonance_plot" "$work/clients/graph_plot"
+programs=("$work/clients/first_plot" "$work/clients/unicode_plot" "$work/clients/resonance_plot"
+          "$work/clients/graph_plot"
           "$work/clients/contour_plot" "$work/clients/gridding_plot" "$work/clients/surface_plot"
           "$work/clients/errorbar_plot"
           "$work/pc/first_plot")
 if [[ $fortran == ON ]]; then
-  programs+=("$work/clients/first_plot_fortran" "$work/pc/first_plot_fortran"
+  programs+=("$work/clients/first_plot_fortran" "$work/clients/unicode_plot_fortran"
+             "$work/pc/first_plot_fortran"
              "${fortran_programs[@]}")
 fi
 for program in "${programs[@]}"; do
@@ -273,6 +275,7 @@ EOF
     [[ $fortran == ON ]] && echo 'first_plot_fortran|Fortran|examples/first_plot.f90|fortran|'
     cat <<'EOF'
 first_plot|C|examples/first_plot.c|c|
+unicode_plot|C|examples/unicode_plot.c|c|
 resonance_plot|C++|examples/resonance_plot.cpp|cpp|
 graph_plot|C|examples/graph_plot.c|c|
 contour_plot|C|examples/contour_plot.c|c|examples/contour_page.c
@@ -280,6 +283,7 @@ gridding_plot|C|examples/gridding_plot.c|c|examples/gridding_page.c
 surface_plot|C|examples/surface_plot.c|c|examples/surface_page.c
 errorbar_plot|C|examples/errorbar_plot.c|c|examples/errorbar_page.c
 EOF
+    [[ $fortran == ON ]] && echo 'unicode_plot_fortran|Fortran|examples/unicode_plot.f90|fortran|'
   )
 } >"$gallery/gallery.md"
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,52 @@ TEST_F(DialogsTest, InputBoxShowsItsTextsAndStartsWithTheBuffer) {
   });
   EXPECT_EQ(inputBox("The title", "Your answer:", buffer.bytes, buffer.size), 0);
   EXPECT_STREQ(buffer.bytes, "start");
+}
+
+// The client's texts in the window title, the input box and the message
+// box: valid UTF-8 as UTF-8, other bytes as Latin-1.
+TEST_F(DialogsTest, ClientTextsShowAsUtf8WhenValidElseAsLatin1) {
+  struct Case {
+    const char* bytes;
+    QString shown;
+  } cases[] = {
+      {"\xcf\x81"
+       "a (\xce\xa9\xc2\xb7m)",
+       QString::fromUtf8("ρa (Ω·m)")},
+      {"\xe9t\xe9", QString::fromUtf8("été")},
+      {"\xcf\x81\xe9", QString::fromLatin1("\xcf\x81\xe9")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    PLOTS(1, c.bytes, ZELK_ZERO_TERMINATED, 0, 0, 0.5f, 0.5f);
+    ASSERT_NE(plotWindow(1), nullptr);
+    EXPECT_EQ(plotWindow(1)->windowTitle(), c.shown);
+    WENDPLOT(1);
+    WCLOSE(1);
+
+    Buffer buffer(c.bytes, 40);
+    answerModal([&c](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), c.shown);
+      auto* prompt = dialog->findChild<QLabel*>("4091");
+      auto* edit = dialog->findChild<QLineEdit*>("4090");
+      ASSERT_TRUE(prompt && edit);
+      EXPECT_EQ(prompt->text(), c.shown);
+      EXPECT_EQ(edit->text(), c.shown);
+      QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    inputBox(c.bytes, c.bytes, buffer.bytes, buffer.size);
+
+    answerModal([&c](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), c.shown);
+      EXPECT_EQ(box->text(), c.shown);
+      box->button(QMessageBox::Ok)->click();
+    });
+    int32_t result = 0;
+    MESSBOX(c.bytes, ZELK_ZERO_TERMINATED, c.bytes, ZELK_ZERO_TERMINATED, ZELK_MB_OK, &result);
+    EXPECT_EQ(result, ZELK_ID_OK);
+  }
 }
 
 TEST_F(DialogsTest, InputBoxWritesWithinTheBuffer) {

@@ -260,7 +260,7 @@ TEST_F(HelpTest, TheHelpNamesTheItemsAndThePrintLayoutsAsTheyShow) {
       EXPECT_TRUE(shell.contains(text)) << text.toStdString();
     }
   }
-  EXPECT_EQ(items, 14);
+  EXPECT_EQ(items, 15);
   // The layouts of the "Print" dialog, in both pages.
   PLOTS(1, "Print", 5, 0, 0, 0.5f, 0.5f);
   WENDPLOT(1);

@@ -186,6 +186,63 @@ TEST_F(PlotWindowTest, RubberBandZoomsAboutItsCentre) {
   WENDPLOT(1);
 }
 
+// Pixels that are neither white nor the pure colours the exact walk writes.
+int shadedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+      if (c != 0xFFFFFF && c != 0x000000) ++n;
+    }
+  return n;
+}
+
+int redPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  return n;
+}
+
+// Options > Smooth Drawing is the setting for new windows, kept in the
+// settings file; a smooth window still shows the rubber band and zooms.
+TEST_F(PlotWindowTest, SmoothDrawingStartsNewWindowsSmoothAndTheBandStillWorks) {
+  QAction* item = frame()->action(kCmdSmoothDrawing);
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isChecked());
+  chooseMenuItem(item);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(SmoothDrawingDefault(), 1);
+
+  struct Case {
+    int32_t n;
+    bool smooth;
+  } cases[] = {{1, true}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    PLOTS(c.n, "Diagonal", 8, 0, 0, 0.6f, 0.6f);
+    PLOT(1, 1, 3);
+    PLOT(6, 3, 2);
+    TMyWindow* w = plotWindow(c.n);
+    w->repaintDrawing();
+    EXPECT_EQ(shadedPixels(w->image()) > 0, c.smooth);
+    if (c.smooth) {
+      // The band over the smooth picture, and the picture back without it.
+      frame()->show();
+      QTest::mousePress(w->view(), Qt::LeftButton, Qt::NoModifier, {40, 40});
+      QTest::mouseMove(w->view(), {140, 100});
+      EXPECT_GT(redPixels(w->view()->grab().toImage()), 100);
+      QTest::mouseRelease(w->view(), Qt::LeftButton, Qt::NoModifier, {140, 100});
+      EXPECT_GT(field(w->record()->userScale), 1);
+      EXPECT_EQ(redPixels(w->view()->grab().toImage()), 0);
+      chooseMenuItem(item);  // off again: the next window is exact
+      EXPECT_FALSE(item->isChecked());
+      EXPECT_EQ(SmoothDrawingDefault(), 0);
+    }
+    WENDPLOT(c.n);
+  }
+}
+
 TEST_F(PlotWindowTest, PanIsHeldAtTheStartAndRepeatsFromTheLastPress) {
   TMyWindow* w = openWithSquare(1, 0, 0, 0.6f, 0.6f);
   WindowRecord* r = w->record();

@@ -264,6 +264,9 @@ ZELK_API void SelectObjects(WindowRecord* r) try {
   surfaceOf(*r).setBkMode(surface::kTransparent);
   r->bkModeSet = surface::kTransparent;
   surfaceOf(*r).setTextAlign(surface::kAlignBottomCentre);
+  // Exact until the recording says otherwise.
+  surfaceOf(*r).setSmooth(false);
+  surfaceOf(*r).setSmallTexts(false);
   r->recording = recording;
   setCurrentRecord(saved);
 }

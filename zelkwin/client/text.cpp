@@ -13,6 +13,7 @@
 #include "client/fonts.h"
 #include "client/mapping.h"
 #include "client/pen_moves.h"
+#include "client/smooth.h"
 #include "client/symbols.h"
 #include "recording/recorder.h"
 #include "recording/routines.h"
@@ -53,6 +54,7 @@ void writeText(WindowRecord& r, float x, float y, float height, const char* text
   if (count == ZELK_COUNT_TO_ZERO) count = int32_t(std::strlen(text));
   if (!(h >= kMinTextPixels) || count <= 0) return;
   surface::Surface& s = surfaceOf(r);
+  h = drawnTextHeight(s, h);
   surface::Handle displaced = s.select(cachedFont(r.fontFace, h, 10 * a));
   XY p = pageToSurface(r, toPage(r, x + r.penOriginX, y + r.penOriginY));
   addToBounds(r, p);
@@ -151,7 +153,7 @@ ZELK_API void TEXTWIDTH(float height, const char* text, int32_t count, float* wi
   float k = r ? unitPixels(*r) : 0;
   if (!r || !text || count <= 0 || !(k > 0)) return;
   surface::Surface& s = surfaceOf(*r);
-  surface::Handle displaced = s.select(cachedFont(r->fontFace, height * k, 0));
+  surface::Handle displaced = s.select(cachedFont(r->fontFace, drawnTextHeight(s, height * k), 0));
   *width = float(s.textExtent(text, count).cx) / k;
   s.select(displaced);
 }

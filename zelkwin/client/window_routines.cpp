@@ -1,6 +1,7 @@
 // The window routines: opening, ending, closing and switching plot windows.
 #include <string>
 
+#include "client/smooth.h"
 #include "client/windows.h"
 #include "platform/platform.h"
 #include "support/boundary.h"
@@ -86,6 +87,8 @@ ZELK_API void PLOTS(int32_t n, const char* title, int32_t titleLength, float x, 
   if (!validWindowNumber(n) || windowRecord(n)) fatal(numbered(text(Msg::PlotsInvalid), n));
   if (!openWindow(n, clientText(title, titleLength), x, y, width, height))
     fatal(numbered(text(Msg::PlotsNoShell), n));
+  // The shell's choice for new windows, recorded as the client's own would be.
+  if (smoothByDefault()) SMOOTH(ZELK_SMOOTH_ON);
 }
 ZELK_BOUNDARY()
 

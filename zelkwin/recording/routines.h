@@ -73,6 +73,7 @@ enum Code : int32_t {
   kNumber = 52,
   kZelkStAxis = 54,
   kFrameAxis = 72,
+  kSmooth = 73,
 };
 
 struct RoutineInfo {
@@ -161,6 +162,7 @@ inline constexpr RoutineInfo kRoutines[] = {
     detail::row(
         kFrameAxis, "ffffffi",
         [](const Cell* c) { FRAMEAXIS(c[0].f, c[1].f, c[2].f, c[3].f, c[4].f, c[5].f, c[6].i); }),
+    detail::row(kSmooth, "i", [](const Cell* c) { SMOOTH(c[0].i); }),
 };
 
 // The row of a recorded routine, or null for a code that is not recorded.

@@ -43,6 +43,9 @@ constexpr Entry kTexts[] = {
     {Msg::SymbolTooLong, "SYMBOL called with %i characters: a recording holds at most 2147483606"},
     {Msg::MarkInvalid, "WMARKTOCLEAR called with the mark %i: marks are 0 to 9"},
     {Msg::ClearInvalid, "WCLEAR called with the mark %i: marks are 0 to 9"},
+    {Msg::SmoothInvalid,
+     "SMOOTH called with %i: it takes 0 (exact), 1 (smooth) and 2 (small texts as asked) "
+     "added together"},
     {Msg::SaveNoFile, "WSAVE called without a file name"},
     {Msg::SaveInvalid, "WSAVE called with a non existing or invalid window number %i"},
     {Msg::SaveNothingDrawn, "WSAVE did not write %p: nothing is drawn in the window %i"},

@@ -33,6 +33,7 @@ enum class Msg : uint8_t {
   SymbolTooLong,
   MarkInvalid,
   ClearInvalid,
+  SmoothInvalid,
   SaveNoFile,
   SaveInvalid,
   SaveNothingDrawn,

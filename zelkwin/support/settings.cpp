@@ -1,9 +1,13 @@
 #include "support/settings.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace zelk {
 namespace {
@@ -58,6 +62,72 @@ std::string readSettingFrom(std::istream& in, const std::string& section, const 
   }
   if (value.size() > maxLength) value.resize(maxLength);
   return value;
+}
+
+namespace {
+
+// The name in a "[name]" line, if it is one.
+bool sectionLine(const std::string& t, std::string& name) {
+  if (t.empty() || t.front() != '[') return false;
+  const size_t close = t.find(']');
+  name = close == std::string::npos ? std::string() : trim(t.substr(1, close - 1));
+  return true;
+}
+
+}  // namespace
+
+void writeSettingTo(std::istream& in, std::ostream& out, const std::string& section,
+                    const std::string& key, const std::string& value) {
+  const std::string entry = key + "=" + value;
+  std::string line, name;
+  bool inSection = false, done = false;
+  while (std::getline(in, line)) {
+    const std::string t = trim(line);
+    if (sectionLine(t, name)) {
+      if (inSection && !done) {
+        out << entry << '\n';
+        done = true;
+      }
+      inSection = sameName(name, section);
+    } else if (inSection && !done && !t.empty() && t[0] != ';' && t[0] != '#') {
+      const size_t eq = t.find('=');
+      if (eq != std::string::npos && sameName(trim(t.substr(0, eq)), key)) {
+        out << entry << '\n';
+        done = true;
+        continue;
+      }
+    }
+    out << line << '\n';
+  }
+  if (done) return;
+  if (!inSection) out << '[' << section << "]\n";
+  out << entry << '\n';
+}
+
+bool writeSetting(const std::string& section, const std::string& key, const std::string& value) {
+  namespace fs = std::filesystem;
+  const fs::path path = settingsPath();
+  std::error_code error;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
+  std::ostringstream text;
+  {
+    std::ifstream in(path);
+    writeSettingTo(in, text, section, key, value);
+  }
+  const fs::path temporary = path.string() + ".new" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.flush();
+    if (!out) {
+      fs::remove(temporary, error);
+      return false;
+    }
+  }
+  fs::rename(temporary, path, error);
+  if (!error) return true;
+  fs::remove(temporary, error);
+  return false;
 }
 
 }  // namespace zelk

@@ -130,6 +130,18 @@ class Surface {
   // surface that paints a device of the shell's has anything to stop.
   virtual void pause() {}
   virtual void resume() {}
+  // Smooth drawing: lines, the edges of polygon fills and texts anti-aliased,
+  // texts in hinted, smoothed faces. Only a surface that paints pixels draws
+  // smooth; a vector device (printer, PDF, SVG, metafile) ignores the call,
+  // so smooth() stays false there. Off on a new surface, and not part of
+  // save and restore.
+  virtual void setSmooth(bool on) { smooth_ = on; }
+  bool smooth() const { return smooth_; }
+  // Texts drawn at the height asked even when it is below the legible
+  // height of smooth drawing (the library keeps the rule; the surface keeps
+  // the choice beside smooth, which it belongs with).
+  void setSmallTexts(bool asAsked) { smallTexts_ = asAsked; }
+  bool smallTexts() const { return smallTexts_; }
 
   const SurfaceState& state() const { return state_; }
   const DeviceInfo& deviceInfo() const { return info_; }
@@ -143,6 +155,8 @@ class Surface {
  private:
   DeviceInfo info_;
   SurfaceState state_;
+  bool smooth_ = false;
+  bool smallTexts_ = false;
   std::vector<SurfaceState> saved_;
 };
 

@@ -20,6 +20,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "protocol/client_string.h"
 #include "protocol/window_request_event.h"
 
 namespace zelk {
@@ -143,10 +144,10 @@ class EventWatch : public QObject {
 void addItems(QMenu* menu, const std::vector<MenuNode>& items, int32_t* chosen) {
   for (const MenuNode& item : items) {
     if (item.submenu) {
-      addItems(menu->addMenu(QString::fromUtf8(item.text.c_str())), item.children, chosen);
+      addItems(menu->addMenu(clientString(item.text.c_str())), item.children, chosen);
     } else {
       const int32_t command = item.command;
-      QObject::connect(menu->addAction(QString::fromUtf8(item.text.c_str())), &QAction::triggered,
+      QObject::connect(menu->addAction(clientString(item.text.c_str())), &QAction::triggered,
                        [chosen, command] { *chosen = command; });
     }
   }
@@ -359,7 +360,7 @@ class QtPlatform final : public Platform {
       default:
         break;
     }
-    QMessageBox box(icon, QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
+    QMessageBox box(icon, clientString(caption.c_str()), clientString(text.c_str()),
                     QMessageBox::NoButton, widgetOf(owner));
     int defaultIndex = (type >> 8) & 0x0F;
     int index = 0;

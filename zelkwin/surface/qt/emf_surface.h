@@ -52,6 +52,8 @@ class EmfSurface : public Surface {
 
   int32_t save() override;
   bool restore(int32_t level) override;
+  // A metafile is a vector picture: it never draws smooth.
+  void setSmooth(bool) override {}
   void moveTo(Point p) override;
   void lineTo(Point p) override;
   void polyline(const Point* points, int32_t count) override;

@@ -53,7 +53,8 @@ int asciiWidth(const CalibratedFont& f, const char* bytes, int32_t count) {
 
 size_t FontBook::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<std::string>{}(k.face);
-  for (int32_t v : {k.height, k.width, k.weight}) h = h * 1000003u ^ std::hash<int32_t>{}(v);
+  for (int32_t v : {k.height, k.width, k.weight, int32_t(k.smooth)})
+    h = h * 1000003u ^ std::hash<int32_t>{}(v);
   return h;
 }
 
@@ -61,12 +62,12 @@ size_t FontBook::KeyHash::operator()(const Key& k) const {
 // (the smaller size on a tie, so the text fits its box), worked out once per
 // font description. Qt sizes fonts in whole pixels, and a pixel more can add
 // two to the cell, so some heights come out one short.
-const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
+const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
   // Most lookups ask for the font asked for last: no key built then.
   if (lastFont_ != nullptr && wanted.height == lastKey_.height && wanted.width == lastKey_.width &&
-      wanted.weight == lastKey_.weight && wanted.face == lastKey_.face)
+      wanted.weight == lastKey_.weight && smooth == lastKey_.smooth && wanted.face == lastKey_.face)
     return *lastFont_;
-  Key key{wanted.face, wanted.height, wanted.width, wanted.weight};
+  Key key{wanted.face, wanted.height, wanted.width, wanted.weight, smooth};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) {
     lastKey_ = std::move(key);
@@ -79,11 +80,17 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
   }
 
   QFont base(QString::fromStdString(wanted.face));
-  base.setStyleStrategy(QFont::NoAntialias);
-  // Unsmoothed glyphs are hinted whole: laid out by unhinted advances they
-  // would stand off their neighbours by a pixel or two. Hinted advances keep
-  // each glyph in the width it was hinted for.
-  base.setHintingPreference(QFont::PreferFullHinting);
+  if (smooth) {
+    // Smoothed glyphs with the face's own hinting, as a desktop shows text.
+    base.setStyleStrategy(QFont::PreferAntialias);
+    base.setHintingPreference(QFont::PreferDefaultHinting);
+  } else {
+    base.setStyleStrategy(QFont::NoAntialias);
+    // Unsmoothed glyphs are hinted whole: laid out by unhinted advances they
+    // would stand off their neighbours by a pixel or two. Hinted advances keep
+    // each glyph in the width it was hinted for.
+    base.setHintingPreference(QFont::PreferFullHinting);
+  }
   base.setWeight(QFont::Weight(std::clamp(wanted.weight, 1, 1000)));
   auto sized = [&](int pixels) {
     QFont f = base;
@@ -129,8 +136,8 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted) {
   return made;
 }
 
-Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count) {
-  const CalibratedFont& f = fontFor(wanted);
+Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count, bool smooth) {
+  const CalibratedFont& f = fontFor(wanted, smooth);
   const int32_t cell = f.ascent + f.descent;
   if (text == nullptr || count <= 0) return {0, cell};
   const int32_t n = std::min(count, kMaxTextBytes);

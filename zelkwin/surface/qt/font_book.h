@@ -33,11 +33,13 @@ class FontBook {
  public:
   // Sizes are measured on metrics, which must outlive the book.
   explicit FontBook(const QPaintDevice* metrics) : metrics_(metrics) {}
-  const CalibratedFont& fontFor(const FontSpec& wanted);
+  // smooth: the face anti-aliased with its own hinting (the default: whole
+  // pixels, fully hinted); the two are calibrated apart.
+  const CalibratedFont& fontFor(const FontSpec& wanted, bool smooth = false);
   const QPaintDevice* metrics() const { return metrics_; }
   // A text's advance and cell height in the font standing for wanted; the
   // text bytes are decoded and limited as the surfaces draw them.
-  Size textExtent(const FontSpec& wanted, const char* text, int32_t count);
+  Size textExtent(const FontSpec& wanted, const char* text, int32_t count, bool smooth = false);
   // The advance of the text bytes in f, str their decoded text (decoded here
   // when null and needed). Printable ASCII in a plain font is summed; else
   // the text is shaped, and the last text shaped is not shaped again, since a
@@ -49,6 +51,7 @@ class FontBook {
   struct Key {
     std::string face;
     int32_t height, width, weight;
+    bool smooth;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {

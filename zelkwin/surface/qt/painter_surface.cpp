@@ -188,8 +188,8 @@ void PainterSurface::preparePainter() {
   painterFont_ = 0;
   raster_ = Raster{};
   if (!painter_.isActive()) return;
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::Antialiasing, smoothLines_);
+  painter_.setRenderHint(QPainter::TextAntialiasing, smoothLines_);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (clipOn_) {
     painter_.setClipRegion(clip_);
@@ -223,7 +223,8 @@ void PainterSurface::stateChanged() {
 
 void PainterSurface::takeThinPen() {
   const PenSpec& pen = state().pen;
-  thinSolid_ = pixels_ && pen.width <= 1 && pen.style != kPenNone && dashPattern(pen.style).empty();
+  thinSolid_ = pixels_ && !smoothLines_ && pen.width <= 1 && pen.style != kPenNone &&
+               dashPattern(pen.style).empty();
   thinValue_ = qRgb(int(redOf(pen.colour)), int(greenOf(pen.colour)), int(blueOf(pen.colour)));
 }
 
@@ -240,6 +241,11 @@ void PainterSurface::paintWithBrush(const BrushSpec& brush, Paint&& paint) {
     default:  // hollow
       break;
   }
+}
+
+void PainterSurface::paintBrush(const BrushSpec& brush,
+                                const std::function<void(const QBrush&)>& paint) {
+  paintWithBrush(brush, paint);
 }
 
 void PainterSurface::moveTo(Point p) {
@@ -354,7 +360,8 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
       const QRectF window = bounds_.adjusted(-2, -2, 2, 2);
       std::vector<QPointF> cut = clipToWindow(toPointsF(points, size_t(count)), window);
       if (cut.size() >= 3) {
-        const QPolygonF poly(QList<QPointF>(cut.begin(), cut.end()));
+        QPolygonF poly(QList<QPointF>(cut.begin(), cut.end()));
+        if (smoothLines_) poly.translate(0.5, 0.5);  // on the outline's pixel centres
         painter_.setPen(Qt::NoPen);
         thinPenSet_ = false;
         paintWithBrush(state().brush, [&](const QBrush& b) {
@@ -379,7 +386,9 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
 void PainterSurface::strokeSegment(Point a, Point b) {
   if (thinSolid_ && rasterFor(thinImage_) && (strokeThinInside(a, b) || skipThin(a, b))) return;
   if (!painter_.isActive() || state().pen.style == kPenNone || a == b) return;
-  if (!pixels_) {
+  if (smoothLines_) {
+    strokeSmooth(a, b);
+  } else if (!pixels_) {
     strokeVector(a, b);
   } else if (state().pen.width <= 1) {
     strokeThin(a, b);
@@ -651,6 +660,7 @@ void PainterSurface::strokeVector(Point a, Point b) {
 }
 
 void PainterSurface::strokePath() {
+  if (!batch_.empty()) drawBatch();
   if (path_.isEmpty()) return;
   const std::span<const int> pattern = dashPattern(pathPen_.style);
   QPen pen(qcolour(pathPen_.colour), std::max(1, pathPen_.width));
@@ -679,6 +689,11 @@ bool PainterSurface::fillRegion(Handle region, Handle brush) {
   strokePath();
   const Object* r = lookup(region);
   const Object* b = lookup(brush);
+  if (smoothLines_ && !r->region.isRect) {
+    fillSmoothRegion(r->region, b->brush);
+    drawn();
+    return true;
+  }
   QRegion area = regionOf(r->region, regionWindow(bounds_)) & bounds_;
   if (clipOn_) area &= clip_;
   if (area.isEmpty()) return true;
@@ -830,7 +845,10 @@ std::optional<Area> PainterSurface::visibleArea() const {
     return std::nullopt;
   QRect area = bounds_;
   if (clipOn_) area &= clip_.boundingRect();
-  return Area{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  // A smooth line's edge reaches a pixel past its ends' box.
+  const int more = smoothLines_ ? 2 : 0;
+  return Area{area.left() - more, area.top() - more, area.left() + area.width() + more,
+              area.top() + area.height() + more};
 }
 
 void PainterSurface::setPixel(Point p, Colour c) {
@@ -843,7 +861,7 @@ void PainterSurface::setPixel(Point p, Colour c) {
 }
 
 Size PainterSurface::textExtent(const char* text, int32_t count) {
-  return fonts_.textExtent(state().font, text, count);
+  return fonts_.textExtent(state().font, text, count, smoothLines_);
 }
 
 // The text's cell box (advance wide, ascent + descent high) is placed by the

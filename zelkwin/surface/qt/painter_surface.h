@@ -23,14 +23,21 @@
 //   also spreads only inside the clip, and works on QImage devices only.
 // - Text bytes are taken as UTF-8 when they are valid UTF-8, else as Latin-1;
 //   at most 4096 bytes of one call are drawn.
+// - Smooth (setSmooth, on an image only): every line is Qt's anti-aliased
+//   line through the pixel centres of its ends, the dash pattern running on
+//   as on a vector device; polygon fills and polygon regions get smooth
+//   edges (rectangles and flood fills stay exact), texts are drawn
+//   anti-aliased in the face's own hinting. The exact walk is left alone.
 #pragma once
 
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +87,7 @@ class PainterSurface : public Surface {
   void textOut(Point p, const char* text, int32_t count) override;
   Size textExtent(const char* text, int32_t count) override;
   std::optional<Area> visibleArea() const override;
+  void setSmooth(bool on) override;
 
  protected:
   void stateChanged() override;
@@ -113,7 +121,15 @@ class PainterSurface : public Surface {
   }
   template <typename Paint>
   void paintWithBrush(const BrushSpec& brush, Paint&& paint);
-  const CalibratedFont& fontFor(const FontSpec& wanted) { return fonts_.fontFor(wanted); }
+  void paintBrush(const BrushSpec& brush, const std::function<void(const QBrush&)>& paint);
+  const CalibratedFont& fontFor(const FontSpec& wanted) {
+    return fonts_.fontFor(wanted, smoothLines_);
+  }
+  // Smooth drawing (smooth_painter.cpp): solid one-pixel segments gather in
+  // a batch drawn with one drawLines, the rest in the held path.
+  void strokeSmooth(Point a, Point b);
+  void drawBatch();
+  void fillSmoothRegion(const RegionSpec& region, const BrushSpec& brush);
   QImage* imageDevice() const;
 
   QPaintDevice* device_;
@@ -144,7 +160,10 @@ class PainterSurface : public Surface {
   struct ShortSteps;
   std::unique_ptr<ShortSteps> shortSteps_;
   const ShortSteps& shortSteps(qsizetype stride);
-  bool pixels_ = true;  // an image: lines are walked pixel by pixel
+  bool pixels_ = true;         // an image: lines are walked pixel by pixel
+  bool smoothLines_ = false;   // smooth drawing on an image
+  std::vector<QLineF> batch_;  // smooth solid one-pixel segments not yet drawn
+  Colour batchColour_ = 0;
   bool skipUnseen_ = true;
   // Lines held for a vector device: one path in one pen, stroked at once.
   uint64_t figures_ = 0;  // figures begun (moveTo, each polyline or polygon)

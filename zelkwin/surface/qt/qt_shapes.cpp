@@ -1,4 +1,5 @@
 #include "surface/qt/qt_shapes.h"
+#include "protocol/client_string.h"
 
 #include <QPolygon>
 #include <QStringDecoder>
@@ -86,10 +87,7 @@ bool sameRegion(const RegionSpec& a, const RegionSpec& b) {
 }
 
 QString decodeText(const char* text, int32_t count) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8(QByteArrayView(text, count));
-  if (utf8.hasError()) return QString::fromLatin1(text, count);
-  return s;
+  return clientString(text, count);
 }
 
 }  // namespace zelk::surface

@@ -268,6 +268,7 @@ constexpr int64_t kSharedNodes = 160 * 160;
 // Steps kept for levels not yet drawn, at most: 64 MB. A level that would
 // pass it is traced again where it is drawn.
 constexpr int64_t kMostKeptSteps = int64_t(1) << 22;
+int64_t mostKeptSteps = kMostKeptSteps;
 
 // One level a worker traced, waiting to be drawn.
 struct Slot {
@@ -300,7 +301,7 @@ void drawShared(const GridView& g, const GridPlacement& at, const LevelTable& le
     Slot& slot = slots[size_t(k)];
     draw.steps = &slot.steps;
     draw.kept = &kept;
-    draw.most = kMostKeptSteps;
+    draw.most = mostKeptSteps;
     try {
       hand.tracer.traceLevel(draw.look.value, eps, w.crossings, draw.look.level, draw);
       slot.state = Slot::Kept;
@@ -366,6 +367,10 @@ void drawShared(const GridView& g, const GridPlacement& at, const LevelTable& le
 }
 
 }  // namespace
+
+void setKeptStepBudget(int64_t steps) {
+  mostKeptSteps = steps > 0 ? steps : kMostKeptSteps;
+}
 
 void smoothSegment(Point p1, Point p2, Point p3, Point p4, int32_t m, std::vector<Point>& out) {
   out.clear();

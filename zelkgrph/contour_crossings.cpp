@@ -14,6 +14,10 @@
 #include "contour_crossings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "workers.h"
 
@@ -24,7 +28,7 @@ constexpr uint8_t kNoRank = 255;
 constexpr size_t kMostPlaces = 254;
 // 64 MB of crossings: 50 smooth levels of a 4000 x 4000 grid need a tenth.
 constexpr size_t kDefaultBudget = size_t(1) << 24;
-constexpr int32_t kRowsPerPart = 64;
+constexpr int32_t kStripColumns = 64;
 
 size_t budget = kDefaultBudget;
 
@@ -52,111 +56,152 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
   if (values_.empty()) return;
   const size_t m = values_.size();
 
+  // Between below[r] (inclusive) and above[r] a value has rank r; above the
+  // highest, up to the markers.
+  std::vector<float> below(m + 1), above(m + 1);
+  for (size_t r = 0; r <= m; ++r) {
+    below[r] = r == 0 ? -std::numeric_limits<float>::infinity() : values_[r - 1];
+    above[r] =
+        r == m ? std::nextafter(kMissingAbove, std::numeric_limits<float>::infinity()) : values_[r];
+  }
   auto rankOf = [&](float v, uint8_t guess) -> uint8_t {
+    if (below[guess] <= v && v < above[guess]) return guess;
     if (isMissing(v)) return kNoRank;
-    const size_t r = guess;
-    if ((r == 0 || values_[r - 1] <= v) && (r == m || v < values_[r])) return guess;
     return uint8_t(std::upper_bound(values_.begin(), values_.end(), v) - values_.begin());
   };
-  auto rankRow = [&](int32_t j, uint8_t* out) {
-    const float* z = &g.at(1, j);
-    uint8_t r = 0;
-    for (int32_t i = 0; i < nx; ++i) {
-      const uint8_t s = rankOf(z[i], r);
-      out[i] = s;
-      if (s != kNoRank) r = s;
-    }
-  };
+  // The ranks column by column (node (i, j) at (i - 1) ny + j - 1), found
+  // in strips of columns read row by row.
   rank_.resize(size_t(nx) * size_t(ny));
-  const int32_t parts = (ny + kRowsPerPart - 1) / kRowsPerPart;
-  counts_.assign(size_t(parts) * (m + 1), 0);
-  auto rankRows = [&](int64_t part) {
-    const int32_t j0 = 1 + int32_t(part) * kRowsPerPart, j1 = std::min(ny, j0 + kRowsPerPart - 1);
-    for (int32_t j = j0; j <= j1; ++j) rankRow(j, &rank_[size_t(j - 1) * size_t(nx)]);
-    // The row above the part is another part's: ranked again here.
-    std::vector<uint8_t> above;
-    if (j1 < ny) {
-      above.resize(size_t(nx));
-      rankRow(j1 + 1, above.data());
-    }
-    int64_t* diff = &counts_[size_t(part) * (m + 1)];
-    for (int32_t j = j0; j <= j1; ++j) {
-      const uint8_t* row = &rank_[size_t(j - 1) * size_t(nx)];
-      const uint8_t* up = j == ny ? nullptr : (j == j1 ? above.data() : row + nx);
-      for (int32_t i = 0; i < nx; ++i) {
-        const uint8_t r = row[i], a = i + 1 < nx ? row[i + 1] : kNoRank,
-                      b = up ? up[i] : kNoRank;
-        const bool ca = a != kNoRank && a != r, cb = b != kNoRank && b != r;
-        if (r == kNoRank || !(ca || cb)) continue;
-        const int32_t lo1 = std::min(r, a), hi1 = std::max(r, a), lo2 = std::min(r, b),
-                      hi2 = std::max(r, b);
-        if (ca && cb && lo1 < hi2 && lo2 < hi1) {
-          ++diff[std::min(lo1, lo2)], --diff[std::max(hi1, hi2)];
-        } else {
-          if (ca) ++diff[lo1], --diff[hi1];
-          if (cb) ++diff[lo2], --diff[hi2];
-        }
+  const int32_t strips = (nx + kStripColumns - 1) / kStripColumns;
+  auto rankStrip = [&](int64_t s) {
+    const int32_t i0 = int32_t(s) * kStripColumns, i1 = std::min(nx, i0 + kStripColumns);
+    for (int32_t j = 0; j < ny; ++j) {
+      const float* z = &g.at(1, j + 1);
+      uint8_t r = 0;
+      for (int32_t i = i0; i < i1; ++i) {
+        const uint8_t k = rankOf(z[i], r);
+        rank_[size_t(i) * size_t(ny) + size_t(j)] = k;
+        if (k != kNoRank) r = k;
       }
     }
   };
   if (shared)
-    runParts(parts, rankRows);
+    runParts(strips, rankStrip);
   else
-    for (int32_t p = 0; p < parts; ++p) rankRows(p);
+    for (int32_t s = 0; s < strips; ++s) rankStrip(s);
 
-  // The levels in the order they are drawn, while their crossings fit.
-  std::vector<int64_t> total(m, 0);
-  for (int32_t p = 0; p < parts; ++p) {
-    int64_t running = 0;
-    for (size_t k = 0; k < m; ++k) total[k] += running += counts_[size_t(p) * (m + 1) + k];
-  }
-  kept_.assign(m, 0);
-  std::vector<uint8_t> decided(m, 0);
-  size_t held = 0;
-  for (int32_t l = 0; l < count; ++l) {
-    const float c = levels[l];
-    const auto at = std::lower_bound(values_.begin(), values_.end(), c);
-    if (at == values_.end() || *at != c) continue;
-    const size_t k = size_t(at - values_.begin());
-    if (!decided[k]) {
-      decided[k] = 1;
-      if (held + size_t(total[k]) <= budget) kept_[k] = 1, held += size_t(total[k]);
+  // The ranks of a node and of its neighbours to the right and up; f(n, r,
+  // right, up) for each node of a column i from row j0 to j1 whose edges
+  // cross a level, 8 nodes at a time passed over where no edge does.
+  auto crossingsOf = [&](int32_t i, int32_t j0, int32_t j1, auto f) {
+    const uint8_t* col = &rank_[size_t(i - 1) * size_t(ny)];
+    const uint8_t* right = i < nx ? col + ny : nullptr;
+    for (int32_t j = j0; j <= j1; ++j) {
+      const size_t at = size_t(j - 1);
+      if (j + 8 <= j1 && j + 8 <= ny) {
+        uint64_t here, up, beside = 0;
+        std::memcpy(&here, col + at, 8);
+        std::memcpy(&up, col + at + 1, 8);
+        if (right) std::memcpy(&beside, right + at, 8);
+        if (here == up && (!right || here == beside)) {
+          j += 7;
+          continue;
+        }
+      }
+      const uint8_t r = col[at];
+      if (r == kNoRank) continue;
+      const uint8_t a = right ? right[at] : kNoRank, b = j < ny ? col[at + 1] : kNoRank;
+      const bool ca = a != kNoRank && a != r, cb = b != kNoRank && b != r;
+      if (ca || cb) f(size_t(at) * size_t(nx) + size_t(i - 1), r, ca ? a : r, cb ? b : r);
     }
-    if (kept_[k]) rankOf_[size_t(l)] = int32_t(k);
-  }
+  };
 
   const ContourTracer::Blocks b = t.blocks();
   columns_ = size_t(b.countX);
   ranks_ = m;
   lists_.resize(columns_ * m);
-  for (auto& list : lists_) list.clear();
+  kept_.assign(m, 1);
+  std::atomic<int64_t> listed{0};
+  std::atomic<bool> over{false};
+  // Block column p's crossings of the kept levels, in the scan's order.
   auto listColumn = [&](int64_t p) {
     std::vector<uint32_t>* lists = &lists_[size_t(p) * m];
+    for (size_t k = 0; k < m; ++k) lists[k].clear();
     const int32_t ib = 1 + int32_t(p) * b.bx, ie = std::min(nx + 1, ib + b.bx);
     for (int32_t q = 0; q < b.countY; ++q) {
       const int32_t jb = 1 + q * b.by, je = std::min(ny + 1, jb + b.by);
-      for (int32_t i = ib; i < ie; ++i)
-        for (int32_t j = jb; j < je; ++j) {
-          const size_t n = size_t(j - 1) * size_t(nx) + size_t(i - 1);
-          const uint8_t r = rank_[n];
-          if (r == kNoRank) continue;
-          const uint8_t a = i < nx ? rank_[n + 1] : kNoRank,
-                        c = j < ny ? rank_[n + size_t(nx)] : kNoRank;
-          const bool ca = a != kNoRank && a != r, cc = c != kNoRank && c != r;
-          if (!(ca || cc)) continue;
-          const int32_t lo1 = ca ? std::min(r, a) : 255, hi1 = ca ? std::max(r, a) : 0;
-          const int32_t lo2 = cc ? std::min(r, c) : 255, hi2 = cc ? std::max(r, c) : 0;
+      for (int32_t i = ib; i < ie; ++i) {
+        int64_t added = 0;
+        crossingsOf(i, jb, je - 1, [&](size_t n, int32_t r, int32_t a, int32_t c) {
+          const int32_t lo1 = std::min(r, a), hi1 = std::max(r, a), lo2 = std::min(r, c),
+                        hi2 = std::max(r, c);
           for (int32_t k = std::min(lo1, lo2), end = std::max(hi1, hi2); k < end; ++k) {
-            const uint32_t edges = uint32_t(lo1 <= k && k < hi1) | uint32_t(lo2 <= k && k < hi2) << 1;
-            if (edges && kept_[size_t(k)]) lists[k].push_back(uint32_t(n) << 2 | edges);
+            const uint32_t edges = uint32_t(lo1 <= k && k < hi1) | uint32_t(lo2 <= k && k < hi2)
+                                                                       << 1;
+            if (edges && kept_[size_t(k)]) lists[k].push_back(uint32_t(n) << 2 | edges), ++added;
           }
-        }
+        });
+        if (listed.fetch_add(added) + added > int64_t(budget)) over = true;
+        if (over) return;
+      }
     }
   };
-  if (shared)
-    runParts(int64_t(columns_), listColumn);
-  else
-    for (size_t p = 0; p < columns_; ++p) listColumn(int64_t(p));
+  auto listAll = [&] {
+    if (shared)
+      runParts(int64_t(columns_), listColumn);
+    else
+      for (size_t p = 0; p < columns_; ++p) listColumn(int64_t(p));
+  };
+  listAll();
+  if (over) {
+    // Too many for the store: the crossings each level has, counted, and
+    // the levels kept in the order they are drawn while they fit.
+    counts_.assign(size_t(strips) * (m + 1), 0);
+    auto countStrip = [&](int64_t s) {
+      int64_t* diff = &counts_[size_t(s) * (m + 1)];
+      const int32_t i0 = int32_t(s) * kStripColumns, i1 = std::min(nx, i0 + kStripColumns);
+      for (int32_t i = i0 + 1; i <= i1; ++i)
+        crossingsOf(i, 1, ny, [&](size_t, int32_t r, int32_t a, int32_t c) {
+          const int32_t lo1 = std::min(r, a), hi1 = std::max(r, a), lo2 = std::min(r, c),
+                        hi2 = std::max(r, c);
+          if (lo1 < hi1 && lo2 < hi2 && lo1 < hi2 && lo2 < hi1) {
+            ++diff[std::min(lo1, lo2)], --diff[std::max(hi1, hi2)];
+          } else {
+            ++diff[lo1], --diff[hi1];
+            ++diff[lo2], --diff[hi2];
+          }
+        });
+    };
+    if (shared)
+      runParts(strips, countStrip);
+    else
+      for (int32_t s = 0; s < strips; ++s) countStrip(s);
+    std::vector<int64_t> total(m, 0);
+    for (int32_t s = 0; s < strips; ++s) {
+      int64_t running = 0;
+      for (size_t k = 0; k < m; ++k) total[k] += running += counts_[size_t(s) * (m + 1) + k];
+    }
+    kept_.assign(m, 0);
+    std::vector<uint8_t> decided(m, 0);
+    size_t held = 0;
+    for (int32_t l = 0; l < count; ++l) {
+      const auto at = std::lower_bound(values_.begin(), values_.end(), levels[l]);
+      if (at == values_.end() || *at != levels[l]) continue;
+      const size_t k = size_t(at - values_.begin());
+      if (decided[k]) continue;
+      decided[k] = 1;
+      if (held + size_t(total[k]) <= budget) kept_[k] = 1, held += size_t(total[k]);
+    }
+    listed = 0;
+    over = false;
+    listAll();
+  }
+  for (int32_t l = 0; l < count; ++l) {
+    const auto at = std::lower_bound(values_.begin(), values_.end(), levels[l]);
+    if (at == values_.end() || *at != levels[l]) continue;
+    const size_t k = size_t(at - values_.begin());
+    if (kept_[k] && !over) rankOf_[size_t(l)] = int32_t(k);
+  }
 }
 
 }  // namespace zelk::graph

@@ -40,11 +40,11 @@ class LevelCrossings {
   static void setBudget(size_t entries);
 
  private:
-  std::vector<float> values_;     // the distinct levels ranked, ascending
-  std::vector<int32_t> rankOf_;   // by level: its place in values_, or -1
-  std::vector<uint8_t> rank_;     // by node
-  std::vector<int64_t> counts_;   // crossings by place, parts of the rows apart
-  std::vector<uint8_t> kept_;     // by place: its crossings are stored
+  std::vector<float> values_;                 // the distinct levels ranked, ascending
+  std::vector<int32_t> rankOf_;               // by level: its place in values_, or -1
+  std::vector<uint8_t> rank_;                 // by node, column by column
+  std::vector<int64_t> counts_;               // crossings by place, strips of columns apart
+  std::vector<uint8_t> kept_;                 // by place: its crossings are stored
   std::vector<std::vector<uint32_t>> lists_;  // by block column, then place
   size_t columns_ = 0, ranks_ = 0;
 };

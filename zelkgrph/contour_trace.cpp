@@ -67,8 +67,8 @@ void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
     for (int32_t q = 0; q < blocksY_; ++q) {
       float lo = 1.0e35f, hi = -1.0e35f;
       const int32_t i1 = std::min(g.nx, 1 + (p + 1) * bx_), j1 = std::min(g.ny, 1 + (q + 1) * by_);
-      for (int32_t i = 1 + p * bx_; i <= i1; ++i)
-        for (int32_t j = 1 + q * by_; j <= j1; ++j) {
+      for (int32_t j = 1 + q * by_; j <= j1; ++j)
+        for (int32_t i = 1 + p * bx_; i <= i1; ++i) {
           const float v = g.at(i, j);
           if (isMissing(v)) continue;
           lo = std::min(lo, v);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "contour_trace.h"
+#include "contour.h"
+#include "contour_crossings.h"
 #include "fake_plotter.h"
 #include "workers.h"
 #include "zelkgrph.h"
@@ -184,18 +185,28 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
        0x32eba4e6838c42eaull},
       {"401 x 307, filled, 50 levels", [&] { filled(wide, fifty.values); }, 0x9ccd7d61efdb7db7ull},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int32_t workers : {1, 3, 8}) {
-      resetWorkers(workers);
-      library().reset();
-      setPlotter(&fake);
-      fake.calls.clear();
-      c.draw();
-      const uint64_t got = digest(fake.calls);
-      EXPECT_EQ(got, c.expected) << workers << " workers";
-    }
-  }
+  // Stores too small for these maps: crossings left to the levels' own
+  // scans, kept steps traced again where they are drawn.
+  struct Budget {
+    size_t crossings;
+    int64_t steps;
+  };
+  for (const Case& c : cases)
+    for (const Budget b : {Budget{0, 0}, Budget{300, 4096}})
+      for (int32_t workers : {1, 3, 8}) {
+        SCOPED_TRACE(std::string(c.name) + (b.steps ? ", small stores" : ""));
+        LevelCrossings::setBudget(b.crossings);
+        setKeptStepBudget(b.steps);
+        resetWorkers(workers);
+        library().reset();
+        setPlotter(&fake);
+        fake.calls.clear();
+        c.draw();
+        const uint64_t got = digest(fake.calls);
+        EXPECT_EQ(got, c.expected) << workers << " workers";
+      }
+  LevelCrossings::setBudget(0);
+  setKeptStepBudget(0);
   resetWorkers();
 }
 

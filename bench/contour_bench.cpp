@@ -1,8 +1,12 @@
 // Contour tracing against contourpy's serial line generator, in one run.
 //
 //   trace:   CONTOUR of a smooth field, 20 levels, no labels, NSMTH 0 and 4,
-//            on 130 x 130, 500 x 500 and 2000 x 2000 nodes, drawing to a
-//            plotter that discards the ink
+//            on 130 x 130, 500 x 500, 2000 x 2000 and 4000 x 4000 nodes,
+//            drawing to a plotter that discards the ink, on all workers; at
+//            the two largest also on 1 and on 8 workers
+//   floor:   one scan of the grid for all 20 levels: each node's rank among
+//            the levels, and the crossings of every level counted from the
+//            ranks of each edge's ends
 //   anchor:  contourpy (Debian python3-contourpy) making the lines of the
 //            same grid and levels, timed inside a Python process that the
 //            benchmark starts and asks for one timing after each of its own
@@ -33,6 +37,7 @@
 #include "state.h"
 #include "support/library.h"
 #include "surface/qt/painter_surface.h"
+#include "workers.h"
 #include "zelkgrph.h"
 #include "zelkwin.h"
 
@@ -86,6 +91,30 @@ void filled(const Grid& g) {
   std::vector<int32_t> rgb(kLevels + 1);
   for (int k = 0; k <= kLevels; ++k) rgb[size_t(k)] = k * 0x0A0A0A;
   CONTOURF(g.z.data(), g.n, g.n, g.n, g.n, 1, 1, 19, 19, g.levels.data(), kLevels, rgb.data());
+}
+
+// The one-pass scan: the crossings of all levels, counted.
+long oneScan(const Grid& g) {
+  const int n = g.n;
+  const std::vector<float>& c = g.levels;
+  const size_t width = size_t(n);
+  std::vector<uint8_t> below(width), row(width);
+  long crossings = 0;
+  for (int j = 0; j < n; ++j) {
+    const float* z = &g.z[size_t(j) * size_t(n)];
+    uint8_t r = 0;
+    for (int i = 0; i < n; ++i) {
+      while (r > 0 && z[i] < c[r - 1]) --r;
+      while (r < kLevels && z[i] >= c[r]) ++r;
+      row[size_t(i)] = r;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (i + 1 < n) crossings += std::abs(int(row[size_t(i)]) - int(row[size_t(i) + 1]));
+      if (j > 0) crossings += std::abs(int(row[size_t(i)]) - int(below[size_t(i)]));
+    }
+    std::swap(row, below);
+  }
+  return crossings;
 }
 
 void contour(const Grid& g, int32_t smoothing, bool labels) {
@@ -193,21 +222,42 @@ int main(int argc, char** argv) {
               .repetitions = 7,
               .warmUps = 0};
   std::vector<Grid> grids;
-  for (int n : {130, 500, 2000}) grids.push_back(field(n));
+  for (int n : {130, 500, 2000, 4000}) grids.push_back(field(n));
   const Grid* loaded = nullptr;
+  std::vector<long> scanned(grids.size(), 0);
   for (const Grid& g : grids) {
     const std::string size = std::to_string(g.n) + "^2: ";
-    auto traced = [&, size](int32_t smoothing) {
-      return Case{.name = size + "CONTOUR NSMTH " + std::to_string(smoothing),
+    // workers 0: as many as ZELK_THREADS allows.
+    auto traced = [&, size](int32_t smoothing, int32_t workers) {
+      const std::string on = workers == 0 ? "" : workers == 1 ? ", 1 worker" : ", 8 workers";
+      return Case{.name = size + "CONTOUR NSMTH " + std::to_string(smoothing) + on,
                   .prepare =
-                      [&] {
+                      [&, workers] {
+                        zelk::graph::resetWorkers(workers);
                         zelk::graph::library().reset();
                         zelk::graph::setPlotter(&sink);
                       },
                   .run = [at = &g, smoothing] { contour(*at, smoothing, false); }};
     };
-    bench.cases.push_back(traced(0));
-    bench.cases.push_back(traced(4));
+    const bool large = g.n >= 2000;
+    for (int32_t smoothing : {0, 4})
+      for (int32_t workers : {0, 1, 8})
+        if (workers == 0 || large) bench.cases.push_back(traced(smoothing, workers));
+    if (large) {
+      bench.cases.push_back(
+          {.name = size + "one scan for all levels",
+           .run = [&, at = &g] { scanned[size_t(at - grids.data())] = oneScan(*at); },
+           .note =
+               [&, at = &g] {
+                 return std::to_string(scanned[size_t(at - grids.data())]) + " crossings";
+               }});
+      for (const char* smoothing : {"0", "4"}) {
+        const std::string traced = size + "CONTOUR NSMTH " + smoothing;
+        bench.ratios.push_back({traced + ", 1 worker", size + "contourpy serial", 0.1});
+        bench.ratios.push_back({traced + ", 8 workers", size + "contourpy serial", 0.05});
+        bench.ratios.push_back({traced + ", 1 worker", size + "one scan for all levels", kShown});
+      }
+    }
     bench.cases.push_back({.name = size + "contourpy serial",
                            .prepare =
                                [&anchor, &loaded, at = &g] {
@@ -218,10 +268,11 @@ int main(int argc, char** argv) {
                            .missing = noAnchor});
     for (const char* smoothing : {"0", "4"})
       bench.ratios.push_back({size + "CONTOUR NSMTH " + smoothing, size + "contourpy serial", 1.0});
-    if (g.n < 500) continue;
+    if (g.n < 500 || g.n > 2000) continue;
     bench.cases.push_back({.name = size + "CONTOURF",
                            .prepare =
                                [&] {
+                                 zelk::graph::resetWorkers();
                                  zelk::graph::library().reset();
                                  zelk::graph::setPlotter(&sink);
                                },
@@ -244,6 +295,7 @@ int main(int argc, char** argv) {
         .name = labels ? "130^2 NSMTH 4 into a window, labels" : "130^2 NSMTH 4 into a window",
         .prepare =
             [&] {
+              zelk::graph::resetWorkers();
               zelk::graph::setPlotter(nullptr);
               zelk::graph::library().reset();
               w.rewind();

@@ -22,13 +22,19 @@
 #include "boundary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "calls.h"
+#include "contour_crossings.h"
 #include "drawing.h"
 #include "refine.h"
 #include "view3d.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
@@ -51,26 +57,96 @@ float turnTangent(Point a, Point b, float theta) {
   return std::tan(half);
 }
 
+// What one level's lines are drawn with.
+struct LevelLook {
+  int32_t level = 0;  // from 0
+  float value = 0, labelHeight = 0, halfHeight = 0, spacing = 0, gap = 0, textHeight = 0;
+  float height = 0;  // the 3-D height its labels are projected at
+  int32_t pen = 0;
+};
+
+// The look of level l: its label's gap asks the plotter for a width.
+LevelLook lookOf(const LevelTable& levels, int32_t l, float height) {
+  const Library& lib = library();
+  LevelLook k;
+  k.level = l;
+  k.value = levels.values[l];
+  k.pen = levels.pens[l];
+  const bool flat = lib.state.mode3d == 0;
+  const float f = lib.state.scale3dY;
+  k.labelHeight = flat ? height : height * f;
+  k.spacing = flat ? kSpacing : kSpacing * f;
+  k.halfHeight = k.labelHeight / 2;
+  k.textHeight = height;
+  k.height = lib.state.mode3d >= 2 ? k.value : lib.heights.base;
+  std::string text = calls::numberText(k.value, levels.decimals[l]);
+  text += '*';
+  k.gap = 1.3f * calls::textWidth(k.labelHeight, text.data(), int32_t(text.size()));
+  return k;
+}
+
+// A step of a level's drawing kept to be drawn later: a move (3) or a draw
+// (2) to (x, y), or the level's value written at (x, y) turned by angle.
+struct Step {
+  float x, y, angle;
+  int32_t kind;
+};
+constexpr int32_t kLabelStep = 0;
+
+void writeLabel(const LevelLook& look, const LevelTable& levels, float x, float y, float angle) {
+  const int32_t nd = levels.decimals[look.level];
+  calls::style(1);
+  calls::number(x, y, look.textHeight, look.value, angle, nd >= 0 ? nd : -1);
+  applyPenCode(look.pen);
+}
+
+void drawSteps(const LevelLook& look, const LevelTable& levels, const std::vector<Step>& steps) {
+  for (const Step& s : steps)
+    if (s.kind == kLabelStep)
+      writeLabel(look, levels, s.x, s.y, s.angle);
+    else
+      passThroughPlot(s.x, s.y, s.kind, look.pen);
+}
+
+// Thrown by a drawer whose kept steps would pass their budget.
+struct OverBudget {};
+
 struct Drawer final : LineSink {
   const GridView& g;
   GridPlacement at;
   const LevelTable& levels;
-  int32_t level = 0;  // from 0
-  float value = 0, labelHeight = 0, halfHeight = 0, spacing = 0, gap = 0, textHeight = 0;
-  int32_t pen = 0, smoothing = 0;
+  LevelLook look;
+  int32_t smoothing = 0;
   std::vector<float>& arc;
   std::vector<Point>& curve;
+  // Where the steps are kept instead of drawn, and the count of steps kept
+  // by all drawers, held to `most`.
+  std::vector<Step>* steps = nullptr;
+  std::atomic<int64_t>* kept = nullptr;
+  int64_t most = 0, counted = 0;
+  static constexpr size_t kCountEvery = 4096;
 
   Drawer(const GridView& grid, GridPlacement place, const LevelTable& table,
          std::vector<float>& arcs, std::vector<Point>& pieces)
       : g(grid), at(place), levels(table), arc(arcs), curve(pieces) {}
 
-  void plot(Point p, int32_t up) const { passThroughPlot(p.x, p.y, up, pen); }
+  void keep(const Step& s) {
+    steps->push_back(s);
+    if (steps->size() % kCountEvery) return;
+    counted += int64_t(kCountEvery);
+    if (kept->fetch_add(int64_t(kCountEvery)) + int64_t(kCountEvery) > most) throw OverBudget{};
+  }
+  void plot(Point p, int32_t up) {
+    if (steps)
+      keep({p.x, p.y, 0, up});
+    else
+      passThroughPlot(p.x, p.y, up, look.pen);
+  }
 
   // Room between this level's lines and the previous level's near P.
   bool roomAt(Point p) const {
-    if (level == 0) return true;
-    const float dc = std::fabs(levels.values[level] - levels.values[level - 1]);
+    if (look.level == 0) return true;
+    const float dc = std::fabs(levels.values[look.level] - levels.values[look.level - 1]);
     auto cell = [](float v, int32_t n) {
       const float f = v + 1.01f;
       return f >= 1 && f < float(n) ? std::min(int32_t(f), n - 1) : (f >= float(n) ? n - 1 : 1);
@@ -80,11 +156,12 @@ struct Drawer final : LineSink {
     if (isMissing(z) || isMissing(zx) || isMissing(zy)) return false;
     const float gx = (zx - z) / at.dx, gy = (zy - z) / at.dy;
     const float grad = std::sqrt(gx * gx + gy * gy);
-    return grad == 0 || dc / grad >= 0.9f * labelHeight;
+    return grad == 0 || dc / grad >= 0.9f * look.labelHeight;
   }
 
   // The label at P(k) whose gap ends at the chord to P(m).
   void label(const Point* p, int32_t k, int32_t m) {
+    const float gap = look.gap, halfHeight = look.halfHeight;
     Point q = p[m];
     for (int32_t s = 1; s <= 5; ++s) {
       const Point t{p[m - 1].x + 0.2f * float(s) * (p[m].x - p[m - 1].x),
@@ -97,12 +174,10 @@ struct Drawer final : LineSink {
     const float dx = q.x - p[k].x, dy = q.y - p[k].y, r = std::hypot(dx, dy);
     const Point end{p[k].x + gap * dx / r, p[k].y + gap * dy / r};
     // The line's direction as it appears: on the page, projected in 3-D.
-    const Library& lib = library();
-    const bool threeD = lib.state.mode3d != 0;
+    const bool threeD = library().state.mode3d != 0;
     float angle = std::atan2(dy, dx) / 0.017453292f;
     if (threeD) {
-      const Point a = project(p[k].x, p[k].y, lib.heights.current),
-                  b = project(q.x, q.y, lib.heights.current);
+      const Point a = project(p[k].x, p[k].y, look.height), b = project(q.x, q.y, look.height);
       angle = std::atan2(b.y - a.y, b.x - a.x) / 0.017453292f;
     }
     if (angle < 0) angle += 360;
@@ -114,12 +189,12 @@ struct Drawer final : LineSink {
       angle -= 180;
       start = {end.x - ox, end.y - oy};
     }
-    const int32_t nd = levels.decimals[level];
     // In 3-D the text starts where its anchor is projected.
-    const Point page = threeD ? project(start.x, start.y, lib.heights.current) : start;
-    calls::style(1);
-    calls::number(page.x, page.y, textHeight, value, angle, nd >= 0 ? nd : -1);
-    applyPenCode(pen);
+    const Point page = threeD ? project(start.x, start.y, look.height) : start;
+    if (steps)
+      keep({page.x, page.y, angle, kLabelStep});
+    else
+      writeLabel(look, levels, page.x, page.y, angle);
     plot(end, 3);
     plot(p[m], 2);
   }
@@ -133,9 +208,10 @@ struct Drawer final : LineSink {
     for (int32_t k = 3; k <= n; ++k)
       arc[size_t(k)] = arc[size_t(k - 1)] + std::hypot(p[k].x - p[k - 1].x, p[k].y - p[k - 1].y);
     const float total = arc[size_t(n)];
+    const float spacing = look.spacing, gap = look.gap;
     float d = spacing - 0.4f * total;
     // Without a label length there is no gap to write a label in.
-    const bool labels = levels.decimals[level] >= -1 && gap > 0 && std::isfinite(gap);
+    const bool labels = levels.decimals[look.level] >= -1 && gap > 0 && std::isfinite(gap);
     plot(p[2], 3);
     for (int32_t k = 2; k < n;) {
       if (labels) {
@@ -162,15 +238,24 @@ struct Drawer final : LineSink {
   }
 };
 
-// The tracer and drawing storage, reused by every call: what a 600-point
-// line and 10 smoothing pieces need is there from the start.
-struct ContourWork {
+// A tracer and drawing storage, one for each worker, reused by every call:
+// what a 600-point line and 10 smoothing pieces need is there from the start.
+struct Hand {
   ContourTracer tracer;
   std::vector<float> arc;
   std::vector<Point> curve;
-  ContourWork() {
+  Hand() {
     arc.reserve(600);
     curve.reserve(12);
+  }
+};
+struct ContourWork {
+  std::vector<std::unique_ptr<Hand>> hands;
+  LevelCrossings crossings;
+  ContourWork() { hands.push_back(std::make_unique<Hand>()); }
+  Hand& hand(size_t w) {
+    while (hands.size() <= w) hands.push_back(std::make_unique<Hand>());
+    return *hands[w];
   }
 };
 ContourWork& work() {
@@ -178,7 +263,114 @@ ContourWork& work() {
   return w;
 }
 
+// Grids from this many nodes are shared out among the workers.
+constexpr int64_t kSharedNodes = 160 * 160;
+// Steps kept for levels not yet drawn, at most: 64 MB. A level that would
+// pass it is traced again where it is drawn.
+constexpr int64_t kMostKeptSteps = int64_t(1) << 22;
+int64_t mostKeptSteps = kMostKeptSteps;
+
+// One level a worker traced, waiting to be drawn.
+struct Slot {
+  std::vector<Step> steps;
+  int64_t counted = 0;  // its steps counted against the budget
+  enum State { Waiting, Kept, Dropped } state = Waiting;
+};
+
+// The levels traced on the workers, each into steps kept in its slot, and
+// drawn in order on the caller's thread (worker 0) as they come in; at most
+// twice as many levels as workers are under way or waiting at once.
+void drawShared(const GridView& g, const GridPlacement& at, const LevelTable& levels,
+                const std::vector<LevelLook>& looks, float eps, int32_t smoothing) {
+  ContourWork& w = work();
+  const int32_t count = int32_t(looks.size());
+  std::vector<Slot> slots(looks.size());
+  std::atomic<int64_t> kept{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  int32_t next = 0, drawn = 0;
+  bool failed = false;
+  const int32_t most = std::min(workerCount(), count);
+  w.hand(size_t(most - 1));  // all hands made before the workers look them up
+  Library& lib = library();
+
+  auto traceKept = [&](Hand& hand, int32_t k) {
+    Drawer draw(g, at, levels, hand.arc, hand.curve);
+    draw.smoothing = smoothing;
+    draw.look = looks[size_t(k)];
+    Slot& slot = slots[size_t(k)];
+    draw.steps = &slot.steps;
+    draw.kept = &kept;
+    draw.most = mostKeptSteps;
+    try {
+      hand.tracer.traceLevel(draw.look.value, eps, w.crossings, draw.look.level, draw);
+      slot.state = Slot::Kept;
+    } catch (const OverBudget&) {
+      std::vector<Step>().swap(slot.steps);
+      slot.state = Slot::Dropped;
+    }
+    slot.counted = draw.counted;
+  };
+  auto drawLevel = [&](int32_t k) {
+    const LevelLook& look = looks[size_t(k)];
+    Slot& slot = slots[size_t(k)];
+    applyPenCode(look.pen);
+    if (lib.state.mode3d >= 2) lib.heights.current = look.value;
+    if (slot.state == Slot::Kept) {
+      drawSteps(look, levels, slot.steps);
+    } else {
+      Hand& hand = w.hand(0);
+      Drawer draw(g, at, levels, hand.arc, hand.curve);
+      draw.smoothing = smoothing;
+      draw.look = look;
+      hand.tracer.traceLevel(look.value, eps, w.crossings, look.level, draw);
+    }
+    std::vector<Step>().swap(slot.steps);
+    kept -= slot.counted;
+  };
+
+  runTeam(most, [&](int32_t member, int32_t members, const std::atomic<bool>&) {
+    Hand& hand = *w.hands[size_t(member)];
+    if (member > 0) hand.tracer.shareGrid(w.hands[0]->tracer);
+    std::unique_lock lock(mutex);
+    try {
+      for (;;) {
+        if (failed) return;
+        if (member == 0 && drawn < count && slots[size_t(drawn)].state != Slot::Waiting) {
+          const int32_t k = drawn;
+          lock.unlock();
+          drawLevel(k);
+          lock.lock();
+          ++drawn;
+          changed.notify_all();
+          continue;
+        }
+        if (member == 0 && drawn == count) return;
+        if (next < count && next < drawn + 2 * members) {
+          const int32_t k = next++;
+          lock.unlock();
+          traceKept(hand, k);
+          lock.lock();
+          changed.notify_all();
+          continue;
+        }
+        if (member != 0 && next == count) return;
+        changed.wait(lock);
+      }
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      failed = true;
+      changed.notify_all();
+      throw;
+    }
+  });
+}
+
 }  // namespace
+
+void setKeptStepBudget(int64_t steps) {
+  mostKeptSteps = steps > 0 ? steps : kMostKeptSteps;
+}
 
 void smoothSegment(Point p1, Point p2, Point p3, Point p4, int32_t m, std::vector<Point>& out) {
   out.clear();
@@ -211,7 +403,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
       !std::isfinite(ymin))
     return;
   ContourWork& w = work();
-  ContourTracer& t = w.tracer;
+  ContourTracer& t = w.hand(0).tracer;
   t.setGrid(g, at);
   const float range = 1.1f * (t.zmax() - t.zmin());
   if (!(range > 0) || !std::isfinite(range)) return;
@@ -219,26 +411,28 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
   Library& lib = library();
   if (lib.state.mode3d >= 1) lib.heights.current = lib.heights.base;
 
-  Drawer draw(g, at, levels, w.arc, w.curve);
-  draw.smoothing = std::clamp(smoothing, 0, kMaxPieces);
-  for (int32_t l = 0; l < levels.count; ++l) {
-    const float c = levels.values[l];
-    if (!(t.zmin() < c && c < t.zmax())) continue;
-    draw.level = l;
-    draw.value = c;
-    draw.pen = levels.pens[l];
-    applyPenCode(draw.pen);
-    if (lib.state.mode3d >= 2) lib.heights.current = c;
-    const bool flat = lib.state.mode3d == 0;
-    const float f = lib.state.scale3dY;
-    draw.labelHeight = flat ? height : height * f;
-    draw.spacing = flat ? kSpacing : kSpacing * f;
-    draw.halfHeight = draw.labelHeight / 2;
-    draw.textHeight = height;
-    std::string text = calls::numberText(c, levels.decimals[l]);
-    text += '*';
-    draw.gap = 1.3f * calls::textWidth(draw.labelHeight, text.data(), int32_t(text.size()));
-    t.traceLevel(c, eps, draw);
+  const int32_t pieces = std::clamp(smoothing, 0, kMaxPieces);
+  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  w.crossings.find(t, levels.values, levels.count, eps, shared);
+  if (shared) {
+    std::vector<LevelLook> looks;
+    for (int32_t l = 0; l < levels.count; ++l) {
+      const float c = levels.values[l];
+      if (t.zmin() < c && c < t.zmax()) looks.push_back(lookOf(levels, l, height));
+    }
+    drawShared(g, at, levels, looks, eps, pieces);
+  } else {
+    Hand& hand = w.hand(0);
+    Drawer draw(g, at, levels, hand.arc, hand.curve);
+    draw.smoothing = pieces;
+    for (int32_t l = 0; l < levels.count; ++l) {
+      const float c = levels.values[l];
+      if (!(t.zmin() < c && c < t.zmax())) continue;
+      applyPenCode(levels.pens[l]);
+      if (lib.state.mode3d >= 2) lib.heights.current = c;
+      draw.look = lookOf(levels, l, height);
+      t.traceLevel(c, eps, w.crossings, l, draw);
+    }
   }
   lib.heights.current = lib.heights.base;
 }

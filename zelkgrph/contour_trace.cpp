@@ -20,6 +20,7 @@
 // other half is followed from the start. A line that comes back to an edge
 // it has crossed is closed.
 #include "contour_trace.h"
+#include "contour_crossings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +67,8 @@ void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
     for (int32_t q = 0; q < blocksY_; ++q) {
       float lo = 1.0e35f, hi = -1.0e35f;
       const int32_t i1 = std::min(g.nx, 1 + (p + 1) * bx_), j1 = std::min(g.ny, 1 + (q + 1) * by_);
-      for (int32_t i = 1 + p * bx_; i <= i1; ++i)
-        for (int32_t j = 1 + q * by_; j <= j1; ++j) {
+      for (int32_t j = 1 + q * by_; j <= j1; ++j)
+        for (int32_t i = 1 + p * bx_; i <= i1; ++i) {
           const float v = g.at(i, j);
           if (isMissing(v)) continue;
           lo = std::min(lo, v);
@@ -78,7 +79,19 @@ void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
       zmin_ = std::min(zmin_, lo);
       zmax_ = std::max(zmax_, hi);
     }
-  marks_.resize(size_t(g.nx) * size_t(g.ny));
+  marks_.assign((size_t(g.nx) * size_t(g.ny) + 3) / 4, 0);
+  marked_.clear();
+}
+
+void ContourTracer::shareGrid(const ContourTracer& other) {
+  g_ = other.g_;
+  at_ = other.at_;
+  bx_ = other.bx_, by_ = other.by_, blocksX_ = other.blocksX_, blocksY_ = other.blocksY_;
+  blockMin_ = other.blockMin_;
+  blockMax_ = other.blockMax_;
+  zmin_ = other.zmin_, zmax_ = other.zmax_;
+  marks_.assign((size_t(g_.nx) * size_t(g_.ny) + 3) / 4, 0);
+  marked_.clear();
 }
 
 float ContourTracer::nudged(float v) const {
@@ -100,7 +113,8 @@ bool ContourTracer::marked(int32_t i, int32_t j, int32_t edge) const {
   const int32_t ni = i + kDi[corner], nj = j + kDj[corner];
   if (!g_.inside(ni, nj)) return false;
   const uint8_t flag = (edge == 1 || edge == 3) ? kFlagX : kFlagY;
-  return marks_[size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1)] & flag;
+  const size_t n = size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1);
+  return (marks_[n / 4] >> (2 * (n % 4))) & flag;
 }
 
 void ContourTracer::mark(int32_t i, int32_t j, int32_t edge) {
@@ -108,7 +122,10 @@ void ContourTracer::mark(int32_t i, int32_t j, int32_t edge) {
   const int32_t ni = i + kDi[corner], nj = j + kDj[corner];
   if (!g_.inside(ni, nj)) return;
   const uint8_t flag = (edge == 1 || edge == 3) ? kFlagX : kFlagY;
-  marks_[size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1)] |= flag;
+  const size_t n = size_t(nj - 1) * size_t(g_.nx) + size_t(ni - 1);
+  uint8_t& byte = marks_[n / 4];
+  if (byte == 0) marked_.push_back(n / 4);
+  byte = uint8_t(byte | flag << (2 * (n % 4)));
 }
 
 void ContourTracer::readCell(int32_t i, int32_t j, Corner (&k)[5]) const {
@@ -215,10 +232,30 @@ void ContourTracer::trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& s
   if (n > 2) sink.line({points_.data(), n, false, ends[0], ends[1], !startLeftAbove});
 }
 
-void ContourTracer::traceLevel(float c, float eps, LineSink& sink) {
+void ContourTracer::startLevel(float c, float eps) {
   c_ = c;
   eps_ = eps;
-  std::fill(marks_.begin(), marks_.end(), uint8_t(0));
+  // Also what a level left that ended in an exception.
+  for (size_t b : marked_) marks_[b] = 0;
+  marked_.clear();
+}
+
+void ContourTracer::traceLevel(float c, float eps, const LevelCrossings& crossings, int32_t level,
+                               LineSink& sink) {
+  if (!crossings.has(level)) return traceLevel(c, eps, sink);
+  startLevel(c, eps);
+  const int32_t nx = g_.nx;
+  crossings.forEach(level, [&](uint32_t node, uint32_t edges) {
+    const int32_t i = int32_t(node % uint32_t(nx)) + 1, j = int32_t(node / uint32_t(nx)) + 1;
+    if ((edges & 1) && !marked(i, j, 1))
+      trace(i, j, 1, sink);
+    else if ((edges & 2) && !marked(i, j, 4))
+      trace(i, j, 4, sink);
+  });
+}
+
+void ContourTracer::traceLevel(float c, float eps, LineSink& sink) {
+  startLevel(c, eps);
   const int32_t nx = g_.nx, ny = g_.ny;
   for (int32_t p = 0; p < blocksX_; ++p)
     for (int32_t q = 0; q < blocksY_; ++q) {

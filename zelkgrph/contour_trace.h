@@ -38,6 +38,8 @@ inline uint64_t edgeKey(int64_t nodeA, int64_t nodeB) {
   return (lo + 1) << 32 | (hi + 1);
 }
 
+class LevelCrossings;
+
 class LineSink {
  public:
   virtual ~LineSink() = default;
@@ -53,11 +55,27 @@ class ContourTracer {
   ContourTracer();
   // Takes the grid (at least 2 x 2 nodes) and finds its extremes.
   void setGrid(const GridView& g, const GridPlacement& at);
+  // Takes the grid another tracer has, with its extremes.
+  void shareGrid(const ContourTracer& other);
+  const GridView& grid() const { return g_; }
+  // The blocks: bx x by nodes each, countX across and countY up, block
+  // (p, q) holding the values from lo[p countY + q] to hi[...].
+  struct Blocks {
+    int32_t bx, by, countX, countY;
+    const float *lo, *hi;
+  };
+  Blocks blocks() const {
+    return {bx_, by_, blocksX_, blocksY_, blockMin_.data(), blockMax_.data()};
+  }
   float zmin() const { return zmin_; }
   float zmax() const { return zmax_; }
   // Every line of level c, values within eps of it nudged off it, in the
   // order the blocks and cells are scanned.
   void traceLevel(float c, float eps, LineSink& sink);
+  // The same lines, started from the crossings found for level `level`
+  // when it has them.
+  void traceLevel(float c, float eps, const LevelCrossings& crossings, int32_t level,
+                  LineSink& sink);
 
  private:
   struct Corner {
@@ -71,6 +89,7 @@ class ContourTracer {
   void readCell(int32_t i, int32_t j, Corner (&k)[5]) const;
   void store(const Point& p);
   void trace(int32_t i0, int32_t j0, int32_t startEdge, LineSink& sink);
+  void startLevel(float c, float eps);
   int64_t node(int32_t i, int32_t j, int32_t corner) const {
     return int64_t(j + kCornerDj[corner] - 1) * g_.nx + (i + kCornerDi[corner] - 1);
   }
@@ -81,7 +100,11 @@ class ContourTracer {
   std::vector<float> blockMin_, blockMax_;
   float zmin_ = 0, zmax_ = 0;
   float c_ = 0, eps_ = 0;
-  std::vector<uint8_t> marks_;  // bit 1: edge to (i + 1, j), bit 2: edge to (i, j + 1)
+  // Two bits a node, four nodes a byte: bit 1 the edge to (i + 1, j), bit
+  // 2 the edge to (i, j + 1). The bytes a level marked are cleared before
+  // the next.
+  std::vector<uint8_t> marks_;
+  std::vector<size_t> marked_;
   std::vector<int8_t> window_;  // signs of one block's nodes
   std::vector<Point> points_;
   int32_t n_ = 0;

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QStringDecoder>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -310,17 +311,20 @@ void PainterSurface::lineThrough(const Point* points, int32_t count) {
   const Raster& r = raster_;
   const int32_t(*const steps)[ShortSteps::kReach] = shortSteps(r.stride).steps;
   const QRgb value = thinValue_;
+  // In 64 bits: a point may lie anywhere in the 32-bit plane.
   auto inside = [&r](Point p) {
-    return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
+    return uint64_t(int64_t(p.x) - r.left) < uint64_t(r.width) &&
+           uint64_t(int64_t(p.y) - r.top) < uint64_t(r.height);
   };
   Point a = state().current;
   bool aInside = inside(a);
   for (int32_t i = 0; i < count; ++i) {
     const Point b = points[i];
     const bool bInside = inside(b);
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    if (aInside && bInside && std::abs(dx) <= ShortSteps::kReach &&
-        std::abs(dy) <= ShortSteps::kReach) {
+    // Both ends inside the image: the differences cannot overflow.
+    const int dx = aInside && bInside ? b.x - a.x : INT_MAX;
+    const int dy = aInside && bInside ? b.y - a.y : INT_MAX;
+    if (std::abs(dx) <= ShortSteps::kReach && std::abs(dy) <= ShortSteps::kReach) {
       uchar* at = r.bits + a.y * r.stride + a.x * qsizetype(sizeof(QRgb));
       const int32_t* offset = steps[ShortSteps::index(dx, dy)];
       if (dx | dy)
@@ -508,8 +512,10 @@ void PainterSurface::strokeThin(Point a, Point b) {
 // apply.
 inline bool PainterSurface::strokeThinInside(Point a, Point b) {
   const Raster& r = raster_;
+  // In 64 bits: a point may lie anywhere in the 32-bit plane.
   auto inside = [&r](Point p) {
-    return uint64_t(p.x - r.left) < uint64_t(r.width) && uint64_t(p.y - r.top) < uint64_t(r.height);
+    return uint64_t(int64_t(p.x) - r.left) < uint64_t(r.width) &&
+           uint64_t(int64_t(p.y) - r.top) < uint64_t(r.height);
   };
   if (!inside(a) || !inside(b)) return false;
   // Inside an image: the differences fit in an int.

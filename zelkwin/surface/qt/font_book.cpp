@@ -128,6 +128,7 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
   QFontMetrics fm(out.font, metrics_);
   out.ascent = fm.ascent();
   out.descent = fm.descent();
+  out.exactAscent = QFontMetricsF(out.font, metrics_).ascent();
   out.serial = ++serials_;
   takeAsciiAdvances(out, metrics_);
   const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;

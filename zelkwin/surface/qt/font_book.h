@@ -20,7 +20,8 @@ struct CalibratedFont {
   QFont font;
   int ascent = 0;
   int descent = 0;
-  uint64_t serial = 0;  // which font of the book this is, never reused
+  qreal exactAscent = 0;  // ascent unrounded: a laid-out text's baseline below its top
+  uint64_t serial = 0;    // which font of the book this is, never reused
   // The advances of the printable ASCII characters in 1/64 pixel, when the
   // font has no tables that make a glyph depend on its neighbours (no
   // kerning, ligatures or contextual forms): a text of those characters is

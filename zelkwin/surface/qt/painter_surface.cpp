@@ -185,7 +185,7 @@ void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
 
 // What a freshly opened painter needs to follow this surface's state.
 void PainterSurface::preparePainter() {
-  thinPenSet_ = false;
+  painterPen_ = HeldPen::Other;
   painterFont_ = 0;
   raster_ = Raster{};
   if (!painter_.isActive()) return;
@@ -367,7 +367,7 @@ void PainterSurface::polygon(const Point* points, int32_t count) {
         QPolygonF poly(QList<QPointF>(cut.begin(), cut.end()));
         if (smoothLines_) poly.translate(0.5, 0.5);  // on the outline's pixel centres
         painter_.setPen(Qt::NoPen);
-        thinPenSet_ = false;
+        painterPen_ = HeldPen::Other;
         paintWithBrush(state().brush, [&](const QBrush& b) {
           painter_.setBrush(b);
           painter_.drawPolygon(poly, Qt::OddEvenFill);
@@ -496,12 +496,12 @@ void PainterSurface::strokeThin(Point a, Point b) {
     thinPoints_.push_back(xMajor ? QPoint(int(major), int(minor)) : QPoint(int(minor), int(major)));
   });
   if (thinPoints_.empty()) return;
-  if (!thinPenSet_ || thinPenColour_ != state().pen.colour) {
+  if (painterPen_ != HeldPen::Thin || painterPenColour_ != state().pen.colour) {
     QPen pen(qcolour(state().pen.colour), 0);
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
-    thinPenSet_ = true;
-    thinPenColour_ = state().pen.colour;
+    painterPen_ = HeldPen::Thin;
+    painterPenColour_ = state().pen.colour;
   }
   painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
 }
@@ -580,15 +580,15 @@ void PainterSurface::strokeWide(Point a, Point b) {
   if (total == 0) {
     pen.setCapStyle(Qt::RoundCap);
     painter_.setPen(pen);
-    thinPenSet_ = false;
+    painterPen_ = HeldPen::Other;
     painter_.drawLine(QLineF(at(t0 * length), at(t1 * length)));
     painter_.setPen(Qt::NoPen);
-    thinPenSet_ = false;
+    painterPen_ = HeldPen::Other;
     return;
   }
   pen.setCapStyle(Qt::FlatCap);
   painter_.setPen(pen);
-  thinPenSet_ = false;
+  painterPen_ = HeldPen::Other;
   // Walk the pattern from the first visible point on.
   const double from = t0 * length, to = t1 * length;
   double pos = std::fmod(phase + from, total);  // position in the pattern
@@ -613,7 +613,7 @@ void PainterSurface::strokeWide(Point a, Point b) {
     ++i;
   }
   painter_.setPen(Qt::NoPen);
-  thinPenSet_ = false;
+  painterPen_ = HeldPen::Other;
 }
 
 // On a device that is not an image (printer, PDF, SVG) lines stay lines:
@@ -683,7 +683,7 @@ void PainterSurface::strokePath() {
     painter_.setBrush(Qt::NoBrush);
     painter_.drawPath(path_);
     painter_.setPen(Qt::NoPen);
-    thinPenSet_ = false;
+    painterPen_ = HeldPen::Other;
   }
   path_.clear();
   pathEnd_.reset();
@@ -891,8 +891,11 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
                            int64_t(ref.y) >= -reach && int64_t(ref.y) <= bounds_.bottom() + reach;
     if (reachable) {
       strokePath();
-      painter_.setPen(qcolour(s.textColour));
-      thinPenSet_ = false;
+      if (painterPen_ != HeldPen::Text || painterPenColour_ != s.textColour) {
+        painter_.setPen(qcolour(s.textColour));
+        painterPen_ = HeldPen::Text;
+        painterPenColour_ = s.textColour;
+      }
       if (painterFont_ != f.serial) {
         painter_.setFont(f.font);
         painterFont_ = f.serial;
@@ -901,7 +904,16 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
         // Upright: placed by its offsets, with no transform to set and undo.
         const QPoint at(ref.x + left, ref.y + top);
         if (s.bkMode == kOpaque) painter_.fillRect(QRect(at, QSize(w, h)), qcolour(s.bkColour));
-        painter_.drawText(at + QPoint(0, f.ascent), str);
+        const QStaticText* laid = pixels_ && TextLayouts::keeps(text, n)
+                                      ? TextLayouts::ofThisThread().layout(f.font, str)
+                                      : nullptr;
+        if (laid != nullptr) {
+          // A layout's baseline lies its font's exact ascent below the point
+          // it is drawn at: there, where drawText puts it.
+          painter_.drawStaticText(QPointF(at.x(), at.y() + f.ascent - f.exactAscent), *laid);
+        } else {
+          painter_.drawText(at + QPoint(0, f.ascent), str);
+        }
       } else {
         painter_.save();
         painter_.translate(ref.x, ref.y);

@@ -44,6 +44,7 @@
 #include <unordered_map>
 
 #include "surface/qt/font_book.h"
+#include "surface/qt/text_layouts.h"
 #include "surface/surface.h"
 
 class QPaintDevice;
@@ -144,8 +145,10 @@ class PainterSurface : public Surface {
   std::vector<QPoint> thinPoints_;  // the pixels of one thin segment
   bool thinSolid_ = false;          // the pen is solid and one pixel wide, on an image
   QRgb thinValue_ = 0;              // its colour as the image stores it
-  bool thinPenSet_ = false;         // the painter holds the thin pen in thinPenColour_
-  Colour thinPenColour_ = 0;
+  // Which of this surface's pens the painter holds, in painterPenColour_.
+  enum class HeldPen { Other, Thin, Text };
+  HeldPen painterPen_ = HeldPen::Other;
+  Colour painterPenColour_ = 0;
   uint64_t painterFont_ = 0;     // the serial of the font the painter holds; 0 none
   QImage* thinImage_ = nullptr;  // a 32-bit image device, written directly
   struct Raster {                // thinImage_ as taken for writing; image null when not

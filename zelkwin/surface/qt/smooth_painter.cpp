@@ -27,7 +27,7 @@ void PainterSurface::setSmooth(bool on) {
   if (lines == smoothLines_) return;
   strokePath();
   smoothLines_ = lines;
-  thinPenSet_ = false;
+  painterPen_ = HeldPen::Other;
   painterFont_ = 0;
   if (painter_.isActive()) {
     painter_.setRenderHint(QPainter::Antialiasing, lines);
@@ -89,7 +89,7 @@ void PainterSurface::drawBatch() {
     painter_.setBrush(Qt::NoBrush);
     painter_.drawLines(batch_.data(), int(batch_.size()));
     painter_.setPen(Qt::NoPen);
-    thinPenSet_ = false;
+    painterPen_ = HeldPen::Other;
   }
   batch_.clear();
 }
@@ -106,7 +106,7 @@ void PainterSurface::fillSmoothRegion(const RegionSpec& region, const BrushSpec&
   path.setFillRule(region.fillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
   path.addPolygon(QPolygonF(QList<QPointF>(cut.begin(), cut.end())).translated(0.5, 0.5));
   painter_.setPen(Qt::NoPen);
-  thinPenSet_ = false;
+  painterPen_ = HeldPen::Other;
   paintBrush(brush, [&](const QBrush& b) { painter_.fillPath(path, b); });
 }
 

@@ -744,6 +744,73 @@ TEST_F(PainterSurfaceTest, WordsAreTheirLettersAtTheirMeasuredPlaces) {
   EXPECT_GT(checked, 0) << "every word kerned: nothing compared";
 }
 
+// A text drawn again is drawn from its kept layout, on whatever surface of
+// the thread: the same pixels as its first drawing, in the font and colour
+// then selected, in both modes, after lines in other pens.
+TEST_F(PainterSurfaceTest, TextsDrawnAgainDrawTheirFirstPixels) {
+  struct Font {
+    const char* face;
+    int32_t height, weight;
+  };
+  const Font fonts[] = {
+      {"Sans", 13, 400}, {"Sans", 22, 700}, {"Courier", 15, 400}, {"Times New Roman", 19, 400}};
+  const std::string texts[] = {"Depth 42", "-123.45", "AVAW Tj", "<b>x</b> & y"};
+  for (bool smooth : {false, true}) {
+    TextLayouts::ofThisThread().clear();
+    auto draw = [&](const Font& f, const std::string& text, Colour colour) {
+      restart(kWhite);
+      surface_->setSmooth(smooth);
+      selectPen(kPenSolid, 1, kGreen);
+      line({0, 5}, {150, 5});
+      surface_->select(createFont(f.height, 0, 0, f.weight, f.face));
+      surface_->setTextColour(colour);
+      surface_->setBkMode(colour == kBlue ? kOpaque : kTransparent);
+      surface_->setBkColour(kYellow);
+      surface_->textOut({3, 40}, text.data(), int32_t(text.size()));
+      line({0, 100}, {150, 100});
+      return picture().copy();
+    };
+    // Every text in every font once, then again in the fonts in turn: a
+    // layout must follow the font it was made in.
+    std::vector<QImage> first;
+    for (const std::string& text : texts)
+      for (const Font& f : fonts) first.push_back(draw(f, text, kBlack));
+    for (int round = 0; round < 2; ++round) {
+      size_t i = 0;
+      for (const std::string& text : texts)
+        for (const Font& f : fonts) {
+          SCOPED_TRACE(testing::Message()
+                       << f.face << " " << f.height << " " << text << " smooth " << smooth);
+          EXPECT_EQ(draw(f, text, kBlack), first[i++]);
+        }
+    }
+    EXPECT_GT(TextLayouts::ofThisThread().size(), 0u) << "no text was kept";
+    // On one surface, kept layouts in the colour then set, after a line.
+    restart(kWhite);
+    surface_->setSmooth(smooth);
+    surface_->select(createFont(fonts[0].height, 0, 0, fonts[0].weight, fonts[0].face));
+    const std::string& text = texts[0];
+    const Colour colours[] = {kBlack, kRed, kBlue};
+    for (int k = 0; k < 3; ++k) {
+      surface_->setTextColour(colours[k]);
+      surface_->textOut({3, 40 * k}, text.data(), int32_t(text.size()));
+      selectPen(kPenSolid, 1, kGreen);
+      line({100, 40 * k}, {150, 40 * k});
+    }
+    const QImage drawn = picture().copy();
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(testing::Message() << "text " << k << " smooth " << smooth);
+      const QImage band = drawn.copy(0, 40 * k, 100, 40);
+      EXPECT_GT(countOf(band, colours[k]), 0);
+      for (Colour other : colours) {
+        if (other != colours[k]) {
+          EXPECT_EQ(countOf(band, other), 0);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PainterSurfaceTest, TransparentTextLeavesTheBoxAlone) {
   surface_->select(createFont(30, 0, 0, 400, "Times New Roman"));
   surface_->setTextAlign(kAlignBottomCentre);

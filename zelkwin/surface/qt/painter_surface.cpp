@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -878,8 +879,12 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
   const SurfaceState& s = state();
   if (painter_.isActive()) {
     const CalibratedFont& f = fontFor(s.font);
-    const QString str = decodeText(text, n);
-    const int w = fonts_.advance(f, text, n, &str);
+    // A kept text's layout is found by its bytes: a plain font measures
+    // them as they are, and they are decoded only for Qt to shape them.
+    const bool keep = pixels_ && s.font.escapement == 0 && TextLayouts::keeps(text, n);
+    QString str;
+    if (!keep || !f.plain) str = decodeText(text, n);
+    const int w = fonts_.advance(f, text, n, str.isNull() ? nullptr : &str);
     const int h = f.ascent + f.descent;
     const Point ref = (s.textAlign & kAlignUpdateCp) ? s.current : p;
 
@@ -904,14 +909,22 @@ void PainterSurface::textOut(Point p, const char* text, int32_t count) {
         // Upright: placed by its offsets, with no transform to set and undo.
         const QPoint at(ref.x + left, ref.y + top);
         if (s.bkMode == kOpaque) painter_.fillRect(QRect(at, QSize(w, h)), qcolour(s.bkColour));
-        const QStaticText* laid = pixels_ && TextLayouts::keeps(text, n)
-                                      ? TextLayouts::ofThisThread().layout(f.font, str)
-                                      : nullptr;
+        const std::string_view bytes(text, size_t(n));
+        const QStaticText* laid = nullptr;
+        if (keep) {
+          TextLayouts& layouts = TextLayouts::ofThisThread();
+          laid = layouts.find(f.font, bytes);
+          if (laid == nullptr) {
+            if (str.isNull()) str = decodeText(text, n);
+            laid = layouts.make(f.font, bytes, str);
+          }
+        }
         if (laid != nullptr) {
           // A layout's baseline lies its font's exact ascent below the point
           // it is drawn at: there, where drawText puts it.
           painter_.drawStaticText(QPointF(at.x(), at.y() + f.ascent - f.exactAscent), *laid);
         } else {
+          if (str.isNull()) str = decodeText(text, n);
           painter_.drawText(at + QPoint(0, f.ascent), str);
         }
       } else {

@@ -1,7 +1,7 @@
 #include "surface/qt/text_layouts.h"
 
 #include <QCoreApplication>
-#include <QHashFunctions>
+#include <functional>
 #include <mutex>
 
 namespace zelk::surface {
@@ -31,8 +31,8 @@ bool TextLayouts::keeps(const char* bytes, int32_t count) {
   return count > 0;
 }
 
-size_t TextLayouts::KeyHash::operator()(const Key& k) const {
-  return size_t(qHash(k.text)) ^ (k.font * size_t(0x9E3779B97F4A7C15u));
+size_t TextLayouts::KeyHash::operator()(const View& k) const {
+  return std::hash<std::string_view>{}(k.bytes) ^ (k.font * size_t(0x9E3779B97F4A7C15u));
 }
 
 // Most texts come in the font of the text before.
@@ -45,20 +45,23 @@ size_t TextLayouts::fontIndex(const QFont& font) {
   return lastFont_ = fonts_.size() - 1;
 }
 
-const QStaticText* TextLayouts::layout(const QFont& font, const QString& text) {
-  Key key{fontIndex(font), text};
-  if (auto found = texts_.find(key); found != texts_.end()) return &found->second;
-  if (texts_.size() >= kMaxTexts || chars_ + size_t(text.size()) > kMaxChars ||
-      seen_.size() >= kMaxTexts) {
+const QStaticText* TextLayouts::find(const QFont& font, std::string_view bytes) {
+  auto found = texts_.find(View{fontIndex(font), bytes});
+  return found != texts_.end() ? &found->second : nullptr;
+}
+
+const QStaticText* TextLayouts::make(const QFont& font, std::string_view bytes,
+                                     const QString& text) {
+  if (const QStaticText* kept = find(font, bytes)) return kept;
+  if (texts_.size() >= kMaxTexts || chars_ + bytes.size() > kMaxChars || seen_.size() >= kMaxTexts)
     clear();
-    key.font = fontIndex(font);
-  }
+  View key{fontIndex(font), bytes};
   if (seen_.insert(KeyHash{}(key)).second) return nullptr;
   QStaticText laid(text);
   laid.setTextFormat(Qt::PlainText);
   laid.prepare(QTransform(), font);
-  chars_ += size_t(text.size());
-  return &texts_.emplace(std::move(key), std::move(laid)).first->second;
+  chars_ += bytes.size();
+  return &texts_.emplace(Key{key.font, std::string(bytes)}, std::move(laid)).first->second;
 }
 
 void TextLayouts::clear() {

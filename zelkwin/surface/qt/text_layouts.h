@@ -14,6 +14,8 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,26 +32,42 @@ class TextLayouts {
   static TextLayouts& ofThisThread();
   // Whether bytes are a text kept here (printable ASCII only).
   static bool keeps(const char* bytes, int32_t count);
-  // The layout of text in font, or null the first time it is asked for
-  // (draw it with drawText then).
-  const QStaticText* layout(const QFont& font, const QString& text);
+  // The layout of the text bytes in font, when kept.
+  const QStaticText* find(const QFont& font, std::string_view bytes);
+  // The same, made from text (the bytes decoded) when they were asked for
+  // before; null the first time (draw them with drawText then).
+  const QStaticText* make(const QFont& font, std::string_view bytes, const QString& text);
   size_t size() const { return texts_.size(); }
   void clear();
 
  private:
   struct Key {
     size_t font;  // index in fonts_
-    QString text;
-    bool operator==(const Key&) const = default;
+    std::string bytes;
+  };
+  struct View {
+    size_t font;
+    std::string_view bytes;
   };
   struct KeyHash {
-    size_t operator()(const Key& k) const;
+    using is_transparent = void;
+    size_t operator()(const View& k) const;
+    size_t operator()(const Key& k) const { return (*this)(View{k.font, k.bytes}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static View view(const Key& k) { return {k.font, k.bytes}; }
+    static View view(const View& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a).font == view(b).font && view(a).bytes == view(b).bytes;
+    }
   };
   size_t fontIndex(const QFont& font);
   std::vector<QFont> fonts_;
   size_t lastFont_ = 0;
-  std::unordered_map<Key, QStaticText, KeyHash> texts_;
-  std::unordered_set<size_t> seen_;  // hashes of the keys asked for once
+  std::unordered_map<Key, QStaticText, KeyHash, KeyEqual> texts_;
+  std::unordered_set<size_t> seen_;  // hashes of the texts asked for once
   size_t chars_ = 0;
 };
 

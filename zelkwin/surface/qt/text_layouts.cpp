@@ -1,25 +1,27 @@
 #include "surface/qt/text_layouts.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <functional>
-#include <mutex>
 
 namespace zelk::surface {
 namespace {
 
 thread_local TextLayouts layouts;
+std::atomic<bool> registered{false};
 
 // The layouts hold on to Qt's fonts, which must be let go before the
-// application takes its font engines down.
+// application takes its font engines down; a later application registers
+// again.
 void clearAtExit() {
   layouts.clear();
+  registered = false;
 }
 
 }  // namespace
 
 TextLayouts& TextLayouts::ofThisThread() {
-  static std::once_flag registered;
-  std::call_once(registered, [] { qAddPostRoutine(clearAtExit); });
+  if (!registered.exchange(true)) qAddPostRoutine(clearAtExit);
   return layouts;
 }
 

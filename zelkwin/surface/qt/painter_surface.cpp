@@ -285,8 +285,15 @@ struct PainterSurface::ShortSteps {
   int32_t steps[kSide * kSide][kReach];
 };
 
-const PainterSurface::ShortSteps& PainterSurface::shortSteps(qsizetype stride) {
-  if (!shortSteps_ || shortSteps_->stride != stride) shortSteps_.reset(new ShortSteps(stride));
+// Asked for on every short step: the table kept is checked inline.
+inline const PainterSurface::ShortSteps& PainterSurface::shortSteps(qsizetype stride) {
+  if (shortSteps_ && shortSteps_->stride == stride) [[likely]]
+    return *shortSteps_;
+  return makeShortSteps(stride);
+}
+
+const PainterSurface::ShortSteps& PainterSurface::makeShortSteps(qsizetype stride) {
+  shortSteps_.reset(new ShortSteps(stride));
   return *shortSteps_;
 }
 

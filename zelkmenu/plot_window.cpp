@@ -40,9 +40,9 @@
 namespace zelk::menu {
 namespace {
 
-constexpr int kFitPasses = 4;            // Whole Drawing's fits from the bounds at most
-constexpr int64_t kLiveInterval = 40;    // ms between two showings of live drawing
-constexpr uint32_t kLiveMaxStride = 32;  // segments between two clock reads at most
+constexpr int kFitPasses = 4;           // Whole Drawing's fits from the bounds at most
+constexpr int64_t kLiveInterval = 40;   // ms between two showings of live drawing
+constexpr uint32_t kLiveMaxStride = 8;  // segments between two clock reads at most
 
 // Milliseconds of the monotonic clock at the kernel's tick: read for every
 // live segment, so the cheap clock; a tick is a few ms, well inside the interval.

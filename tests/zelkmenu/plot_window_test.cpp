@@ -143,6 +143,7 @@ class PaintCounter : public QObject {
 TEST_F(PlotWindowTest, SlowLiveDrawingAfterAFastRunIsShownAsItComes) {
   PLOTS(1, "Live", 4, 0, 0, 0.6f, 0.6f);
   TMyWindow* w = plotWindow(1);
+  frame()->show();
   QApplication::processEvents();
   PaintCounter counter;
   w->view()->installEventFilter(&counter);

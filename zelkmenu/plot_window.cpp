@@ -40,8 +40,9 @@
 namespace zelk::menu {
 namespace {
 
-constexpr int kFitPasses = 4;          // Whole Drawing's fits from the bounds at most
-constexpr int64_t kLiveInterval = 40;  // ms between two showings of live drawing
+constexpr int kFitPasses = 4;           // Whole Drawing's fits from the bounds at most
+constexpr int64_t kLiveInterval = 40;   // ms between two showings of live drawing
+constexpr uint32_t kLiveMaxStride = 8;  // segments between two clock reads at most
 
 // Milliseconds of the monotonic clock at the kernel's tick: read for every
 // live segment, so the cheap clock; a tick is a few ms, well inside the interval.
@@ -232,7 +233,7 @@ TMyWindow::TMyWindow(WindowRequest* request, QWidget* parent) : QMdiSubWindow(pa
   image_ = viewImage(view_);
   record_->dc = CreateSurface(&image_, screenWidth(view_));
   SetSurfaceNotify(record_->dc, liveDrawn, this);
-  liveShownAt_ = coarseMs();
+  liveShownAt_ = liveReadAt_ = coarseMs();
   InitDevice(record_);
   autoZoom_ = false;
   ViewGeometry g = viewOf(*record_);
@@ -262,7 +263,15 @@ void TMyWindow::liveDrawn(void* self) {
     w->livePending_ = true;
     w->view_->update();  // shown at the next chance, whatever follows
   }
+  // The clock costs more than a short segment: while reads find it standing
+  // still (many segments to a tick) it is read ever more rarely, and again at
+  // every segment once a read finds time gone by, so a slow drawing is shown
+  // as it comes.
+  if (++w->liveCount_ < w->liveStride_) return;
+  w->liveCount_ = 0;
   const int64_t now = coarseMs();
+  w->liveStride_ = now == w->liveReadAt_ ? std::min(w->liveStride_ * 2, kLiveMaxStride) : 1;
+  w->liveReadAt_ = now;
   if (now - w->liveShownAt_ < kLiveInterval) return;
   w->liveShownAt_ = now;
   w->view_->repaint();

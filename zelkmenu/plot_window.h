@@ -115,6 +115,9 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   QPoint dragStart_, dragEnd_;
   int64_t liveShownAt_ = 0;   // ms (coarseMs) when live drawing was last shown
   bool livePending_ = false;  // an update of the view is asked for and not yet painted
+  int64_t liveReadAt_ = 0;    // ms of the last clock read for live drawing
+  uint32_t liveStride_ = 1;   // segments between two clock reads
+  uint32_t liveCount_ = 0;    // segments since the last read
   bool refreshing_ = false;
   bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
   bool fitting_ = false;

@@ -128,6 +128,39 @@ TEST_F(PlotWindowTest, RequestsPlaceTheWindowInTheFrame) {
   }
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// After a fast run of segments, a slow drawing that never lets the shell's
+// loop run is still shown as it comes: within a few segments, then each one.
+TEST_F(PlotWindowTest, SlowLiveDrawingAfterAFastRunIsShownAsItComes) {
+  PLOTS(1, "Live", 4, 0, 0, 0.6f, 0.6f);
+  TMyWindow* w = plotWindow(1);
+  frame()->show();
+  QApplication::processEvents();
+  PaintCounter counter;
+  w->view()->installEventFilter(&counter);
+  PLOT(1, 1, 3);
+  for (int i = 0; i < 5000; ++i) PLOT(1 + float(i % 2), 1, 2);
+  constexpr int kSlow = 16;
+  const int before = counter.paints;
+  for (int i = 0; i < kSlow; ++i) {
+    QTest::qSleep(50);  // longer than live drawing's interval, no events run
+    PLOT(2, 1 + float(i % 2), 2);
+  }
+  // A few segments to notice the drawing slowed down, then one paint each.
+  EXPECT_GE(counter.paints - before, kSlow - 8);
+  w->view()->removeEventFilter(&counter);
+  WENDPLOT(1);
+}
+
 TEST_F(PlotWindowTest, LiveDrawingAndItsReplayShowTheSameDrawing) {
   PLOTS(1, "Live", 4, 0, 0, 0.6f, 0.6f);
   const float xs[] = {1, 3, 3, 1}, ys[] = {1, 1, 3, 3};

@@ -286,8 +286,15 @@ struct PainterSurface::ShortSteps {
   int32_t steps[kSide * kSide][kReach];
 };
 
-const PainterSurface::ShortSteps& PainterSurface::shortSteps(qsizetype stride) {
-  if (!shortSteps_ || shortSteps_->stride != stride) shortSteps_.reset(new ShortSteps(stride));
+// Asked for on every short step: the table kept is checked inline.
+inline const PainterSurface::ShortSteps& PainterSurface::shortSteps(qsizetype stride) {
+  if (shortSteps_ && shortSteps_->stride == stride) [[likely]]
+    return *shortSteps_;
+  return makeShortSteps(stride);
+}
+
+const PainterSurface::ShortSteps& PainterSurface::makeShortSteps(qsizetype stride) {
+  shortSteps_.reset(new ShortSteps(stride));
   return *shortSteps_;
 }
 
@@ -522,20 +529,22 @@ inline bool PainterSurface::strokeThinInside(Point a, Point b) {
   // Inside an image: the differences fit in an int.
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = std::abs(dx), ady = std::abs(dy);
-  const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
-  if (n == 0) return true;
-  const qsizetype xStep = dx < 0 ? -qsizetype(sizeof(QRgb)) : qsizetype(sizeof(QRgb));
-  const qsizetype yStep = dy < 0 ? -r.stride : r.stride;
-  const qsizetype majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
   uchar* at = r.bits + a.y * r.stride + a.x * qsizetype(sizeof(QRgb));
   const QRgb value = thinValue_;
-  thinPhase_ = 0;
-  if (n <= ShortSteps::kReach) {
+  // A curve's short step first, before the long line's set-up.
+  if (std::max(adx, ady) <= ShortSteps::kReach) {
+    if ((dx | dy) == 0) return true;
+    thinPhase_ = 0;
     const int32_t* offset = shortSteps(r.stride).steps[ShortSteps::index(dx, dy)];
     for (int i = 0; i < ShortSteps::kReach; ++i) std::memcpy(at + offset[i], &value, sizeof value);
     return true;
   }
+  const bool xMajor = adx >= ady;
+  const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const qsizetype xStep = dx < 0 ? -qsizetype(sizeof(QRgb)) : qsizetype(sizeof(QRgb));
+  const qsizetype yStep = dy < 0 ? -r.stride : r.stride;
+  const qsizetype majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+  thinPhase_ = 0;
   // The minor steps without branches: short random segments mispredict them.
   for (int i = 0, rem = n; i < n; ++i) {
     *reinterpret_cast<QRgb*>(at) = value;

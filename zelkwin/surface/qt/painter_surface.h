@@ -162,7 +162,8 @@ class PainterSurface : public Surface {
   // row length; made when first needed.
   struct ShortSteps;
   std::unique_ptr<ShortSteps> shortSteps_;
-  const ShortSteps& shortSteps(qsizetype stride);
+  const ShortSteps& shortSteps(qsizetype stride);  // inline below, past ShortSteps
+  const ShortSteps& makeShortSteps(qsizetype stride);
   bool pixels_ = true;         // an image: lines are walked pixel by pixel
   bool smoothLines_ = false;   // smooth drawing on an image
   std::vector<QLineF> batch_;  // smooth solid one-pixel segments not yet drawn

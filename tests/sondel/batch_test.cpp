@@ -14,6 +14,7 @@
 
 #include "batch_run.h"
 #include "edi_file.h"
+#include "layered_earth.h"
 #include "observed_data.h"
 
 namespace sondel::test {
@@ -139,21 +140,6 @@ TEST(SondelBatch, TheTranscriptTellsEveryQuestionAndItsAnswer) {
             "zelk: SELECTMENU \"" MENU "\" <- End\n");
 }
 
-// The response of a layered earth (ohm.m, m) in double precision.
-std::complex<double> impedance(const std::vector<double>& rho, const std::vector<double>& metres,
-                               double period) {
-  const double omega = 2 * std::numbers::pi / period;
-  auto eta = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 * r)); };
-  auto gamma = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 / r)); };
-  std::complex<double> z = eta(rho.back());
-  for (int j = int(rho.size()) - 2; j >= 0; --j) {
-    const std::complex<double> e = eta(rho[size_t(j)]);
-    const std::complex<double> th = std::tanh(gamma(rho[size_t(j)]) * metres[size_t(j)]);
-    z = e * (z + e * th) / (e + z * th);
-  }
-  return z;
-}
-
 // The shipped exercise: the data loaded, two models with their misfits, the
 // depth curve, the last model exported as EDI, the picture saved.
 TEST(SondelBatch, TheShippedExerciseRunsThroughEveryItem) {
@@ -186,7 +172,7 @@ TEST(SondelBatch, TheShippedExerciseRunsThroughEveryItem) {
   for (int k = 0; k < 2; ++k) {
     double sum = 0;
     for (size_t i = 0; i < d.size(); ++i) {
-      const std::complex<double> z = impedance(runs[k].rho, runs[k].metres, d.period[i]);
+      const std::complex<double> z = layeredImpedance(runs[k].rho, runs[k].metres, d.period[i]);
       const double rho = std::norm(z) * d.period[i] / (2 * std::numbers::pi * kMu0);
       const double phase = std::arg(z) * 180 / std::numbers::pi;
       const double sLog = d.rhoError[i] / (d.rho[i] * std::log(10.0));
@@ -208,7 +194,7 @@ TEST(SondelBatch, TheShippedExerciseRunsThroughEveryItem) {
   ASSERT_EQ(edi.data->frequency.size(), 25u);
   for (size_t i = 0; i < 25; ++i) {
     const double t = 1 / edi.data->frequency[i];
-    const std::complex<double> z = impedance(runs[1].rho, runs[1].metres, t) / (1000 * kMu0);
+    const std::complex<double> z = layeredImpedance(runs[1].rho, runs[1].metres, t) / (1000 * kMu0);
     EXPECT_NEAR(std::abs(edi.data->zxy[i] / z - 1.0), 0, 1e-4) << i;
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "edi_file.h"
+#include "layered_earth.h"
 #include "misfit.h"
 #include "niblett_bostick.h"
 #include "observed_data.h"
@@ -24,21 +25,13 @@ namespace {
 
 constexpr double kMu0 = 4e-7 * std::numbers::pi;
 
-// A layered earth in double precision by the tanh form of the recursion (SI
-// units, thicknesses in m): rho_a and phase in degrees.
+// A layered earth's rho_a and phase in degrees, from the tests' own model.
 struct Point {
   double rho, phase;
 };
 Point earth(const std::vector<double>& rho, const std::vector<double>& metres, double period) {
   const double omega = 2 * std::numbers::pi / period;
-  auto eta = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 * r)); };
-  auto gamma = [&](double r) { return std::sqrt(std::complex<double>(0, omega * kMu0 / r)); };
-  std::complex<double> z = eta(rho.back());
-  for (int j = int(rho.size()) - 2; j >= 0; --j) {
-    const std::complex<double> e = eta(rho[size_t(j)]);
-    const std::complex<double> th = std::tanh(gamma(rho[size_t(j)]) * metres[size_t(j)]);
-    z = e * (z + e * th) / (e + z * th);
-  }
+  const std::complex<double> z = test::layeredImpedance(rho, metres, period);
   return {std::norm(z) / (omega * kMu0), std::arg(z) * 180 / std::numbers::pi};
 }
 

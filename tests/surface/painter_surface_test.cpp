@@ -237,6 +237,66 @@ TEST_F(PainterSurfaceTest, ShortStepsDrawTheLineRulePixels) {
   }
 }
 
+// Longer lines, past the short steps: from inside the image, from off it
+// and through a rectangular clip, each way and at every slope, by lineTo and
+// as a curve of one step: exactly the rule's pixels that fall in the image
+// and the clip. Each line is drawn in black, checked, and drawn again in white,
+// which leaves the image white for the next.
+TEST_F(PainterSurfaceTest, LongAndClippedLinesDrawTheLineRulePixels) {
+  constexpr int kW = 48, kH = 40, kReach = 60;
+  const QRect clipRect(7, 5, 30, 27);
+  for (const bool clipped : {false, true}) {
+    for (const bool through : {false, true}) {
+      QImage image(kW, kH, QImage::Format_RGB32), expected(kW, kH, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      expected.fill(Qt::white);
+      PainterSurface s(&image);
+      if (clipped)
+        s.select(createRectRegion(clipRect.left(), clipRect.top(), clipRect.right() + 1,
+                                  clipRect.bottom() + 1));
+      const Handle black = createPen(kPenSolid, 1, kBlack), white = createPen(kPenSolid, 1, kWhite);
+      for (const Point from : {Point{24, 20}, Point{-13, 9}, Point{51, -7}, Point{3, 45}}) {
+        for (int dy = -kReach; dy <= kReach; ++dy) {
+          for (int dx = -kReach; dx <= kReach; ++dx) {
+            const int n = std::max(std::abs(dx), std::abs(dy)),
+                      m = std::min(std::abs(dx), std::abs(dy));
+            const bool xMajor = std::abs(dx) >= std::abs(dy);
+            auto rulePixels = [&](QRgb value) {
+              for (int i = 0; i < n; ++i) {
+                const int minor = (2 * i * m + n) / (2 * n);
+                const int x = from.x + (dx < 0 ? -1 : 1) * (xMajor ? i : minor);
+                const int y = from.y + (dy < 0 ? -1 : 1) * (xMajor ? minor : i);
+                if (x >= 0 && y >= 0 && x < kW && y < kH && (!clipped || clipRect.contains(x, y)))
+                  expected.setPixel(x, y, value);
+              }
+            };
+            const Point to{from.x + dx, from.y + dy};
+            auto draw = [&](Handle pen) {
+              s.select(pen);
+              s.moveTo(from);
+              if (through) {
+                s.lineThrough(&to, 1);
+              } else {
+                s.lineTo(to);
+              }
+              s.flush();
+            };
+            draw(black);
+            rulePixels(qRgb(0, 0, 0));
+            if (image != expected) {
+              ADD_FAILURE() << "from " << from.x << "," << from.y << " by " << dx << "," << dy
+                            << (clipped ? " clipped" : "") << (through ? " in one step" : "");
+              return;
+            }
+            draw(white);
+            rulePixels(qRgb(255, 255, 255));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PainterSurfaceTest, WidePensAreThickAndStayDashed) {
   selectPen(kPenSolid, 5, kRed);
   line({20, 30}, {140, 30});

@@ -57,6 +57,63 @@ bool patternOn(std::span<const int> pattern, int total, int64_t pos) {
   return false;
 }
 
+// count pixels of a thin line straight into an image, the first at `at`:
+// each goes majorStep on, and minorStep more where the remainder rem (of
+// 2 i m + n over 2n for pixel i, so twoM <= twoN) reaches twoN. Four walks of
+// every fourth pixel run side by side, so no pixel waits on the one before.
+inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, int64_t twoN,
+                         qsizetype majorStep, qsizetype minorStep, QRgb value) {
+  constexpr int kWalks = 4;
+  auto put = [value](uchar* p) { std::memcpy(p, &value, sizeof value); };
+  if (count < 2 * kWalks) {
+    for (int64_t i = 0; i < count; ++i) {
+      put(at);
+      rem += twoM;
+      const bool carry = rem >= twoN;
+      rem -= carry ? twoN : 0;
+      at += majorStep + (carry ? minorStep : 0);
+    }
+    return;
+  }
+  // Four pixels on: jump minor steps and the remainder of 8m over 2n, at most 4.
+  int64_t jumpRem = kWalks * twoM, jumps = 0;
+  while (jumpRem >= twoN) jumpRem -= twoN, ++jumps;
+  const qsizetype jump = kWalks * majorStep + jumps * minorStep;
+  uchar* p0 = at;
+  int64_t r0 = rem;
+  auto next = [&](uchar* p, int64_t r, uchar*& q, int64_t& s) {
+    s = r + twoM;
+    const bool carry = s >= twoN;
+    s -= carry ? twoN : 0;
+    q = p + majorStep + (carry ? minorStep : 0);
+  };
+  uchar *p1, *p2, *p3;
+  int64_t r1, r2, r3;
+  next(p0, r0, p1, r1);
+  next(p1, r1, p2, r2);
+  next(p2, r2, p3, r3);
+  auto advance = [&](uchar*& p, int64_t& r) {
+    r += jumpRem;
+    const bool carry = r >= twoN;
+    r -= carry ? twoN : 0;
+    p += jump + (carry ? minorStep : 0);
+  };
+  int64_t left = count;
+  for (; left >= kWalks; left -= kWalks) {
+    put(p0);
+    put(p1);
+    put(p2);
+    put(p3);
+    advance(p0, r0);
+    advance(p1, r1);
+    advance(p2, r2);
+    advance(p3, r3);
+  }
+  if (left > 0) put(p0);
+  if (left > 1) put(p1);
+  if (left > 2) put(p2);
+}
+
 QImage hatchImage(int32_t hatch, Colour colour) {
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -446,6 +503,10 @@ void PainterSurface::strokeThin(Point a, Point b) {
   int64_t last = majorStep > 0 ? hi - majorStart : majorStart - lo;
   first = std::max<int64_t>(first, 0);
   last = std::min<int64_t>(last, n - 1);
+  // A solid line on the image: trimmed also to the steps whose minor
+  // coordinate is in the clip rectangle, it is written with no pixel checked.
+  const bool unchecked = raster && skipUnseen_ && total == 0 &&
+                         trimToMinor(xMajor, n, m, minorStart, minorStep, first, last);
   if (first > last) return;
 
   // Minor offset q(i) = floor((2 i m + n) / 2n), kept with its remainder; in
@@ -476,6 +537,17 @@ void PainterSurface::strokeThin(Point a, Point b) {
     }
   };
 
+  if (unchecked) {
+    const Colour c = state().pen.colour;
+    const int64_t major = majorStart + majorStep * first, minor = minorStart + minorStep * q;
+    const qsizetype xStep = qsizetype(sizeof(QRgb)), yStep = raster_.stride;
+    uchar* at =
+        raster_.bits + (xMajor ? minor * yStep + major * xStep : major * yStep + minor * xStep);
+    writeThinRun(at, last - first + 1, rem, 2 * m, 2 * n, majorStep * (xMajor ? xStep : yStep),
+                 minorStep * (xMajor ? yStep : xStep),
+                 qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c))));
+    return;
+  }
   if (raster) {
     // Straight into the image, which the painter, drawing at once, shares.
     const Colour c = state().pen.colour;
@@ -514,6 +586,31 @@ void PainterSurface::strokeThin(Point a, Point b) {
   painter_.drawPoints(thinPoints_.data(), int(thinPoints_.size()));
 }
 
+// Steps first to last of a thin line, whose major coordinates lie in the clip
+// rectangle, trimmed to those whose minor ones do too: the minor offset
+// q(i) = floor((2 i m + n) / 2n) never decreases along the line. False, and
+// nothing trimmed, for coordinates too far out to trim in 64 bits.
+bool PainterSurface::trimToMinor(bool xMajor, int64_t n, int64_t m, int64_t minorStart,
+                                 int64_t minorStep, int64_t& first, int64_t& last) const {
+  constexpr int64_t kFar = int64_t(1) << 30;
+  const Raster& r = raster_;
+  const int64_t lo = xMajor ? r.top : r.left;
+  const int64_t hi = lo + (xMajor ? r.height : r.width) - 1;
+  // The minor offsets t to u that lie in the clip rectangle.
+  const int64_t t = minorStep > 0 ? lo - minorStart : minorStart - hi;
+  const int64_t u = minorStep > 0 ? hi - minorStart : minorStart - lo;
+  if (n >= kFar || std::llabs(t) >= kFar || std::llabs(u) >= kFar) return false;
+  if (u < t || u < 0 || (m == 0 && t > 0)) {
+    last = first - 1;
+    return true;
+  }
+  // q(i) >= t from i = ceil((2 n t - n) / 2m) on; q(i) <= u while
+  // i < ceil((2 n (u + 1) - n) / 2m).
+  if (t > 0) first = std::max(first, (2 * n * t - n + 2 * m - 1) / (2 * m));
+  if (m > 0) last = std::min(last, (2 * n * (u + 1) - n + 2 * m - 1) / (2 * m) - 1);
+  return true;
+}
+
 // The common case of strokeThin: a solid pen on the image taken for writing,
 // both ends inside its clip rectangle and so every pixel between them. The
 // same walk, with no pixel checked; false (nothing done) when it does not
@@ -540,19 +637,11 @@ inline bool PainterSurface::strokeThinInside(Point a, Point b) {
     return true;
   }
   const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const int64_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
   const qsizetype xStep = dx < 0 ? -qsizetype(sizeof(QRgb)) : qsizetype(sizeof(QRgb));
   const qsizetype yStep = dy < 0 ? -r.stride : r.stride;
-  const qsizetype majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
   thinPhase_ = 0;
-  // The minor steps without branches: short random segments mispredict them.
-  for (int i = 0, rem = n; i < n; ++i) {
-    *reinterpret_cast<QRgb*>(at) = value;
-    rem += 2 * m;
-    const qsizetype carry = -qsizetype(rem >= 2 * n);  // all ones or zero
-    rem -= int(carry) & (2 * n);
-    at += majorStep + (carry & minorStep);
-  }
+  writeThinRun(at, n, n, 2 * m, 2 * n, xMajor ? xStep : yStep, xMajor ? yStep : xStep, value);
   return true;
 }
 

@@ -99,6 +99,8 @@ class PainterSurface : public Surface {
   void strokeSegment(Point a, Point b);
   void strokeThin(Point a, Point b);
   bool strokeThinInside(Point a, Point b);
+  bool trimToMinor(bool xMajor, int64_t n, int64_t m, int64_t minorStart, int64_t minorStep,
+                   int64_t& first, int64_t& last) const;
   bool skipThin(Point a, Point b);
   // Whether the box of a segment's ends lies wholly outside the raster's clip
   // rectangle, or outside the device: a thin line's pixels all lie in that box.

@@ -83,19 +83,72 @@ struct Block {
   Summary summary;
 };
 
+// Runs of kGroupBlocks blocks, from a multiple of it on, that a zoomed view
+// may leave out in one step: when each block follows the one before in the
+// file and starts in the state it ended in, leaving out each in turn sets the
+// pen to the last one's end, joins their boxes' corners to the bounds and
+// moves to the last line's end, as leaving out the run's box at once does.
+constexpr size_t kGroupBlocks = 16;
+
+struct Group {
+  bool ready = false;    // worked out from its blocks' summaries as they are
+  bool chained = false;  // every block known, each going on from the one before
+  bool drew = false;
+  XY low{}, high{};  // the blocks' boxes' box
+  XY lastTo{};       // the end of the last line
+};
+
 struct Blocks : PenRun {
   std::vector<Block> list;
+  std::vector<Group> groups;  // of the whole runs in list
 
   void seal() {
-    if (open && runRecords >= kMinRecords) list.push_back({runStart, written, {}});
+    if (open && runRecords >= kMinRecords) {
+      list.push_back({runStart, written, {}});
+      changed(list.size() - 1);
+    }
     open = false;
   }
   void truncate(int32_t offset) {
     while (!list.empty() && list.back().end > offset) list.pop_back();
+    groups.resize(list.size() / kGroupBlocks);
     open = false;
     written = offset;
   }
+  // Block k's summary changed, or it was added.
+  void changed(size_t k) {
+    groups.resize(list.size() / kGroupBlocks);
+    if (k / kGroupBlocks < groups.size()) groups[k / kGroupBlocks].ready = false;
+  }
+  const Group& group(size_t g);
 };
+
+const Group& Blocks::group(size_t g) {
+  Group& out = groups[g];
+  if (out.ready) return out;
+  out = Group{};
+  out.ready = true;
+  const size_t first = g * kGroupBlocks;
+  for (size_t k = first; k < first + kGroupBlocks; ++k) {
+    const Summary& s = list[k].summary;
+    if (!s.known) return out;
+    if (k > first) {
+      const Summary& before = list[k - 1].summary;
+      PenStart after = before.start;
+      after.pen = before.end;
+      if (list[k].start != list[k - 1].end || std::memcmp(&after, &s.start, sizeof after) != 0)
+        return out;
+    }
+    if (!s.drew) continue;
+    out.low = out.drew ? XY{std::min(out.low.x, s.low.x), std::min(out.low.y, s.low.y)} : s.low;
+    out.high =
+        out.drew ? XY{std::max(out.high.x, s.high.x), std::max(out.high.y, s.high.y)} : s.high;
+    out.lastTo = s.lastTo;
+    out.drew = true;
+  }
+  out.chained = true;
+  return out;
+}
 
 struct BlockState {
   std::unordered_map<const WindowRecord*, std::unique_ptr<Blocks>> table;
@@ -212,8 +265,10 @@ void BlockPlayer::finishCapture(int32_t pos) {
   s.end = penOf(*r_);
   s.known = s.finite;
   std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
-  if (captureIndex_ < list.size() && list[captureIndex_].end == pos)
+  if (captureIndex_ < list.size() && list[captureIndex_].end == pos) {
     list[captureIndex_].summary = s;
+    static_cast<Blocks*>(blocks_)->changed(captureIndex_);
+  }
   capturingRecord = nullptr;
   captureEnd_ = -1;
 }
@@ -232,6 +287,13 @@ int32_t BlockPlayer::arrive(int32_t pos) {
         const surface::Surface& surface = surfaceOf(*r_);
         seen_ = surface.visibleArea();
         margin_ = float(std::max(surface.state().pen.width, 1)) + 3;
+      }
+      if (k % kGroupBlocks == 0 && skipGroup(k)) {
+        state.counts.skipped += kGroupBlocks;
+        index_ = k + kGroupBlocks;
+        lastEnd_ = list[index_ - 1].end;
+        updateNext();
+        return int32_t(lastEnd_);
       }
       const bool skipped = skip(k);
       lastEnd_ = list[k].end;
@@ -264,6 +326,37 @@ void BlockPlayer::done(int32_t pos) {
     capturingRecord = nullptr;
     captureEnd_ = -1;
   }
+}
+
+// Blocks k on, a whole group, left out at once where each would be in turn.
+bool BlockPlayer::skipGroup(size_t k) {
+  Blocks& blocks = *static_cast<Blocks*>(blocks_);
+  const size_t g = k / kGroupBlocks;
+  if (!state.skipping || !mapFits_ || g >= blocks.groups.size()) return false;
+  const Block& last = blocks.list[k + kGroupBlocks - 1];
+  if (last.end > end_) return false;
+  const Group& group = blocks.group(g);
+  if (!group.chained) return false;
+  WindowRecord& r = *r_;
+  const PenStart now = startOf(r);
+  if (std::memcmp(&now, &blocks.list[k].summary.start, sizeof now) != 0) return false;
+  if (group.drew) {
+    if (!seen_) return false;
+    const XY low = pageToSurface(r, group.low), high = pageToSurface(r, group.high);
+    const float x0 = std::min(low.x, high.x), x1 = std::max(low.x, high.x);
+    const float y0 = std::min(low.y, high.y), y1 = std::max(low.y, high.y);
+    if (x1 + margin_ >= float(seen_->left) && x0 - margin_ < float(seen_->right) &&
+        y1 + margin_ >= float(seen_->top) && y0 - margin_ < float(seen_->bottom))
+      return false;
+    // The bounds take the least and greatest of the blocks' corners, in any
+    // order, unless that is a zero, whose sign would depend on the order.
+    if (x0 == 0 || x1 == 0 || y0 == 0 || y1 == 0) return false;
+    addToBounds(r, low);
+    addToBounds(r, high);
+    surfaceOf(r).Surface::moveTo(truncated(pageToSurface(r, group.lastTo)));
+  }
+  setPen(r, last.summary.end);
+  return true;
 }
 
 bool BlockPlayer::skip(size_t k) {

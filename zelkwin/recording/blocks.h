@@ -94,6 +94,7 @@ class BlockPlayer {
  private:
   void finishCapture(int32_t pos);
   bool skip(size_t block);
+  bool skipGroup(size_t first);
   void updateNext();
   WindowRecord* r_;
   void* blocks_;  // the record's blocks (blocks.cpp), null when none apply

@@ -90,12 +90,18 @@ struct Block {
 // moves to the last line's end, as leaving out the run's box at once does.
 constexpr size_t kGroupBlocks = 16;
 
+// What a group's skip reads is all here, so a replay that leaves out most of
+// a recording reads little more than its groups.
 struct Group {
   bool ready = false;    // worked out from its blocks' summaries as they are
   bool chained = false;  // every block known, each going on from the one before
   bool drew = false;
-  XY low{}, high{};  // the blocks' boxes' box
-  XY lastTo{};       // the end of the last line
+  int32_t start = 0, end = 0;  // file offsets: the first block's start, the last one's end
+  int32_t firstEnd = 0;        // the first block's end
+  PenStart penStart{};         // the first block's
+  PenEnd penEnd{};             // the last block's
+  XY low{}, high{};            // the blocks' boxes' box
+  XY lastTo{};                 // the end of the last line
 };
 
 struct Blocks : PenRun {
@@ -126,9 +132,12 @@ struct Blocks : PenRun {
 const Group& Blocks::group(size_t g) {
   Group& out = groups[g];
   if (out.ready) return out;
+  const size_t first = g * kGroupBlocks;
   out = Group{};
   out.ready = true;
-  const size_t first = g * kGroupBlocks;
+  out.start = list[first].start;
+  out.firstEnd = list[first].end;
+  out.end = list[first + kGroupBlocks - 1].end;
   for (size_t k = first; k < first + kGroupBlocks; ++k) {
     const Summary& s = list[k].summary;
     if (!s.known) return out;
@@ -147,6 +156,8 @@ const Group& Blocks::group(size_t g) {
     out.drew = true;
   }
   out.chained = true;
+  out.penStart = list[first].summary.start;
+  out.penEnd = list[first + kGroupBlocks - 1].summary.end;
   return out;
 }
 
@@ -255,7 +266,14 @@ BlockPlayer::~BlockPlayer() {
 void BlockPlayer::updateNext() {
   next_ = captureEnd_ >= 0 ? captureEnd_ : INT64_MAX;
   if (!blocks_) return;
-  const std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
+  const Blocks& blocks = *static_cast<Blocks*>(blocks_);
+  // A group's first block, as its group has it.
+  const size_t g = index_ / kGroupBlocks;
+  if (index_ % kGroupBlocks == 0 && g < blocks.groups.size() && blocks.groups[g].ready) {
+    if (blocks.groups[g].firstEnd <= end_) next_ = std::min<int64_t>(next_, blocks.groups[g].start);
+    return;
+  }
+  const std::vector<Block>& list = blocks.list;
   if (index_ < list.size() && list[index_].end <= end_)
     next_ = std::min<int64_t>(next_, list[index_].start);
 }
@@ -276,6 +294,11 @@ void BlockPlayer::finishCapture(int32_t pos) {
 int32_t BlockPlayer::arrive(int32_t pos) {
   if (pos == captureEnd_) finishCapture(pos);
   if (blocks_) {
+    if (skipGroup(pos)) {
+      state.counts.skipped += kGroupBlocks;
+      updateNext();
+      return int32_t(lastEnd_);
+    }
     std::vector<Block>& list = static_cast<Blocks*>(blocks_)->list;
     while (index_ < list.size() && list[index_].start < pos) ++index_;
     if (index_ < list.size() && list[index_].start == pos && list[index_].end <= end_) {
@@ -283,18 +306,7 @@ int32_t BlockPlayer::arrive(int32_t pos) {
       // Records between blocks may have changed the clip or the pen; the pen
       // records of a block change neither, but may start a dash pattern
       // afresh.
-      if (list[k].start != lastEnd_ || !seen_) {
-        const surface::Surface& surface = surfaceOf(*r_);
-        seen_ = surface.visibleArea();
-        margin_ = float(std::max(surface.state().pen.width, 1)) + 3;
-      }
-      if (k % kGroupBlocks == 0 && skipGroup(k)) {
-        state.counts.skipped += kGroupBlocks;
-        index_ = k + kGroupBlocks;
-        lastEnd_ = list[index_ - 1].end;
-        updateNext();
-        return int32_t(lastEnd_);
-      }
+      if (list[k].start != lastEnd_ || !seen_) seeSurface();
       const bool skipped = skip(k);
       lastEnd_ = list[k].end;
       if (skipped) {
@@ -328,18 +340,25 @@ void BlockPlayer::done(int32_t pos) {
   }
 }
 
-// Blocks k on, a whole group, left out at once where each would be in turn.
-bool BlockPlayer::skipGroup(size_t k) {
+void BlockPlayer::seeSurface() {
+  const surface::Surface& surface = surfaceOf(*r_);
+  seen_ = surface.visibleArea();
+  margin_ = float(std::max(surface.state().pen.width, 1)) + 3;
+}
+
+// The group of blocks starting at pos, when the next block begins one, left
+// out at once where each of its blocks would be in turn.
+bool BlockPlayer::skipGroup(int32_t pos) {
   Blocks& blocks = *static_cast<Blocks*>(blocks_);
-  const size_t g = k / kGroupBlocks;
-  if (!state.skipping || !mapFits_ || g >= blocks.groups.size()) return false;
-  const Block& last = blocks.list[k + kGroupBlocks - 1];
-  if (last.end > end_) return false;
+  const size_t g = index_ / kGroupBlocks;
+  if (index_ % kGroupBlocks != 0 || g >= blocks.groups.size() || !state.skipping || !mapFits_)
+    return false;
   const Group& group = blocks.group(g);
-  if (!group.chained) return false;
+  if (!group.chained || group.start != pos || group.end > end_) return false;
+  if (group.start != lastEnd_ || !seen_) seeSurface();
   WindowRecord& r = *r_;
   const PenStart now = startOf(r);
-  if (std::memcmp(&now, &blocks.list[k].summary.start, sizeof now) != 0) return false;
+  if (std::memcmp(&now, &group.penStart, sizeof now) != 0) return false;
   if (group.drew) {
     if (!seen_) return false;
     const XY low = pageToSurface(r, group.low), high = pageToSurface(r, group.high);
@@ -355,7 +374,9 @@ bool BlockPlayer::skipGroup(size_t k) {
     addToBounds(r, high);
     surfaceOf(r).Surface::moveTo(truncated(pageToSurface(r, group.lastTo)));
   }
-  setPen(r, last.summary.end);
+  setPen(r, group.penEnd);
+  index_ += kGroupBlocks;
+  lastEnd_ = group.end;
   return true;
 }
 

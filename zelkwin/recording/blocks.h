@@ -94,7 +94,8 @@ class BlockPlayer {
  private:
   void finishCapture(int32_t pos);
   bool skip(size_t block);
-  bool skipGroup(size_t first);
+  bool skipGroup(int32_t pos);
+  void seeSurface();
   void updateNext();
   WindowRecord* r_;
   void* blocks_;  // the record's blocks (blocks.cpp), null when none apply

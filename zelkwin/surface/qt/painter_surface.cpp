@@ -60,7 +60,8 @@ bool patternOn(std::span<const int> pattern, int total, int64_t pos) {
 // count pixels of a thin line straight into an image, the first at `at`:
 // each goes majorStep on, and minorStep more where the remainder rem (of
 // 2 i m + n over 2n for pixel i, so twoM <= twoN) reaches twoN. Four walks of
-// every fourth pixel run side by side, so no pixel waits on the one before.
+// every fourth pixel run side by side, so no pixel waits on the one before,
+// and without branches, which lines of every slope would mispredict.
 inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, int64_t twoN,
                          qsizetype majorStep, qsizetype minorStep, QRgb value) {
   constexpr int kWalks = 4;
@@ -69,9 +70,9 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
     for (int64_t i = 0; i < count; ++i) {
       put(at);
       rem += twoM;
-      const bool carry = rem >= twoN;
-      rem -= carry ? twoN : 0;
-      at += majorStep + (carry ? minorStep : 0);
+      const int64_t carry = -int64_t(rem >= twoN);  // all ones or zero
+      rem -= carry & twoN;
+      at += majorStep + (carry & minorStep);
     }
     return;
   }
@@ -83,9 +84,9 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
   int64_t r0 = rem;
   auto next = [&](uchar* p, int64_t r, uchar*& q, int64_t& s) {
     s = r + twoM;
-    const bool carry = s >= twoN;
-    s -= carry ? twoN : 0;
-    q = p + majorStep + (carry ? minorStep : 0);
+    const int64_t carry = -int64_t(s >= twoN);
+    s -= carry & twoN;
+    q = p + majorStep + (carry & minorStep);
   };
   uchar *p1, *p2, *p3;
   int64_t r1, r2, r3;
@@ -94,9 +95,9 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
   next(p2, r2, p3, r3);
   auto advance = [&](uchar*& p, int64_t& r) {
     r += jumpRem;
-    const bool carry = r >= twoN;
-    r -= carry ? twoN : 0;
-    p += jump + (carry ? minorStep : 0);
+    const int64_t carry = -int64_t(r >= twoN);
+    r -= carry & twoN;
+    p += jump + (carry & minorStep);
   };
   int64_t left = count;
   for (; left >= kWalks; left -= kWalks) {

@@ -77,8 +77,10 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
     return;
   }
   // Four pixels on: jump minor steps and the remainder of 8m over 2n, at most 4.
-  int64_t jumpRem = kWalks * twoM, jumps = 0;
-  while (jumpRem >= twoN) jumpRem -= twoN, ++jumps;
+  const int64_t eight = kWalks * twoM;
+  const int64_t jumps =
+      (eight >= twoN) + (eight >= 2 * twoN) + (eight >= 3 * twoN) + (eight >= 4 * twoN);
+  const int64_t jumpRem = eight - jumps * twoN;
   const qsizetype jump = kWalks * majorStep + jumps * minorStep;
   uchar* p0 = at;
   int64_t r0 = rem;
@@ -110,9 +112,10 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
     advance(p2, r2);
     advance(p3, r3);
   }
-  if (left > 0) put(p0);
-  if (left > 1) put(p1);
-  if (left > 2) put(p2);
+  // The last pixels; where there are fewer than three, the first pixel again.
+  put(left > 0 ? p0 : at);
+  put(left > 1 ? p1 : at);
+  put(left > 2 ? p2 : at);
 }
 
 QImage hatchImage(int32_t hatch, Colour colour) {

@@ -42,12 +42,14 @@
 // sums in double where tension and data range could overflow a float; a
 // node whose value still does not fit becomes 1.0E35.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <utility>
 
 #include "boundary.h"
 #include "gridding.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
@@ -63,7 +65,7 @@ constexpr double kSlopeLimit = 2.0, kCorrectionShare = 0.8;
 constexpr double kMaxTension = 1.0e6;
 constexpr int32_t kBorder = 2;
 
-enum Role : uint8_t { kOff, kUnset, kFixed, kFree };
+enum Role : uint8_t { kOff, kUnset, kFixed, kFree, kListed };
 
 inline bool onSurface(uint8_t r) {
   return r == kFixed || r == kFree;
@@ -128,35 +130,44 @@ inline void along(const float* z, int64_t step, uint8_t m, uint8_t a1, uint8_t a
   }
 }
 
+// The first pass asks every unset node with a neighbour on the surface,
+// each later pass the unset neighbours of the nodes the pass before filled,
+// each node once (listed until its pass fills it). A pass reads the roles
+// as they were before it, so the order of its nodes does not matter.
 void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
+  if (passes <= 0) return;
   const int64_t order[4] = {-1, -w.stride, 1, w.stride};  // (i, j-1), (i-1, j), (i, j+1), (i+1, j)
-  std::vector<int64_t> candidates, next;
+  std::vector<int64_t> listed;
   std::vector<std::pair<int64_t, float>> filled;
-  for (int32_t i = 1; i <= nx; ++i)
-    for (int32_t j = 1; j <= ny; ++j)
-      if (w.role[size_t(w.at(i, j))] == kUnset) candidates.push_back(w.at(i, j));
-  // Each pass reads the roles as they were before it, so the order in
-  // which the candidates come does not matter.
-  for (int32_t pass = 0; pass < passes && !candidates.empty(); ++pass) {
-    filled.clear();
-    for (int64_t c : candidates) {
-      if (w.role[size_t(c)] != kUnset) continue;
-      for (int64_t o : order) {
-        if (onSurface(w.role[size_t(c + o)])) {
-          filled.emplace_back(c, w.z[size_t(c + o)]);
-          break;
-        }
+  auto ask = [&](int64_t c) {
+    for (int64_t o : order) {
+      if (onSurface(w.role[size_t(c + o)])) {
+        filled.emplace_back(c, w.z[size_t(c + o)]);
+        return;
       }
     }
-    next.clear();
+  };
+  for (int32_t i = 1; i <= nx; ++i)
+    for (int32_t j = 1; j <= ny; ++j)
+      if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j));
+  for (int32_t pass = 1;; ++pass) {
     for (auto [c, v] : filled) {
-      if (w.role[size_t(c)] != kUnset) continue;  // listed twice
       w.role[size_t(c)] = kFree;
       w.z[size_t(c)] = v;
-      for (int64_t o : order)
-        if (w.role[size_t(c + o)] == kUnset) next.push_back(c + o);
     }
-    std::swap(candidates, next);
+    if (pass == passes) return;
+    listed.clear();
+    for (auto [c, v] : filled) {
+      for (int64_t o : order) {
+        uint8_t& r = w.role[size_t(c + o)];
+        if (r != kUnset) continue;
+        r = kListed;
+        listed.push_back(c + o);
+      }
+    }
+    if (listed.empty()) return;
+    filled.clear();
+    for (int64_t c : listed) ask(c);  // each has a neighbour filled by the last pass
   }
 }
 
@@ -187,58 +198,91 @@ struct Sweep {
   double sumSquares = 0, largest = 0;
 };
 
-// One sweep, i outer and j inner, j running along memory. Where all eight
-// neighbours lie on the surface the node's equation is
+template <typename Real>
+struct Stencil {
+  int64_t s;  // the stride along i
+  Real t, centre, inverse;
+  double td;
+  float omega;
+  Stencil(const Problem& p, float omega)
+      : s(p.w.stride),
+        t(Real(p.tension)),
+        centre(1 + 4 * t),
+        inverse(1 / (4 + 12 * t)),
+        td(p.tension),
+        omega(omega) {}
+};
+
+// Nodes j0..j1-1 (from 0) of row i, in order. Where all eight neighbours
+// lie on the surface the node's equation is
 //   W z = (1 + 4T)(a + b + c + d) - T (aa + bb + cc + dd),  W = 4 + 12 T,
 // and the node just done (j - 1, c) is added last, from a register, so
-// that one node waits on the one before it for as little as it can.
+// that one node waits on the one before it for as little as it can. The
+// squared changes are added into the row's own sum, in node order.
 template <typename Real>
-Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega) {
-  Sweep out;
-  const int64_t s = p.w.stride;
-  const Real t = Real(p.tension);
-  const Real centre = 1 + 4 * t, inverse = 1 / (4 + 12 * t);
-  const double td = p.tension;
-  Real largest = 0;
-  for (int32_t i = 1; i <= nx; ++i) {
-    float* col = p.w.z.data() + p.w.at(i, 1);
-    const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
-    float before = col[-1];
-    for (int32_t j = 0; j < ny; ++j) {
-      const uint8_t m = masks[j];
-      float* c = col + j;
-      const float z = *c;
-      if (m == 0) {
-        before = z;
-        continue;
-      }
-      float target;
-      if (m == kAll) {
-        const Real rest = centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
-                          t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
-        target = float((rest + centre * Real(before)) * inverse);
-      } else {
-        double w = 0, sum = 0;
-        along(c, s, m, kA, kAA, kB, kBB, td, w, sum);
-        along(c, 1, m, kC, kCC, kD, kDD, td, w, sum);
-        target = float(sum / w);
-      }
-      const Real delta = Real(target) - Real(z);
-      const float next = float(Real(z) + Real(omega) * delta);
-      *c = next;
-      before = next;
-      out.sumSquares += double(delta) * double(delta);
-      largest = std::max(largest, std::abs(delta));
+void sweepRow(Problem& p, const Stencil<Real>& k, int32_t i, int32_t j0, int32_t j1, double& sum,
+              Real& largest) {
+  const int64_t s = k.s;
+  float* col = p.w.z.data() + p.w.at(i, 1);
+  const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
+  float before = col[j0 - 1];
+  double squares = sum;
+  for (int32_t j = j0; j < j1; ++j) {
+    const uint8_t m = masks[j];
+    float* c = col + j;
+    const float z = *c;
+    if (m == 0) {
+      before = z;
+      continue;
     }
+    float target;
+    if (m == kAll) {
+      const Real rest = k.centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
+                        k.t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
+      target = float((rest + k.centre * Real(before)) * k.inverse);
+    } else {
+      double w = 0, sw = 0;
+      along(c, s, m, kA, kAA, kB, kBB, k.td, w, sw);
+      along(c, 1, m, kC, kCC, kD, kDD, k.td, w, sw);
+      target = float(sw / w);
+    }
+    const Real delta = Real(target) - Real(z);
+    const float next = float(Real(z) + Real(k.omega) * delta);
+    *c = next;
+    before = next;
+    squares += double(delta) * double(delta);
+    largest = std::max(largest, std::abs(delta));
   }
-  out.largest = largest;
-  return out;
+  sum = squares;
 }
 
 // Single precision while the stencil's sums stay far inside its range.
-Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
-  const double reach = (4 * (1 + 4 * p.tension) + 4 * p.tension) * 4 * p.range;
-  return reach < 1e36 ? sweepIn<float>(p, nx, ny, omega) : sweepIn<double>(p, nx, ny, omega);
+bool inFloat(const Problem& p) {
+  return (4 * (1 + 4 * p.tension) + 4 * p.tension) * 4 * p.range < 1e36;
+}
+
+// The rows' sums added in row order, whoever swept them.
+double sumRows(const std::vector<double>& rows) {
+  double sum = 0;
+  for (double r : rows) sum += r;
+  return sum;
+}
+
+// One sweep, i outer and j inner, j running along memory.
+template <typename Real>
+Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega, std::vector<double>& rows) {
+  const Stencil<Real> k(p, omega);
+  Real largest = 0;
+  for (int32_t i = 1; i <= nx; ++i) {
+    rows[size_t(i - 1)] = 0;
+    sweepRow(p, k, i, 0, ny, rows[size_t(i - 1)], largest);
+  }
+  return {sumRows(rows), double(largest)};
+}
+
+Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega, std::vector<double>& rows) {
+  return inFloat(p) ? sweepIn<float>(p, nx, ny, omega, rows)
+                    : sweepIn<double>(p, nx, ny, omega, rows);
 }
 
 // Each data node is set to the mean of what its points ask, all from the
@@ -279,30 +323,116 @@ double refreshData(Problem& p, std::vector<float>& asked) {
   return largest;
 }
 
-void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
-  std::vector<float> asked;
-  const double count = double(freeNodes);
+// What the run has learnt so far, and what it does after each sweep.
+struct Relaxation {
+  double count;                                        // free nodes
   double omega = 1, remembered = 0, moved = INFINITY;  // no refresh yet
-  for (int32_t it = 1; it <= kMaxIterations; ++it) {
-    const Sweep sw = sweep(p, nx, ny, float(omega));
+  std::vector<float> asked;
+
+  // After sweep `it`: false when the run ends.
+  bool next(Problem& p, int32_t it, const Sweep& sw) {
     const bool tenth = it % kRefreshEvery == 0;
     if (tenth) moved = refreshData(p, asked);
     const bool settled = moved / p.range <= kErrorLeft;  // the data nodes, at the last refresh
     const double rms = std::sqrt(sw.sumSquares / count);
-    if (sw.largest == 0 && !tenth && settled) break;  // nothing moves any more
+    if (sw.largest == 0 && !tenth && settled) return false;  // nothing moves any more
     if (it % kRefreshEvery == kRefreshEvery - kRateSpan) remembered = rms;
-    if (!tenth || !(remembered > 0)) continue;
+    if (!tenth || !(remembered > 0)) return true;
     const double r = std::pow(rms / remembered, 1.0 / kRateSpan);
-    if (!(r < kSlowest)) continue;
-    if (sw.largest / p.range / (1 - r) <= kErrorLeft && settled) break;
+    if (!(r < kSlowest)) return true;
+    if (sw.largest / p.range / (1 - r) <= kErrorLeft && settled) return false;
     if ((it == 20 || it == 40 || it == 60) && omega - 1 < r) {
       const double lambda = (r + omega - 1) / omega, mu2 = lambda * lambda / r;
-      if (!(mu2 < 1)) continue;
-      double next = 2 / (1 + std::sqrt(1 - mu2));
-      if (it != 60) next -= (2 - next) / 4;
-      omega = std::max(omega, next);
+      if (!(mu2 < 1)) return true;
+      double raised = 2 / (1 + std::sqrt(1 - mu2));
+      if (it != 60) raised -= (2 - raised) / 4;
+      omega = std::max(omega, raised);
     }
+    return true;
   }
+};
+
+// On the workers each member owns a band of rows and sweeps it a chunk of
+// columns at a time, beginning a chunk once the band above has finished it:
+// a node reads only its own row and its own column, the rows above as this
+// sweep left them and those below as the last one did, so every node gets
+// what the one-thread sweep gives it. Member 0 decides between sweeps.
+constexpr int32_t kChunk = 64;             // columns
+constexpr int32_t kBandRows = 32;          // the fewest rows a member takes
+constexpr int64_t kTeamNodes = 250 * 250;  // below this one thread is faster
+
+struct alignas(64) Progress {
+  std::atomic<int64_t> chunks{0};  // finished, counted over all sweeps
+};
+
+template <typename Real>
+double sweepBand(Problem& p, float omega, int32_t first, int32_t last, int32_t ny, int64_t done,
+                 const Progress* above, Progress& mine, std::vector<double>& rows) {
+  const Stencil<Real> k(p, omega);
+  Real largest = 0;
+  for (int32_t i = first; i <= last; ++i) rows[size_t(i - 1)] = 0;
+  for (int32_t j0 = 0; j0 < ny; j0 += kChunk) {
+    ++done;
+    if (above) awaitCount(above->chunks, done);
+    const int32_t j1 = std::min(ny, j0 + kChunk);
+    for (int32_t i = first; i <= last; ++i) sweepRow(p, k, i, j0, j1, rows[size_t(i - 1)], largest);
+    mine.chunks.store(done, std::memory_order_release);
+    mine.chunks.notify_all();
+  }
+  return double(largest);
+}
+
+// False when the grid is too small for the workers to pay. Nothing here
+// can throw: all the memory is had before the team starts.
+bool relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vector<double>& rows) {
+  // At least two chunks a member, so that filling the pipeline (a chunk
+  // for each member below the first) takes at most half the sweep.
+  const int64_t chunks = (ny + kChunk - 1) / kChunk;
+  const int32_t most = int32_t(std::min<int64_t>({workerCount(), nx / kBandRows, chunks / 2}));
+  if (int64_t(nx) * ny < kTeamNodes || most < 2) return false;
+  std::vector<Progress> progress(static_cast<size_t>(most));
+  std::vector<double> largest(static_cast<size_t>(most));
+  std::atomic<int64_t> arrived{0}, released{0};  // sweeps
+  bool ended = false;                            // both set by member 0 before it releases a sweep
+  float omega = float(run.omega);
+  const bool single = inFloat(p);
+  runTeam(most, [&](int32_t w, int32_t n, const std::atomic<bool>&) {
+    const int32_t first = 1 + int32_t(int64_t(nx) * w / n),
+                  last = int32_t(int64_t(nx) * (w + 1) / n);
+    const Progress* above = w > 0 ? &progress[size_t(w - 1)] : nullptr;
+    Progress& mine = progress[size_t(w)];
+    for (int32_t it = 1;; ++it) {
+      const int64_t done = (it - 1) * chunks;
+      largest[size_t(w)] =
+          single ? sweepBand<float>(p, omega, first, last, ny, done, above, mine, rows)
+                 : sweepBand<double>(p, omega, first, last, ny, done, above, mine, rows);
+      if (w > 0) {
+        arrived.fetch_add(1, std::memory_order_release);
+        arrived.notify_all();
+        awaitCount(released, it);
+        if (ended) return;
+        continue;
+      }
+      awaitCount(arrived, int64_t(it) * (n - 1));
+      const Sweep sw{sumRows(rows), *std::max_element(largest.begin(), largest.begin() + n)};
+      ended = !run.next(p, it, sw) || it == kMaxIterations;
+      omega = float(run.omega);
+      released.store(it, std::memory_order_release);
+      released.notify_all();
+      if (ended) return;
+    }
+  });
+  return true;
+}
+
+void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
+  Relaxation run;
+  run.count = double(freeNodes);
+  run.asked.reserve(p.nodes.size());
+  std::vector<double> rows(static_cast<size_t>(nx));
+  if (relaxOnTeam(p, nx, ny, run, rows)) return;
+  for (int32_t it = 1; it <= kMaxIterations; ++it)
+    if (!run.next(p, it, sweep(p, nx, ny, float(run.omega), rows))) break;
 }
 
 void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const float* x,

@@ -130,6 +130,29 @@ inline void along(const float* z, int64_t step, uint8_t m, uint8_t a1, uint8_t a
   }
 }
 
+// Rows to a part of the setup's work on the workers, about 2^16 nodes.
+int32_t rowsPerPart(int32_t ny) {
+  return int32_t(std::max<int64_t>(1, (int64_t(1) << 16) / ny));
+}
+
+// Runs rows(first, last, out) on parts of rows on the workers, each part
+// with its own out (on its own cache lines), and returns the outs in row
+// order.
+template <typename Out, typename Rows>
+std::vector<Out> inRowOrder(int32_t nx, int32_t ny, Rows rows) {
+  struct alignas(64) Slot {
+    Out out{};
+  };
+  const int32_t grain = rowsPerPart(ny);
+  std::vector<Slot> slots(size_t((int64_t(nx) + grain - 1) / grain));
+  runRows(1, nx, grain,
+          [&](int32_t lo, int32_t hi) { rows(lo, hi, slots[size_t((lo - 1) / grain)].out); });
+  std::vector<Out> outs;
+  outs.reserve(slots.size());
+  for (Slot& slot : slots) outs.push_back(std::move(slot.out));
+  return outs;
+}
+
 // The first pass asks every unset node with a neighbour on the surface,
 // each later pass the unset neighbours of the nodes the pass before filled,
 // each node once (listed until its pass fills it). A pass reads the roles
@@ -137,19 +160,23 @@ inline void along(const float* z, int64_t step, uint8_t m, uint8_t a1, uint8_t a
 void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
   if (passes <= 0) return;
   const int64_t order[4] = {-1, -w.stride, 1, w.stride};  // (i, j-1), (i-1, j), (i, j+1), (i+1, j)
+  using Filled = std::vector<std::pair<int64_t, float>>;
   std::vector<int64_t> listed;
-  std::vector<std::pair<int64_t, float>> filled;
-  auto ask = [&](int64_t c) {
+  Filled filled;
+  auto ask = [&](int64_t c, Filled& into) {
     for (int64_t o : order) {
       if (onSurface(w.role[size_t(c + o)])) {
-        filled.emplace_back(c, w.z[size_t(c + o)]);
+        into.emplace_back(c, w.z[size_t(c + o)]);
         return;
       }
     }
   };
-  for (int32_t i = 1; i <= nx; ++i)
-    for (int32_t j = 1; j <= ny; ++j)
-      if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j));
+  for (const Filled& part : inRowOrder<Filled>(nx, ny, [&](int32_t lo, int32_t hi, Filled&into) {
+         for (int32_t i = lo; i <= hi; ++i)
+           for (int32_t j = 1; j <= ny; ++j)
+             if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j), into);
+       }))
+    filled.insert(filled.end(), part.begin(), part.end());
   for (int32_t pass = 1;; ++pass) {
     for (auto [c, v] : filled) {
       w.role[size_t(c)] = kFree;
@@ -167,7 +194,7 @@ void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
     }
     if (listed.empty()) return;
     filled.clear();
-    for (int64_t c : listed) ask(c);  // each has a neighbour filled by the last pass
+    for (int64_t c : listed) ask(c, filled);  // each has a neighbour filled by the last pass
   }
 }
 
@@ -177,20 +204,23 @@ int64_t maskFree(Problem& p, int32_t nx, int32_t ny) {
   const int64_t s = w.stride;
   p.mask.assign(w.role.size(), 0);
   int64_t count = 0;
-  for (int32_t i = 1; i <= nx; ++i) {
-    for (int32_t j = 1; j <= ny; ++j) {
-      const int64_t c = w.at(i, j);
-      if (w.role[size_t(c)] != kFree) continue;
-      auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
-      uint8_t m = 0;
-      if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
-      if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
-      if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
-      if (on(1)) m |= kD | (on(2) ? kDD : 0);
-      p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
-      ++count;
-    }
-  }
+  for (int64_t part : inRowOrder<int64_t>(nx, ny, [&](int32_t lo, int32_t hi, int64_t&free) {
+         for (int32_t i = lo; i <= hi; ++i) {
+           for (int32_t j = 1; j <= ny; ++j) {
+             const int64_t c = w.at(i, j);
+             if (w.role[size_t(c)] != kFree) continue;
+             auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
+             uint8_t m = 0;
+             if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
+             if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
+             if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
+             if (on(1)) m |= kD | (on(2) ? kDD : 0);
+             p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
+             ++free;
+           }
+         }
+       }))
+    count += part;
   return count;
 }
 
@@ -458,29 +488,41 @@ void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const f
 
   // Roles, and the data nodes at the means of their points.
   Work& w = p.w;
-  for (int32_t i = 1; i <= nx; ++i) {
-    for (int32_t j = 1; j <= ny; ++j) {
-      const int64_t c = w.at(i, j), node = geo.index(i, j);
-      if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
-      const int32_t n = np.count(node);
-      if (n == 0) {
-        w.role[size_t(c)] = kUnset;
-        continue;
-      }
-      const int32_t first = int32_t(p.samples.size());
-      double sum = 0;
-      for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
-        const int32_t k = np.order[q];
-        NodeOf at;
-        nodeOf(geo, x[k], y[k], at);
-        const double value = double(v[k]) - p.vmin;
-        p.samples.push_back({at.fx, at.fy, value});
-        sum += value;
-      }
-      p.nodes.push_back({c, first, n});
-      w.role[size_t(c)] = kFixed;
-      w.z[size_t(c)] = float(sum / n);
-    }
+  struct Data {
+    std::vector<DataNode> nodes;
+    std::vector<Sample> samples;
+  };
+  for (Data& part : inRowOrder<Data>(nx, ny, [&](int32_t lo, int32_t hi, Data&out) {
+         for (int32_t i = lo; i <= hi; ++i) {
+           for (int32_t j = 1; j <= ny; ++j) {
+             const int64_t c = w.at(i, j), node = geo.index(i, j);
+             if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
+             const int32_t n = np.count(node);
+             if (n == 0) {
+               w.role[size_t(c)] = kUnset;
+               continue;
+             }
+             const int32_t first = int32_t(out.samples.size());
+             double sum = 0;
+             for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
+               const int32_t k = np.order[q];
+               NodeOf at;
+               nodeOf(geo, x[k], y[k], at);
+               const double value = double(v[k]) - p.vmin;
+               out.samples.push_back({at.fx, at.fy, value});
+               sum += value;
+             }
+             out.nodes.push_back({c, first, n});
+             w.role[size_t(c)] = kFixed;
+             w.z[size_t(c)] = float(sum / n);
+           }
+         }
+       })) {
+    const int32_t before = int32_t(p.samples.size());
+    for (DataNode& d : part.nodes) d.first += before;
+    p.nodes.insert(p.nodes.end(), part.nodes.begin(), part.nodes.end());
+    p.samples.insert(p.samples.end(), part.samples.begin(), part.samples.end());
+    Data().nodes.swap(part.nodes), Data().samples.swap(part.samples);
   }
   fill(w, nx, ny, nfill);
   // No free node: the data nodes keep their means.

@@ -43,6 +43,7 @@
 // node whose value still does not fit becomes 1.0E35.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -243,47 +244,79 @@ struct Stencil {
         omega(omega) {}
 };
 
-// Nodes j0..j1-1 (from 0) of row i, in order. Where all eight neighbours
-// lie on the surface the node's equation is
+// Where a row's sweep stands: its nodes, the value of the node just done
+// and the sum of its squared changes so far, in node order.
+struct RowAt {
+  float* col;
+  const uint8_t* masks;
+  float before;
+  double squares;
+};
+
+// Node j of a row. Where all eight neighbours lie on the surface the
+// node's equation is
 //   W z = (1 + 4T)(a + b + c + d) - T (aa + bb + cc + dd),  W = 4 + 12 T,
 // and the node just done (j - 1, c) is added last, from a register, so
-// that one node waits on the one before it for as little as it can. The
-// squared changes are added into the row's own sum, in node order.
+// that one node waits on the one before it for as little as it can.
 template <typename Real>
-void sweepRow(Problem& p, const Stencil<Real>& k, int32_t i, int32_t j0, int32_t j1, double& sum,
-              Real& largest) {
+[[gnu::always_inline]] inline void sweepNode(const Stencil<Real>& k, RowAt& r, int32_t j,
+                                             Real& largest) {
   const int64_t s = k.s;
-  float* col = p.w.z.data() + p.w.at(i, 1);
-  const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
-  float before = col[j0 - 1];
-  double squares = sum;
-  for (int32_t j = j0; j < j1; ++j) {
-    const uint8_t m = masks[j];
-    float* c = col + j;
-    const float z = *c;
-    if (m == 0) {
-      before = z;
-      continue;
-    }
-    float target;
-    if (m == kAll) {
-      const Real rest = k.centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
-                        k.t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
-      target = float((rest + k.centre * Real(before)) * k.inverse);
-    } else {
-      double w = 0, sw = 0;
-      along(c, s, m, kA, kAA, kB, kBB, k.td, w, sw);
-      along(c, 1, m, kC, kCC, kD, kDD, k.td, w, sw);
-      target = float(sw / w);
-    }
-    const Real delta = Real(target) - Real(z);
-    const float next = float(Real(z) + Real(k.omega) * delta);
-    *c = next;
-    before = next;
-    squares += double(delta) * double(delta);
-    largest = std::max(largest, std::abs(delta));
+  const uint8_t m = r.masks[j];
+  float* c = r.col + j;
+  const float z = *c;
+  if (m == 0) {
+    r.before = z;
+    return;
   }
-  sum = squares;
+  float target;
+  if (m == kAll) {
+    const Real rest = k.centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
+                      k.t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
+    target = float((rest + k.centre * Real(r.before)) * k.inverse);
+  } else {
+    double w = 0, sw = 0;
+    along(c, s, m, kA, kAA, kB, kBB, k.td, w, sw);
+    along(c, 1, m, kC, kCC, kD, kDD, k.td, w, sw);
+    target = float(sw / w);
+  }
+  const Real delta = Real(target) - Real(z);
+  const float next = float(Real(z) + Real(k.omega) * delta);
+  *c = next;
+  r.before = next;
+  r.squares += double(delta) * double(delta);
+  largest = std::max(largest, std::abs(delta));
+}
+
+// Nodes j0..j1-1 (from 0) of rows first..last, each row in node order after
+// the one above it, its squared changes added into its own sum. Rows go in
+// pairs, the lower one node behind the upper: it reads the upper's node
+// only once that is done, and the upper reads its node still undone, so
+// each node gets what the plain order gives it, while the two rows' chains
+// of dependent arithmetic overlap.
+template <typename Real>
+void sweepRows(Problem& p, const Stencil<Real>& k, int32_t first, int32_t last, int32_t j0,
+               int32_t j1, std::vector<double>& rows, Real& largest) {
+  auto at = [&](int32_t i) {
+    float* col = p.w.z.data() + p.w.at(i, 1);
+    return RowAt{col, p.mask.data() + p.w.at(i, 1), col[j0 - 1], rows[size_t(i - 1)]};
+  };
+  int32_t i = first;
+  for (; i < last; i += 2) {
+    RowAt a = at(i), b = at(i + 1);
+    sweepNode(k, a, j0, largest);
+    for (int32_t j = j0 + 1; j < j1; ++j) {
+      sweepNode(k, a, j, largest);
+      sweepNode(k, b, j - 1, largest);
+    }
+    sweepNode(k, b, j1 - 1, largest);
+    rows[size_t(i - 1)] = a.squares, rows[size_t(i)] = b.squares;
+  }
+  if (i == last) {
+    RowAt a = at(i);
+    for (int32_t j = j0; j < j1; ++j) sweepNode(k, a, j, largest);
+    rows[size_t(i - 1)] = a.squares;
+  }
 }
 
 // Single precision while the stencil's sums stay far inside its range.
@@ -303,10 +336,8 @@ template <typename Real>
 Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega, std::vector<double>& rows) {
   const Stencil<Real> k(p, omega);
   Real largest = 0;
-  for (int32_t i = 1; i <= nx; ++i) {
-    rows[size_t(i - 1)] = 0;
-    sweepRow(p, k, i, 0, ny, rows[size_t(i - 1)], largest);
-  }
+  std::fill(rows.begin(), rows.end(), 0.0);
+  sweepRows(p, k, 1, nx, 0, ny, rows, largest);
   return {sumRows(rows), double(largest)};
 }
 
@@ -390,6 +421,7 @@ struct Relaxation {
 constexpr int32_t kChunk = 64;             // columns
 constexpr int32_t kBandRows = 32;          // the fewest rows a member takes
 constexpr int64_t kTeamNodes = 250 * 250;  // below this one thread is faster
+constexpr int32_t kSlowerSweeps = 3;       // in a row: the rest on one thread
 
 struct alignas(64) Progress {
   std::atomic<int64_t> chunks{0};  // finished, counted over all sweeps
@@ -405,25 +437,30 @@ double sweepBand(Problem& p, float omega, int32_t first, int32_t last, int32_t n
     ++done;
     if (above) awaitCount(above->chunks, done);
     const int32_t j1 = std::min(ny, j0 + kChunk);
-    for (int32_t i = first; i <= last; ++i) sweepRow(p, k, i, j0, j1, rows[size_t(i - 1)], largest);
+    sweepRows(p, k, first, last, j0, j1, rows, largest);
     mine.chunks.store(done, std::memory_order_release);
     mine.chunks.notify_all();
   }
   return double(largest);
 }
 
-// False when the grid is too small for the workers to pay. Nothing here
+// The sweeps from iteration `it` on the workers while they beat one
+// thread's (`alone` ms a sweep; a busy machine can leave the team slower);
+// the iteration to go on from, or 0 when the run has ended. Nothing here
 // can throw: all the memory is had before the team starts.
-bool relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vector<double>& rows) {
+int32_t relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vector<double>& rows,
+                    int32_t it, double alone) {
   // At least two chunks a member, so that filling the pipeline (a chunk
   // for each member below the first) takes at most half the sweep.
   const int64_t chunks = (ny + kChunk - 1) / kChunk;
   const int32_t most = int32_t(std::min<int64_t>({workerCount(), nx / kBandRows, chunks / 2}));
-  if (int64_t(nx) * ny < kTeamNodes || most < 2) return false;
+  if (int64_t(nx) * ny < kTeamNodes || most < 2) return it;
   std::vector<Progress> progress(static_cast<size_t>(most));
   std::vector<double> largest(static_cast<size_t>(most));
   std::atomic<int64_t> arrived{0}, released{0};  // sweeps
-  bool ended = false;                            // both set by member 0 before it releases a sweep
+  // Set by member 0 before it releases a sweep.
+  int32_t next = it;  // 0: the run has ended
+  bool ended = false;
   float omega = float(run.omega);
   const bool single = inFloat(p);
   runTeam(most, [&](int32_t w, int32_t n, const std::atomic<bool>&) {
@@ -431,28 +468,35 @@ bool relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vecto
                   last = int32_t(int64_t(nx) * (w + 1) / n);
     const Progress* above = w > 0 ? &progress[size_t(w - 1)] : nullptr;
     Progress& mine = progress[size_t(w)];
-    for (int32_t it = 1;; ++it) {
-      const int64_t done = (it - 1) * chunks;
+    int32_t slower = 0;  // sweeps in a row no faster than one thread's
+    for (int64_t sweeps = 1;; ++sweeps) {
+      const auto start = std::chrono::steady_clock::now();
+      const int64_t done = (sweeps - 1) * chunks;
       largest[size_t(w)] =
           single ? sweepBand<float>(p, omega, first, last, ny, done, above, mine, rows)
                  : sweepBand<double>(p, omega, first, last, ny, done, above, mine, rows);
       if (w > 0) {
         arrived.fetch_add(1, std::memory_order_release);
         arrived.notify_all();
-        awaitCount(released, it);
+        awaitCount(released, sweeps);
         if (ended) return;
         continue;
       }
-      awaitCount(arrived, int64_t(it) * (n - 1));
+      awaitCount(arrived, sweeps * (n - 1));
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      slower = ms < alone ? 0 : slower + 1;
       const Sweep sw{sumRows(rows), *std::max_element(largest.begin(), largest.begin() + n)};
-      ended = !run.next(p, it, sw) || it == kMaxIterations;
+      next = !run.next(p, next, sw) || next == kMaxIterations ? 0 : next + 1;
+      ended = next == 0 || slower == kSlowerSweeps;
       omega = float(run.omega);
-      released.store(it, std::memory_order_release);
+      released.store(sweeps, std::memory_order_release);
       released.notify_all();
       if (ended) return;
     }
   });
-  return true;
+  return next;
 }
 
 void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
@@ -460,9 +504,17 @@ void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
   run.count = double(freeNodes);
   run.asked.reserve(p.nodes.size());
   std::vector<double> rows(static_cast<size_t>(nx));
-  if (relaxOnTeam(p, nx, ny, run, rows)) return;
-  for (int32_t it = 1; it <= kMaxIterations; ++it)
-    if (!run.next(p, it, sweep(p, nx, ny, float(run.omega), rows))) break;
+  auto oneSweep = [&](int32_t it) {
+    return run.next(p, it, sweep(p, nx, ny, float(run.omega), rows));
+  };
+  // The first sweep on this thread, timed, for the workers to beat.
+  const auto start = std::chrono::steady_clock::now();
+  if (!oneSweep(1)) return;
+  const double alone =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (int32_t it = relaxOnTeam(p, nx, ny, run, rows, 2, alone); it > 0 && it <= kMaxIterations;
+       ++it)
+    if (!oneSweep(it)) break;
 }
 
 void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const float* x,

@@ -41,6 +41,9 @@
 // off the surface, and the role of each node is kept beside it. The sweep
 // sums in double where tension and data range could overflow a float; a
 // node whose value still does not fit becomes 1.0E35.
+//
+// On large grids the setup and the sweeps run on the library's workers,
+// giving the grid of one thread (see relaxOnTeam).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -172,11 +175,12 @@ void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
       }
     }
   };
-  for (const Filled& part : inRowOrder<Filled>(nx, ny, [&](int32_t lo, int32_t hi, Filled&into) {
-         for (int32_t i = lo; i <= hi; ++i)
-           for (int32_t j = 1; j <= ny; ++j)
-             if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j), into);
-       }))
+  auto firstAsks = [&](int32_t lo, int32_t hi, Filled& into) {
+    for (int32_t i = lo; i <= hi; ++i)
+      for (int32_t j = 1; j <= ny; ++j)
+        if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j), into);
+  };
+  for (const Filled& part : inRowOrder<Filled>(nx, ny, firstAsks))
     filled.insert(filled.end(), part.begin(), part.end());
   for (int32_t pass = 1;; ++pass) {
     for (auto [c, v] : filled) {
@@ -205,23 +209,23 @@ int64_t maskFree(Problem& p, int32_t nx, int32_t ny) {
   const int64_t s = w.stride;
   p.mask.assign(w.role.size(), 0);
   int64_t count = 0;
-  for (int64_t part : inRowOrder<int64_t>(nx, ny, [&](int32_t lo, int32_t hi, int64_t&free) {
-         for (int32_t i = lo; i <= hi; ++i) {
-           for (int32_t j = 1; j <= ny; ++j) {
-             const int64_t c = w.at(i, j);
-             if (w.role[size_t(c)] != kFree) continue;
-             auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
-             uint8_t m = 0;
-             if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
-             if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
-             if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
-             if (on(1)) m |= kD | (on(2) ? kDD : 0);
-             p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
-             ++free;
-           }
-         }
-       }))
-    count += part;
+  auto rowsOf = [&](int32_t lo, int32_t hi, int64_t& free) {
+    for (int32_t i = lo; i <= hi; ++i) {
+      for (int32_t j = 1; j <= ny; ++j) {
+        const int64_t c = w.at(i, j);
+        if (w.role[size_t(c)] != kFree) continue;
+        auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
+        uint8_t m = 0;
+        if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
+        if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
+        if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
+        if (on(1)) m |= kD | (on(2) ? kDD : 0);
+        p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
+        ++free;
+      }
+    }
+  };
+  for (int64_t part : inRowOrder<int64_t>(nx, ny, rowsOf)) count += part;
   return count;
 }
 
@@ -386,7 +390,7 @@ double refreshData(Problem& p, std::vector<float>& asked) {
 
 // What the run has learnt so far, and what it does after each sweep.
 struct Relaxation {
-  double count;                                        // free nodes
+  double count = 0;                                    // free nodes
   double omega = 1, remembered = 0, moved = INFINITY;  // no refresh yet
   std::vector<float> asked;
 
@@ -544,37 +548,39 @@ void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const f
     std::vector<DataNode> nodes;
     std::vector<Sample> samples;
   };
-  for (Data& part : inRowOrder<Data>(nx, ny, [&](int32_t lo, int32_t hi, Data&out) {
-         for (int32_t i = lo; i <= hi; ++i) {
-           for (int32_t j = 1; j <= ny; ++j) {
-             const int64_t c = w.at(i, j), node = geo.index(i, j);
-             if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
-             const int32_t n = np.count(node);
-             if (n == 0) {
-               w.role[size_t(c)] = kUnset;
-               continue;
-             }
-             const int32_t first = int32_t(out.samples.size());
-             double sum = 0;
-             for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
-               const int32_t k = np.order[q];
-               NodeOf at;
-               nodeOf(geo, x[k], y[k], at);
-               const double value = double(v[k]) - p.vmin;
-               out.samples.push_back({at.fx, at.fy, value});
-               sum += value;
-             }
-             out.nodes.push_back({c, first, n});
-             w.role[size_t(c)] = kFixed;
-             w.z[size_t(c)] = float(sum / n);
-           }
-         }
-       })) {
+  auto dataOf = [&](int32_t lo, int32_t hi, Data& out) {
+    for (int32_t i = lo; i <= hi; ++i) {
+      for (int32_t j = 1; j <= ny; ++j) {
+        const int64_t c = w.at(i, j), node = geo.index(i, j);
+        if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
+        const int32_t n = np.count(node);
+        if (n == 0) {
+          w.role[size_t(c)] = kUnset;
+          continue;
+        }
+        const int32_t first = int32_t(out.samples.size());
+        double sum = 0;
+        for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
+          const int32_t k = np.order[q];
+          NodeOf at;
+          nodeOf(geo, x[k], y[k], at);
+          const double value = double(v[k]) - p.vmin;
+          out.samples.push_back({at.fx, at.fy, value});
+          sum += value;
+        }
+        out.nodes.push_back({c, first, n});
+        w.role[size_t(c)] = kFixed;
+        w.z[size_t(c)] = float(sum / n);
+      }
+    }
+  };
+  for (Data& part : inRowOrder<Data>(nx, ny, dataOf)) {
     const int32_t before = int32_t(p.samples.size());
     for (DataNode& d : part.nodes) d.first += before;
     p.nodes.insert(p.nodes.end(), part.nodes.begin(), part.nodes.end());
     p.samples.insert(p.samples.end(), part.samples.begin(), part.samples.end());
-    Data().nodes.swap(part.nodes), Data().samples.swap(part.samples);
+    std::vector<DataNode>().swap(part.nodes);  // let go as it goes
+    std::vector<Sample>().swap(part.samples);
   }
   fill(w, nx, ny, nfill);
   // No free node: the data nodes keep their means.

@@ -425,7 +425,7 @@ struct Relaxation {
 constexpr int32_t kChunk = 64;             // columns
 constexpr int32_t kBandRows = 32;          // the fewest rows a member takes
 constexpr int64_t kTeamNodes = 250 * 250;  // below this one thread is faster
-constexpr int32_t kSlowerSweeps = 3;       // in a row: the rest on one thread
+constexpr int32_t kSweepsTimed = 3;        // before the team may hand back
 
 struct alignas(64) Progress {
   std::atomic<int64_t> chunks{0};  // finished, counted over all sweeps
@@ -449,7 +449,8 @@ double sweepBand(Problem& p, float omega, int32_t first, int32_t last, int32_t n
 }
 
 // The sweeps from iteration `it` on the workers while they beat one
-// thread's (`alone` ms a sweep; a busy machine can leave the team slower);
+// thread's on the whole (`alone` ms a sweep; a busy machine can leave the
+// team slower, waiting on a member that has lost its core);
 // the iteration to go on from, or 0 when the run has ended. Nothing here
 // can throw: all the memory is had before the team starts.
 int32_t relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vector<double>& rows,
@@ -472,7 +473,7 @@ int32_t relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::ve
                   last = int32_t(int64_t(nx) * (w + 1) / n);
     const Progress* above = w > 0 ? &progress[size_t(w - 1)] : nullptr;
     Progress& mine = progress[size_t(w)];
-    int32_t slower = 0;  // sweeps in a row no faster than one thread's
+    double spent = 0;  // ms, the team's sweeps so far
     for (int64_t sweeps = 1;; ++sweeps) {
       const auto start = std::chrono::steady_clock::now();
       const int64_t done = (sweeps - 1) * chunks;
@@ -490,10 +491,10 @@ int32_t relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::ve
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
-      slower = ms < alone ? 0 : slower + 1;
+      spent += ms;
       const Sweep sw{sumRows(rows), *std::max_element(largest.begin(), largest.begin() + n)};
       next = !run.next(p, next, sw) || next == kMaxIterations ? 0 : next + 1;
-      ended = next == 0 || slower == kSlowerSweeps;
+      ended = next == 0 || (sweeps >= kSweepsTimed && spent >= double(sweeps) * alone);
       omega = float(run.omega);
       released.store(sweeps, std::memory_order_release);
       released.notify_all();

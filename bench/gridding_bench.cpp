@@ -3,8 +3,10 @@
 // The field is a sum of four Gaussians on the unit square; n points at
 // random places (fixed seed) carry its values. Each size (10^4 points to
 // 500 x 500 nodes, 10^5 points to 1000 x 1000) is gridded by
-//   IPGRID   power 2, NRING 12 (a square reaching 11 node spacings),
-//   BSPLINE  TENS 0 (membrane), 3 and 1000 (stiffer),
+//   IPGRID   power 2, NRING 12 (a square reaching 11 node spacings), on all
+//            workers and on one, the one held to 150 ms at 10^5 points,
+//   BSPLINE  TENS 0 (membrane), 3 and 1000 (stiffer), on all workers and on
+//            one (the same grid),
 //   MCGRID   TENS 1000 (thin plate), TOL 1E-4, converged,
 //   a plain inverse-distance scatter: each point adding its weights into
 //   the nodes whose square holds it, the floor of IPGRID (checked against
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace {
@@ -83,6 +86,17 @@ struct Anchor {
   double ms, rms;
 };
 constexpr Anchor kSurfaceT0[] = {{500, 266.65, 4.389e-05}, {1000, 616.11, 9.048e-06}};
+
+// IPGRID of 10^5 points onto 1000 x 1000 nodes on one worker: at most this.
+constexpr double kIpgridOneCoreMs = 150;
+
+// Sets the workers for the next case, their threads kept while the count
+// stays (made anew, they would be timed).
+void useWorkers(int32_t& now, int32_t workers) {
+  if (now == workers) return;
+  zelk::graph::resetWorkers(workers);
+  now = workers;
+}
 
 // RMS of the grid (i fastest, from the lower left) against the field;
 // nodes without a value are counted apart.
@@ -241,32 +255,45 @@ int main(int argc, char** argv) {
   std::deque<Sized> sizes;
   std::map<std::string, const std::vector<float>*> gridOf;
   std::map<std::string, double> anchorRms;  // of the anchors measured once
+  int32_t workersNow = -1;
   for (const Size& size : {Size{10000, 500}, Size{100000, 1000}}) {
     Sized& at = sizes.emplace_back(size, anchors, dir);
     const int n = size.nodes;
     const std::string prefix = std::to_string(size.points) + " to " + std::to_string(n) + "^2: ";
     char radius[40];
     std::snprintf(radius, sizeof radius, "%.17g", 11.0 / (n - 1));
+    // workers 0: as many as ZELK_THREADS allows.
     auto add = [&](const std::string& name, std::function<bool(std::vector<float>&)> make,
-                   bool anchor) {
+                   bool anchor, int32_t workers = 0) {
       std::vector<float>& z = grids.emplace_back();
       gridOf[prefix + name] = &z;
       bench.cases.push_back({.name = prefix + name,
+                             .prepare = [&workersNow, workers] { useWorkers(workersNow, workers); },
                              .measure = timedUnlessFailed([make, &z] { return make(z); }),
                              .missing = anchor ? noAnchor : "",
-                             .note = [&z, n] {
-                               const Misfit fit = misfit(z, n);
-                               char text[64];
-                               std::snprintf(text, sizeof text, "RMS %.3e, %ld nodes missing",
-                                             fit.rms, fit.missing);
-                               return std::string(text);
-                             }});
+                             .note =
+                                 [&z, n] {
+                                   const Misfit fit = misfit(z, n);
+                                   char text[64];
+                                   std::snprintf(text, sizeof text, "RMS %.3e, %ld nodes missing",
+                                                 fit.rms, fit.missing);
+                                   return std::string(text);
+                                 }});
     };
     auto gmtModule = [&at, n](std::string module) {
       return [&at, n, module](std::vector<float>& z) { return gmt(at.dir, module, n, z); };
     };
     add(
         "IPGRID p2 nring12", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false);
+    add(
+        "IPGRID p2 nring12, 1 worker", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false,
+        1);
+    if (n == 1000) {
+      bench.cases.push_back({.name = prefix + "IPGRID on one core, the most allowed",
+                             .measure = [] { return kIpgridOneCoreMs; }});
+      bench.ratios.push_back({prefix + "IPGRID p2 nring12, 1 worker",
+                              prefix + "IPGRID on one core, the most allowed", 1.0});
+    }
     add(
         "inverse-distance scatter", [&at](std::vector<float>& z) { return at.scatter(z); }, false);
     add(
@@ -303,10 +330,19 @@ int main(int argc, char** argv) {
                               return {};
                             }});
     add("gmt nearneighbor r11", gmtModule(std::string("nearneighbor -N1 -S") + radius), true);
-    for (float tens : {0.0f, 3.0f, 1000.0f})
-      add(
-          "BSPLINE tens" + std::to_string(int(tens)),
-          [&at, tens](std::vector<float>& z) { return at.bspline(tens, z); }, false);
+    for (float tens : {0.0f, 3.0f, 1000.0f}) {
+      const std::string name = "BSPLINE tens" + std::to_string(int(tens));
+      for (int32_t workers : {0, 1})
+        add(
+            workers == 1 ? name + ", 1 worker" : name,
+            [&at, tens](std::vector<float>& z) { return at.bspline(tens, z); }, false, workers);
+      bench.ratios.push_back({prefix + name, prefix + name + ", 1 worker", kShown,
+                              [&gridOf, name = prefix + name]() -> std::string {
+                                if (*gridOf[name] != *gridOf[name + ", 1 worker"])
+                                  return "the grids differ";
+                                return {};
+                              }});
+    }
     add("gmt surface T0", gmtModule("surface -T0"), true);
     add("gmt surface T0.25", gmtModule("surface -T0.25"), true);
     for (const Pair& p : kPairs) {

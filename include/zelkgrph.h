@@ -165,7 +165,7 @@ extern "C" {
  * nfill nodes of a node with data. Needs 2 < nx <= idim and 2 < ny <= jdim, else
  * does nothing. With no node left to compute (nfill 0, or every node has
  * data), the nodes with data take the mean of their points. vw and next
- * are work arrays of npts elements. */
+ * are work arrays of npts elements. Threads: see ZELK_THREADS. */
 /* 25 */ ZELKGRPH_API int32_t BSPLINE(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
                                       float xmin, float ymin, float xmax, float ymax,
                                       const float* x, const float* y, const float* v, int32_t npts,

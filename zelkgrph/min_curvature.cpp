@@ -41,13 +41,19 @@
 // off the surface, and the role of each node is kept beside it. The sweep
 // sums in double where tension and data range could overflow a float; a
 // node whose value still does not fit becomes 1.0E35.
+//
+// On large grids the setup and the sweeps run on the library's workers,
+// giving the grid of one thread (see relaxOnTeam).
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <utility>
 
 #include "boundary.h"
 #include "gridding.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
@@ -63,7 +69,7 @@ constexpr double kSlopeLimit = 2.0, kCorrectionShare = 0.8;
 constexpr double kMaxTension = 1.0e6;
 constexpr int32_t kBorder = 2;
 
-enum Role : uint8_t { kOff, kUnset, kFixed, kFree };
+enum Role : uint8_t { kOff, kUnset, kFixed, kFree, kListed };
 
 inline bool onSurface(uint8_t r) {
   return r == kFixed || r == kFree;
@@ -128,35 +134,72 @@ inline void along(const float* z, int64_t step, uint8_t m, uint8_t a1, uint8_t a
   }
 }
 
+// Rows to a part of the setup's work on the workers, about 2^16 nodes.
+int32_t rowsPerPart(int32_t ny) {
+  return int32_t(std::max<int64_t>(1, (int64_t(1) << 16) / ny));
+}
+
+// Runs rows(first, last, out) on parts of rows on the workers, each part
+// with its own out (on its own cache lines), and returns the outs in row
+// order.
+template <typename Out, typename Rows>
+std::vector<Out> inRowOrder(int32_t nx, int32_t ny, Rows rows) {
+  struct alignas(64) Slot {
+    Out out{};
+  };
+  const int32_t grain = rowsPerPart(ny);
+  std::vector<Slot> slots(size_t((int64_t(nx) + grain - 1) / grain));
+  runRows(1, nx, grain,
+          [&](int32_t lo, int32_t hi) { rows(lo, hi, slots[size_t((lo - 1) / grain)].out); });
+  std::vector<Out> outs;
+  outs.reserve(slots.size());
+  for (Slot& slot : slots) outs.push_back(std::move(slot.out));
+  return outs;
+}
+
+// The first pass asks every unset node with a neighbour on the surface,
+// each later pass the unset neighbours of the nodes the pass before filled,
+// each node once (listed until its pass fills it). A pass reads the roles
+// as they were before it, so the order of its nodes does not matter.
 void fill(Work& w, int32_t nx, int32_t ny, int32_t passes) {
+  if (passes <= 0) return;
   const int64_t order[4] = {-1, -w.stride, 1, w.stride};  // (i, j-1), (i-1, j), (i, j+1), (i+1, j)
-  std::vector<int64_t> candidates, next;
-  std::vector<std::pair<int64_t, float>> filled;
-  for (int32_t i = 1; i <= nx; ++i)
-    for (int32_t j = 1; j <= ny; ++j)
-      if (w.role[size_t(w.at(i, j))] == kUnset) candidates.push_back(w.at(i, j));
-  // Each pass reads the roles as they were before it, so the order in
-  // which the candidates come does not matter.
-  for (int32_t pass = 0; pass < passes && !candidates.empty(); ++pass) {
-    filled.clear();
-    for (int64_t c : candidates) {
-      if (w.role[size_t(c)] != kUnset) continue;
-      for (int64_t o : order) {
-        if (onSurface(w.role[size_t(c + o)])) {
-          filled.emplace_back(c, w.z[size_t(c + o)]);
-          break;
-        }
+  using Filled = std::vector<std::pair<int64_t, float>>;
+  std::vector<int64_t> listed;
+  Filled filled;
+  auto ask = [&](int64_t c, Filled& into) {
+    for (int64_t o : order) {
+      if (onSurface(w.role[size_t(c + o)])) {
+        into.emplace_back(c, w.z[size_t(c + o)]);
+        return;
       }
     }
-    next.clear();
+  };
+  auto firstAsks = [&](int32_t lo, int32_t hi, Filled& into) {
+    for (int32_t i = lo; i <= hi; ++i)
+      for (int32_t j = 1; j <= ny; ++j)
+        if (w.role[size_t(w.at(i, j))] == kUnset) ask(w.at(i, j), into);
+  };
+  for (const Filled& part : inRowOrder<Filled>(nx, ny, firstAsks))
+    filled.insert(filled.end(), part.begin(), part.end());
+  for (int32_t pass = 1;; ++pass) {
     for (auto [c, v] : filled) {
-      if (w.role[size_t(c)] != kUnset) continue;  // listed twice
       w.role[size_t(c)] = kFree;
       w.z[size_t(c)] = v;
-      for (int64_t o : order)
-        if (w.role[size_t(c + o)] == kUnset) next.push_back(c + o);
     }
-    std::swap(candidates, next);
+    if (pass == passes) return;
+    listed.clear();
+    for (auto [c, v] : filled) {
+      for (int64_t o : order) {
+        uint8_t& r = w.role[size_t(c + o)];
+        if (r != kUnset) continue;
+        r = kListed;
+        listed.push_back(c + o);
+      }
+    }
+    if (listed.empty()) return;
+    filled.clear();
+    for (int64_t c : listed) ask(c, filled);  // each has a neighbour filled by the last pass
   }
 }
 
@@ -166,20 +209,23 @@ int64_t maskFree(Problem& p, int32_t nx, int32_t ny) {
   const int64_t s = w.stride;
   p.mask.assign(w.role.size(), 0);
   int64_t count = 0;
-  for (int32_t i = 1; i <= nx; ++i) {
-    for (int32_t j = 1; j <= ny; ++j) {
-      const int64_t c = w.at(i, j);
-      if (w.role[size_t(c)] != kFree) continue;
-      auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
-      uint8_t m = 0;
-      if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
-      if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
-      if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
-      if (on(1)) m |= kD | (on(2) ? kDD : 0);
-      p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
-      ++count;
+  auto rowsOf = [&](int32_t lo, int32_t hi, int64_t& free) {
+    for (int32_t i = lo; i <= hi; ++i) {
+      for (int32_t j = 1; j <= ny; ++j) {
+        const int64_t c = w.at(i, j);
+        if (w.role[size_t(c)] != kFree) continue;
+        auto on = [&](int64_t o) { return onSurface(w.role[size_t(c + o)]); };
+        uint8_t m = 0;
+        if (on(-s)) m |= kA | (on(-2 * s) ? kAA : 0);
+        if (on(s)) m |= kB | (on(2 * s) ? kBB : 0);
+        if (on(-1)) m |= kC | (on(-2) ? kCC : 0);
+        if (on(1)) m |= kD | (on(2) ? kDD : 0);
+        p.mask[size_t(c)] = m;  // never 0: a free node was filled from a neighbour
+        ++free;
+      }
     }
-  }
+  };
+  for (int64_t part : inRowOrder<int64_t>(nx, ny, rowsOf)) count += part;
   return count;
 }
 
@@ -187,58 +233,121 @@ struct Sweep {
   double sumSquares = 0, largest = 0;
 };
 
-// One sweep, i outer and j inner, j running along memory. Where all eight
-// neighbours lie on the surface the node's equation is
+template <typename Real>
+struct Stencil {
+  int64_t s;  // the stride along i
+  Real t, centre, inverse;
+  double td;
+  float omega;
+  Stencil(const Problem& p, float omega)
+      : s(p.w.stride),
+        t(Real(p.tension)),
+        centre(1 + 4 * t),
+        inverse(1 / (4 + 12 * t)),
+        td(p.tension),
+        omega(omega) {}
+};
+
+// Where a row's sweep stands: its nodes, the value of the node just done
+// and the sum of its squared changes so far, in node order.
+struct RowAt {
+  float* col;
+  const uint8_t* masks;
+  float before;
+  double squares;
+};
+
+// Node j of a row. Where all eight neighbours lie on the surface the
+// node's equation is
 //   W z = (1 + 4T)(a + b + c + d) - T (aa + bb + cc + dd),  W = 4 + 12 T,
 // and the node just done (j - 1, c) is added last, from a register, so
 // that one node waits on the one before it for as little as it can.
 template <typename Real>
-Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega) {
-  Sweep out;
-  const int64_t s = p.w.stride;
-  const Real t = Real(p.tension);
-  const Real centre = 1 + 4 * t, inverse = 1 / (4 + 12 * t);
-  const double td = p.tension;
-  Real largest = 0;
-  for (int32_t i = 1; i <= nx; ++i) {
-    float* col = p.w.z.data() + p.w.at(i, 1);
-    const uint8_t* masks = p.mask.data() + p.w.at(i, 1);
-    float before = col[-1];
-    for (int32_t j = 0; j < ny; ++j) {
-      const uint8_t m = masks[j];
-      float* c = col + j;
-      const float z = *c;
-      if (m == 0) {
-        before = z;
-        continue;
-      }
-      float target;
-      if (m == kAll) {
-        const Real rest = centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
-                          t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
-        target = float((rest + centre * Real(before)) * inverse);
-      } else {
-        double w = 0, sum = 0;
-        along(c, s, m, kA, kAA, kB, kBB, td, w, sum);
-        along(c, 1, m, kC, kCC, kD, kDD, td, w, sum);
-        target = float(sum / w);
-      }
-      const Real delta = Real(target) - Real(z);
-      const float next = float(Real(z) + Real(omega) * delta);
-      *c = next;
-      before = next;
-      out.sumSquares += double(delta) * double(delta);
-      largest = std::max(largest, std::abs(delta));
-    }
+[[gnu::always_inline]] inline void sweepNode(const Stencil<Real>& k, RowAt& r, int32_t j,
+                                             Real& largest) {
+  const int64_t s = k.s;
+  const uint8_t m = r.masks[j];
+  float* c = r.col + j;
+  const float z = *c;
+  if (m == 0) {
+    r.before = z;
+    return;
   }
-  out.largest = largest;
-  return out;
+  float target;
+  if (m == kAll) {
+    const Real rest = k.centre * (Real(c[-s]) + Real(c[s]) + Real(c[1])) -
+                      k.t * (Real(c[-2 * s]) + Real(c[2 * s]) + Real(c[-2]) + Real(c[2]));
+    target = float((rest + k.centre * Real(r.before)) * k.inverse);
+  } else {
+    double w = 0, sw = 0;
+    along(c, s, m, kA, kAA, kB, kBB, k.td, w, sw);
+    along(c, 1, m, kC, kCC, kD, kDD, k.td, w, sw);
+    target = float(sw / w);
+  }
+  const Real delta = Real(target) - Real(z);
+  const float next = float(Real(z) + Real(k.omega) * delta);
+  *c = next;
+  r.before = next;
+  r.squares += double(delta) * double(delta);
+  largest = std::max(largest, std::abs(delta));
+}
+
+// Nodes j0..j1-1 (from 0) of rows first..last, each row in node order after
+// the one above it, its squared changes added into its own sum. Rows go in
+// pairs, the lower one node behind the upper: it reads the upper's node
+// only once that is done, and the upper reads its node still undone, so
+// each node gets what the plain order gives it, while the two rows' chains
+// of dependent arithmetic overlap.
+template <typename Real>
+void sweepRows(Problem& p, const Stencil<Real>& k, int32_t first, int32_t last, int32_t j0,
+               int32_t j1, std::vector<double>& rows, Real& largest) {
+  auto at = [&](int32_t i) {
+    float* col = p.w.z.data() + p.w.at(i, 1);
+    return RowAt{col, p.mask.data() + p.w.at(i, 1), col[j0 - 1], rows[size_t(i - 1)]};
+  };
+  int32_t i = first;
+  for (; i < last; i += 2) {
+    RowAt a = at(i), b = at(i + 1);
+    sweepNode(k, a, j0, largest);
+    for (int32_t j = j0 + 1; j < j1; ++j) {
+      sweepNode(k, a, j, largest);
+      sweepNode(k, b, j - 1, largest);
+    }
+    sweepNode(k, b, j1 - 1, largest);
+    rows[size_t(i - 1)] = a.squares, rows[size_t(i)] = b.squares;
+  }
+  if (i == last) {
+    RowAt a = at(i);
+    for (int32_t j = j0; j < j1; ++j) sweepNode(k, a, j, largest);
+    rows[size_t(i - 1)] = a.squares;
+  }
 }
 
 // Single precision while the stencil's sums stay far inside its range.
-Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega) {
-  const double reach = (4 * (1 + 4 * p.tension) + 4 * p.tension) * 4 * p.range;
-  return reach < 1e36 ? sweepIn<float>(p, nx, ny, omega) : sweepIn<double>(p, nx, ny, omega);
+bool inFloat(const Problem& p) {
+  return (4 * (1 + 4 * p.tension) + 4 * p.tension) * 4 * p.range < 1e36;
+}
+
+// The rows' sums added in row order, whoever swept them.
+double sumRows(const std::vector<double>& rows) {
+  double sum = 0;
+  for (double r : rows) sum += r;
+  return sum;
+}
+
+// One sweep, i outer and j inner, j running along memory.
+template <typename Real>
+Sweep sweepIn(Problem& p, int32_t nx, int32_t ny, float omega, std::vector<double>& rows) {
+  const Stencil<Real> k(p, omega);
+  Real largest = 0;
+  std::fill(rows.begin(), rows.end(), 0.0);
+  sweepRows(p, k, 1, nx, 0, ny, rows, largest);
+  return {sumRows(rows), double(largest)};
+}
+
+Sweep sweep(Problem& p, int32_t nx, int32_t ny, float omega, std::vector<double>& rows) {
+  return inFloat(p) ? sweepIn<float>(p, nx, ny, omega, rows)
+                    : sweepIn<double>(p, nx, ny, omega, rows);
 }
 
 // Each data node is set to the mean of what its points ask, all from the
@@ -279,30 +388,138 @@ double refreshData(Problem& p, std::vector<float>& asked) {
   return largest;
 }
 
-void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
-  std::vector<float> asked;
-  const double count = double(freeNodes);
+// What the run has learnt so far, and what it does after each sweep.
+struct Relaxation {
+  double count = 0;                                    // free nodes
   double omega = 1, remembered = 0, moved = INFINITY;  // no refresh yet
-  for (int32_t it = 1; it <= kMaxIterations; ++it) {
-    const Sweep sw = sweep(p, nx, ny, float(omega));
+  std::vector<float> asked;
+
+  // After sweep `it`: false when the run ends.
+  bool next(Problem& p, int32_t it, const Sweep& sw) {
     const bool tenth = it % kRefreshEvery == 0;
     if (tenth) moved = refreshData(p, asked);
     const bool settled = moved / p.range <= kErrorLeft;  // the data nodes, at the last refresh
     const double rms = std::sqrt(sw.sumSquares / count);
-    if (sw.largest == 0 && !tenth && settled) break;  // nothing moves any more
+    if (sw.largest == 0 && !tenth && settled) return false;  // nothing moves any more
     if (it % kRefreshEvery == kRefreshEvery - kRateSpan) remembered = rms;
-    if (!tenth || !(remembered > 0)) continue;
+    if (!tenth || !(remembered > 0)) return true;
     const double r = std::pow(rms / remembered, 1.0 / kRateSpan);
-    if (!(r < kSlowest)) continue;
-    if (sw.largest / p.range / (1 - r) <= kErrorLeft && settled) break;
+    if (!(r < kSlowest)) return true;
+    if (sw.largest / p.range / (1 - r) <= kErrorLeft && settled) return false;
     if ((it == 20 || it == 40 || it == 60) && omega - 1 < r) {
       const double lambda = (r + omega - 1) / omega, mu2 = lambda * lambda / r;
-      if (!(mu2 < 1)) continue;
-      double next = 2 / (1 + std::sqrt(1 - mu2));
-      if (it != 60) next -= (2 - next) / 4;
-      omega = std::max(omega, next);
+      if (!(mu2 < 1)) return true;
+      double raised = 2 / (1 + std::sqrt(1 - mu2));
+      if (it != 60) raised -= (2 - raised) / 4;
+      omega = std::max(omega, raised);
     }
+    return true;
   }
+};
+
+// On the workers each member owns a band of rows and sweeps it a chunk of
+// columns at a time, beginning a chunk once the band above has finished it:
+// a node reads only its own row and its own column, the rows above as this
+// sweep left them and those below as the last one did, so every node gets
+// what the one-thread sweep gives it. Member 0 decides between sweeps.
+constexpr int32_t kChunk = 64;             // columns
+constexpr int32_t kBandRows = 32;          // the fewest rows a member takes
+constexpr int64_t kTeamNodes = 250 * 250;  // below this one thread is faster
+constexpr int32_t kSweepsTimed = 3;        // before the team may hand back
+
+struct alignas(64) Progress {
+  std::atomic<int64_t> chunks{0};  // finished, counted over all sweeps
+};
+
+template <typename Real>
+double sweepBand(Problem& p, float omega, int32_t first, int32_t last, int32_t ny, int64_t done,
+                 const Progress* above, Progress& mine, std::vector<double>& rows) {
+  const Stencil<Real> k(p, omega);
+  Real largest = 0;
+  for (int32_t i = first; i <= last; ++i) rows[size_t(i - 1)] = 0;
+  for (int32_t j0 = 0; j0 < ny; j0 += kChunk) {
+    ++done;
+    if (above) awaitCount(above->chunks, done);
+    const int32_t j1 = std::min(ny, j0 + kChunk);
+    sweepRows(p, k, first, last, j0, j1, rows, largest);
+    mine.chunks.store(done, std::memory_order_release);
+    mine.chunks.notify_all();
+  }
+  return double(largest);
+}
+
+// The sweeps from iteration `it` on the workers while they beat one
+// thread's on the whole (`alone` ms a sweep; a busy machine can leave the
+// team slower, waiting on a member that has lost its core);
+// the iteration to go on from, or 0 when the run has ended. Nothing here
+// can throw: all the memory is had before the team starts.
+int32_t relaxOnTeam(Problem& p, int32_t nx, int32_t ny, Relaxation& run, std::vector<double>& rows,
+                    int32_t it, double alone) {
+  // At least two chunks a member, so that filling the pipeline (a chunk
+  // for each member below the first) takes at most half the sweep.
+  const int64_t chunks = (ny + kChunk - 1) / kChunk;
+  const int32_t most = int32_t(std::min<int64_t>({workerCount(), nx / kBandRows, chunks / 2}));
+  if (int64_t(nx) * ny < kTeamNodes || most < 2) return it;
+  std::vector<Progress> progress(static_cast<size_t>(most));
+  std::vector<double> largest(static_cast<size_t>(most));
+  std::atomic<int64_t> arrived{0}, released{0};  // sweeps
+  // Set by member 0 before it releases a sweep.
+  int32_t next = it;  // 0: the run has ended
+  bool ended = false;
+  float omega = float(run.omega);
+  const bool single = inFloat(p);
+  runTeam(most, [&](int32_t w, int32_t n, const std::atomic<bool>&) {
+    const int32_t first = 1 + int32_t(int64_t(nx) * w / n),
+                  last = int32_t(int64_t(nx) * (w + 1) / n);
+    const Progress* above = w > 0 ? &progress[size_t(w - 1)] : nullptr;
+    Progress& mine = progress[size_t(w)];
+    double spent = 0;  // ms, the team's sweeps so far
+    for (int64_t sweeps = 1;; ++sweeps) {
+      const auto start = std::chrono::steady_clock::now();
+      const int64_t done = (sweeps - 1) * chunks;
+      largest[size_t(w)] =
+          single ? sweepBand<float>(p, omega, first, last, ny, done, above, mine, rows)
+                 : sweepBand<double>(p, omega, first, last, ny, done, above, mine, rows);
+      if (w > 0) {
+        arrived.fetch_add(1, std::memory_order_release);
+        arrived.notify_all();
+        awaitCount(released, sweeps);
+        if (ended) return;
+        continue;
+      }
+      awaitCount(arrived, sweeps * (n - 1));
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      spent += ms;
+      const Sweep sw{sumRows(rows), *std::max_element(largest.begin(), largest.begin() + n)};
+      next = !run.next(p, next, sw) || next == kMaxIterations ? 0 : next + 1;
+      ended = next == 0 || (sweeps >= kSweepsTimed && spent >= double(sweeps) * alone);
+      omega = float(run.omega);
+      released.store(sweeps, std::memory_order_release);
+      released.notify_all();
+      if (ended) return;
+    }
+  });
+  return next;
+}
+
+void relax(Problem& p, int32_t nx, int32_t ny, int64_t freeNodes) {
+  Relaxation run;
+  run.count = double(freeNodes);
+  run.asked.reserve(p.nodes.size());
+  std::vector<double> rows(static_cast<size_t>(nx));
+  auto oneSweep = [&](int32_t it) {
+    return run.next(p, it, sweep(p, nx, ny, float(run.omega), rows));
+  };
+  // The first sweep on this thread, timed, for the workers to beat.
+  const auto start = std::chrono::steady_clock::now();
+  if (!oneSweep(1)) return;
+  const double alone =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (int32_t it = relaxOnTeam(p, nx, ny, run, rows, 2, alone); it > 0 && it <= kMaxIterations;
+       ++it)
+    if (!oneSweep(it)) break;
 }
 
 void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const float* x,
@@ -328,29 +545,43 @@ void gridMinimumCurvature(const WorkGrid& grid, const NodeGeometry& geo, const f
 
   // Roles, and the data nodes at the means of their points.
   Work& w = p.w;
-  for (int32_t i = 1; i <= nx; ++i) {
-    for (int32_t j = 1; j <= ny; ++j) {
-      const int64_t c = w.at(i, j), node = geo.index(i, j);
-      if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
-      const int32_t n = np.count(node);
-      if (n == 0) {
-        w.role[size_t(c)] = kUnset;
-        continue;
+  struct Data {
+    std::vector<DataNode> nodes;
+    std::vector<Sample> samples;
+  };
+  auto dataOf = [&](int32_t lo, int32_t hi, Data& out) {
+    for (int32_t i = lo; i <= hi; ++i) {
+      for (int32_t j = 1; j <= ny; ++j) {
+        const int64_t c = w.at(i, j), node = geo.index(i, j);
+        if (!gridsHere(grid.at(i, j))) continue;  // left out: stays off
+        const int32_t n = np.count(node);
+        if (n == 0) {
+          w.role[size_t(c)] = kUnset;
+          continue;
+        }
+        const int32_t first = int32_t(out.samples.size());
+        double sum = 0;
+        for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
+          const int32_t k = np.order[q];
+          NodeOf at;
+          nodeOf(geo, x[k], y[k], at);
+          const double value = double(v[k]) - p.vmin;
+          out.samples.push_back({at.fx, at.fy, value});
+          sum += value;
+        }
+        out.nodes.push_back({c, first, n});
+        w.role[size_t(c)] = kFixed;
+        w.z[size_t(c)] = float(sum / n);
       }
-      const int32_t first = int32_t(p.samples.size());
-      double sum = 0;
-      for (int32_t q = np.first[size_t(node)]; q < np.first[size_t(node + 1)]; ++q) {
-        const int32_t k = np.order[q];
-        NodeOf at;
-        nodeOf(geo, x[k], y[k], at);
-        const double value = double(v[k]) - p.vmin;
-        p.samples.push_back({at.fx, at.fy, value});
-        sum += value;
-      }
-      p.nodes.push_back({c, first, n});
-      w.role[size_t(c)] = kFixed;
-      w.z[size_t(c)] = float(sum / n);
     }
+  };
+  for (Data& part : inRowOrder<Data>(nx, ny, dataOf)) {
+    const int32_t before = int32_t(p.samples.size());
+    for (DataNode& d : part.nodes) d.first += before;
+    p.nodes.insert(p.nodes.end(), part.nodes.begin(), part.nodes.end());
+    p.samples.insert(p.samples.end(), part.samples.begin(), part.samples.end());
+    std::vector<DataNode>().swap(part.nodes);  // let go as it goes
+    std::vector<Sample>().swap(part.samples);
   }
   fill(w, nx, ny, nfill);
   // No free node: the data nodes keep their means.

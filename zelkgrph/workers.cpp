@@ -211,6 +211,21 @@ void runParts(int64_t parts, const std::function<void(int64_t)>& part) {
   failure.rethrow();
 }
 
+void awaitCount(const std::atomic<int64_t>& count, int64_t target) {
+  constexpr int32_t kSpins = 1024;  // some microseconds
+  for (int32_t spin = 0; spin < kSpins; ++spin) {
+    if (count.load(std::memory_order_acquire) >= target) return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  for (;;) {
+    const int64_t now = count.load(std::memory_order_acquire);
+    if (now >= target) return;
+    count.wait(now, std::memory_order_acquire);
+  }
+}
+
 void runRows(int32_t first, int32_t last, int32_t grain,
              const std::function<void(int32_t, int32_t)>& rows) {
   if (last < first) return;

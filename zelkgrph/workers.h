@@ -40,6 +40,11 @@ void runParts(int64_t parts, const std::function<void(int64_t)>& part);
 void runTeam(int32_t most,
              const std::function<void(int32_t, int32_t, const std::atomic<bool>&)>& team);
 
+// Waits until count reaches target: spinning a while, then asleep until
+// whoever raises it calls notify_all. Only for members that cannot throw,
+// as no stop flag wakes the wait.
+void awaitCount(const std::atomic<int64_t>& count, int64_t target);
+
 // Rows first..last split into parts of about `grain` rows, each part given
 // its own first and last row.
 void runRows(int32_t first, int32_t last, int32_t grain,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <random>
@@ -572,6 +573,37 @@ TEST(WorkersTest, GridsAreTheSameOnAnyNumberOfWorkers) {
   for (size_t k = 1; k < ip.size(); ++k) EXPECT_TRUE(ip[k] == ip[0]) << "IPGRID, count " << k;
   for (size_t k = 1; k < mc.size(); ++k) EXPECT_TRUE(mc[k] == mc[0]) << "MCGRID, count " << k;
   EXPECT_EQ(ip[0][size_t(4 * 83 + 4)], kMiss);
+}
+
+TEST(WorkersTest, BsplineGridsAreTheSameOnAnyNumberOfWorkers) {
+  // 229 rows of 901 nodes: wide enough for seven bands, which neither 3 nor
+  // 7 divides, in chunks the last of which is short. Few points and a short
+  // fill leave holes, so edge nodes and unreached ones are swept too; huge
+  // values take the sweep into double.
+  struct Case {
+    float tens, scale;
+  };
+  for (const Case c : {Case{0, 1}, Case{50, 1e33f}}) {
+    auto f = [&](double x, double y) {
+      return c.scale * float(std::sin(x / 17) * std::cos(y / 23) + x / 300);
+    };
+    auto grid = [&] {
+      Grid g(229, 901);
+      g.at(100, 400) = kMiss;  // left out
+      bspline(g, scatter(g, 900, f), c.tens, 6);
+      return g.z;
+    };
+    auto grids = underWorkers({1, 3, 7}, grid);
+    setenv("ZELK_THREADS", "1", 1);
+    resetWorkers();
+    grids.push_back(grid());
+    unsetenv("ZELK_THREADS");
+    resetWorkers();
+    const std::vector<float>& one = grids[0];
+    EXPECT_EQ(std::count(one.begin(), one.end(), kMiss) > 0, true) << c.tens;
+    for (size_t k = 1; k < grids.size(); ++k)
+      EXPECT_TRUE(grids[k] == one) << c.tens << ", run " << k;
+  }
 }
 
 TEST(WorkersTest, APartThatThrowsReachesTheCallerAfterTheOthersStop) {

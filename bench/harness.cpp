@@ -112,15 +112,19 @@ bool printRatios(const Bench& b) {
     }
     const double ratio = median(m.ms) / median(f.ms), fastest = least(m.ms) / least(f.ms);
     if (r.target == kShown) {
-      std::printf("%-*s %-*s %7.2fx %7.2fx %8s\n", w, r.measured.c_str(), w, r.floor.c_str(), ratio,
-                  fastest, "-");
+      // A shown row's further condition is printed for reading, not held.
+      const std::string also = r.also ? r.also() : std::string();
+      std::printf("%-*s %-*s %7.2fx %7.2fx %8s%s\n", w, r.measured.c_str(), w, r.floor.c_str(),
+                  ratio, fastest, "-", also.empty() ? "" : ("  " + also).c_str());
       continue;
     }
     const std::string also = r.also ? r.also() : std::string();
     const bool met = ratio <= r.target && also.empty();
     within &= met;
-    std::printf("%-*s %-*s %7.2fx %7.2fx %7.2fx%s%s\n", w, r.measured.c_str(), w, r.floor.c_str(),
-                ratio, fastest, r.target, ratio <= r.target ? "" : "  OVER",
+    char target[16] = "-";
+    if (r.target != kUntimed) std::snprintf(target, sizeof target, "%.2fx", r.target);
+    std::printf("%-*s %-*s %7.2fx %7.2fx %8s%s%s\n", w, r.measured.c_str(), w, r.floor.c_str(),
+                ratio, fastest, target, ratio <= r.target ? "" : "  OVER",
                 also.empty() ? "" : ("  " + also).c_str());
   }
   return within;

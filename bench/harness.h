@@ -33,6 +33,8 @@ struct Case {
 
 // A ratio held to no target, only shown.
 constexpr double kShown = 0;
+// A ratio whose time is only shown while its further condition is held.
+constexpr double kUntimed = 1e300;
 
 struct Ratio {
   std::string measured{}, floor{};

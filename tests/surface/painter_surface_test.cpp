@@ -217,20 +217,22 @@ TEST_F(PainterSurfaceTest, ShortStepsDrawTheLineRulePixels) {
           if (x >= 0 && y >= 0 && x < 40 && y < 40) expected.setPixel(x, y, qRgb(0, 0, 0));
         }
         const Point to{from.x + dx, from.y + dy};
-        for (bool through : {false, true}) {
+        for (const char* way : {"by lineTo", "in one step", "by stepTo"}) {
           QImage image(40, 40, QImage::Format_RGB32);
           image.fill(Qt::white);
           {
             PainterSurface s(&image);
             s.select(createPen(kPenSolid, 1, kBlack));
             s.moveTo(from);
-            if (through) {
+            if (way[3] == 'l') {
+              s.lineTo(to);
+            } else if (way[3] == 'o') {
               s.lineThrough(&to, 1);
             } else {
-              s.lineTo(to);
+              s.stepTo(to);
             }
           }
-          EXPECT_EQ(image, expected) << (through ? "in one step" : "by lineTo");
+          EXPECT_EQ(image, expected) << way;
         }
       }
     }
@@ -295,6 +297,91 @@ TEST_F(PainterSurfaceTest, LongAndClippedLinesDrawTheLineRulePixels) {
       }
     }
   }
+}
+
+// stepTo draws a step itself only while lineTo would draw it the same way:
+// the same walk drawn by each, through every change of pen, clip, smoothing
+// and image, gives the same pixels and the same notifications.
+TEST_F(PainterSurfaceTest, StepToDrawsAsLineToThroughEveryChange) {
+  using Change = std::function<void(PainterSurface&, QImage&)>;
+  auto pen = [](int32_t style, int32_t width, Colour c) -> Change {
+    return [=](PainterSurface& s, QImage&) { s.select(createPen(style, width, c)); };
+  };
+  struct Step {
+    const char* name;
+    Change change;
+    bool shortOnly = false;  // no long or far step after it
+  };
+  const std::vector<Step> changes = {
+      {"dotted", pen(kPenDot, 1, kBlack)},
+      {"solid after dotted", pen(kPenSolid, 1, kRed), true},
+      {"dashed again", pen(kPenDash, 0, kBlue)},
+      {"wide", pen(kPenSolid, 3, kGreen)},
+      {"thin", pen(kPenSolid, 1, kBlack)},
+      {"clipped", [](PainterSurface& s, QImage&) { s.select(createRectRegion(30, 20, 90, 70)); }},
+      {"clip off", [](PainterSurface& s, QImage&) { s.clearClip(); }},
+      {"smooth", [](PainterSurface& s, QImage&) { s.setSmooth(true); }},
+      {"exact", [](PainterSurface& s, QImage&) { s.setSmooth(false); }},
+      {"paused", [](PainterSurface& s, QImage&) { s.pause(); }},
+      {"resumed", [](PainterSurface& s, QImage&) { s.resume(); }},
+      {"a smaller image",
+       [](PainterSurface& s, QImage& image) {
+         s.pause();
+         image = QImage(100, 70, QImage::Format_RGB32);
+         image.fill(Qt::yellow);
+         s.resume();
+       }},
+      {"a polyline",
+       [](PainterSurface& s, QImage&) {
+         const Point ps[] = {{5, 5}, {60, 40}, {10, 60}};
+         s.polyline(ps, 3);
+       }},
+      {"moved",
+       [](PainterSurface& s, QImage&) {
+         s.moveTo({50, 30});
+       }},
+  };
+  struct Run {
+    QImage image{160, 120, QImage::Format_RGB32};
+    std::vector<QImage> shots;  // before each change
+    int notified = 0;
+  };
+  auto draw = [&](bool quick) {
+    Run run;
+    run.image.fill(Qt::white);
+    PainterSurface s(&run.image);
+    s.setDrawnNotify([](void* n) { ++*static_cast<int*>(n); }, &run.notified);
+    s.select(createPen(kPenSolid, 1, kBlack));
+    s.moveTo({80, 60});
+    std::mt19937 random(7);
+    // Short steps (of the most a table holds) first after each change, then
+    // now and then a long one or one far off.
+    std::uniform_int_distribution<int> step(-8, 8), pick(0, 19);
+    for (const Step& c : changes) {
+      s.flush();
+      run.shots.push_back(run.image.copy());
+      c.change(s, run.image);
+      for (int i = 0; i < 60; ++i) {
+        Point p = s.state().current;
+        const int kind = i < 10 || c.shortOnly ? 2 : pick(random);
+        p = kind == 0   ? Point{p.x + 40, p.y - 30}
+            : kind == 1 ? Point{-500, p.y}
+                        : Point{std::clamp(p.x + step(random), 0, 161),
+                                std::clamp(p.y + step(random), 0, 121)};
+        quick ? s.stepTo(p) : s.lineTo(p);
+      }
+    }
+    s.flush();
+    run.shots.push_back(run.image.copy());
+    return run;
+  };
+  const Run byLineTo = draw(false), byStepTo = draw(true);
+  for (size_t i = 0; i < byLineTo.shots.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "at the start" : changes[i - 1].name);
+    EXPECT_TRUE(byStepTo.shots[i] == byLineTo.shots[i]);
+    if (byStepTo.shots[i] != byLineTo.shots[i]) savePicture(byStepTo.shots[i], ".stepTo");
+  }
+  EXPECT_EQ(byStepTo.notified, byLineTo.notified);
 }
 
 TEST_F(PainterSurfaceTest, WidePensAreThickAndStayDashed) {

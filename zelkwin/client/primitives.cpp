@@ -137,7 +137,7 @@ void drawTo(WindowRecord& r, float x, float y) {
   // A curve's segments join: moving only where one does not go on from the
   // last keeps a dashed pen's pattern running along the curve.
   if (!(s.state().current == start)) s.moveTo(start);
-  s.lineTo(end);
+  s.stepTo(end);
   r.lastX = p.x;
   r.lastY = p.y;
 }

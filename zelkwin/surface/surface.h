@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,26 @@ struct SurfaceState {
   Point current{0, 0};
 };
 
+// The commonest segment of all, a curve's short step in a solid one-pixel
+// pen, as a backend that writes pixels itself offers to draw it without a
+// virtual call: from the current point, both ends inside the area, at most
+// kReach pixels each way, written as kReach stores of one value at a step's
+// byte offsets (its pixels, the ones past its end repeating its first).
+// Bits null: nothing on offer, lineTo draws every segment.
+struct QuickSteps {
+  static constexpr int kReach = 8;
+  static constexpr int kSide = 2 * kReach + 1;
+  static int index(int dx, int dy) { return (dy + kReach) * kSide + dx + kReach; }
+
+  uint8_t* bits = nullptr;
+  ptrdiff_t stride = 0;
+  int64_t left = 0, top = 0, width = 0, height = 0;
+  const int32_t (*offsets)[kReach] = nullptr;  // [kSide * kSide]
+  uint32_t value = 0;
+  void (*drawn)(void* context) = nullptr;  // told of each segment, as after lineTo
+  void* context = nullptr;
+};
+
 class Surface {
  public:
   explicit Surface(const DeviceInfo& info = {});
@@ -104,6 +126,33 @@ class Surface {
   virtual void moveTo(Point p) { state_.current = p; }
   // From the current position, last pixel excluded.
   virtual void lineTo(Point p) { state_.current = p; }
+  // lineTo, the quick steps on offer taken here.
+  void stepTo(Point p) {
+    const QuickSteps& q = quick_;
+    const Point a = state_.current;
+    // In 64 bits: a point may lie anywhere in the 32-bit plane.
+    auto inside = [&q](Point v) {
+      return uint64_t(int64_t(v.x) - q.left) < uint64_t(q.width) &&
+             uint64_t(int64_t(v.y) - q.top) < uint64_t(q.height);
+    };
+    if (q.bits != nullptr && inside(a) && inside(p)) {
+      // Both ends inside: the differences fit in an int.
+      const int dx = p.x - a.x, dy = p.y - a.y;
+      if (std::abs(dx) <= QuickSteps::kReach && std::abs(dy) <= QuickSteps::kReach) [[likely]] {
+        // Read before the byte stores, which may alias anything.
+        const uint32_t value = q.value;
+        uint8_t* at = q.bits + a.y * q.stride + a.x * ptrdiff_t(sizeof value);
+        const int32_t* offset = q.offsets[QuickSteps::index(dx, dy)];
+        if (dx | dy)
+          for (int k = 0; k < QuickSteps::kReach; ++k)
+            std::memcpy(at + offset[k], &value, sizeof value);
+        if (q.drawn) q.drawn(q.context);
+        state_.current = p;
+        return;
+      }
+    }
+    lineTo(p);
+  }
   // lineTo each point in turn.
   virtual void lineThrough(const Point* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i) lineTo(points[i]);
@@ -151,8 +200,12 @@ class Surface {
   // Called after the state changed by select, restore or clearClip, so a
   // backend can refresh what it derived from it (its pen, brush, clip ...).
   virtual void stateChanged() {}
+  // What stepTo may draw itself; a backend keeps it true to its state.
+  void offerQuickSteps(const QuickSteps& q) { quick_ = q; }
+  void withdrawQuickSteps() { quick_.bits = nullptr; }
 
  private:
+  QuickSteps quick_;
   DeviceInfo info_;
   SurfaceState state_;
   bool smooth_ = false;

@@ -228,6 +228,7 @@ void PainterSurface::pause() {
   painter_.end();
   raster_ = Raster{};  // the image may be replaced meanwhile
   paused_ = true;
+  takeQuickSteps();
 }
 
 void PainterSurface::resume() {
@@ -243,6 +244,7 @@ void PainterSurface::resume() {
 void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
   notify_ = notify;
   notifyContext_ = context;
+  takeQuickSteps();
 }
 
 // What a freshly opened painter needs to follow this surface's state.
@@ -250,6 +252,7 @@ void PainterSurface::preparePainter() {
   painterPen_ = HeldPen::Other;
   painterFont_ = 0;
   raster_ = Raster{};
+  takeQuickSteps();
   if (!painter_.isActive()) return;
   painter_.setRenderHint(QPainter::Antialiasing, smoothLines_);
   painter_.setRenderHint(QPainter::TextAntialiasing, smoothLines_);
@@ -289,6 +292,7 @@ void PainterSurface::takeThinPen() {
   thinSolid_ = pixels_ && !smoothLines_ && pen.width <= 1 && pen.style != kPenNone &&
                dashPattern(pen.style).empty();
   thinValue_ = qRgb(int(redOf(pen.colour)), int(greenOf(pen.colour)), int(blueOf(pen.colour)));
+  takeQuickSteps();
 }
 
 template <typename Paint>
@@ -316,6 +320,7 @@ void PainterSurface::moveTo(Point p) {
   widePhase_ = 0.0;
   figure_ = ++figures_;
   Surface::moveTo(p);
+  takeQuickSteps();
 }
 
 // The steps of up to kReach pixels each way, most of a curve's: a step's
@@ -323,9 +328,9 @@ void PainterSurface::moveTo(Point p) {
 // kReach of them, the ones past its end repeating its first pixel, so its
 // stores take no decisions.
 struct PainterSurface::ShortSteps {
-  static constexpr int kReach = 8;
-  static constexpr int kSide = 2 * kReach + 1;
-  static int index(int dx, int dy) { return (dy + kReach) * kSide + dx + kReach; }
+  static constexpr int kReach = QuickSteps::kReach;
+  static constexpr int kSide = QuickSteps::kSide;
+  static int index(int dx, int dy) { return QuickSteps::index(dx, dy); }
 
   explicit ShortSteps(qsizetype rowBytes) : stride(rowBytes) {
     for (int dy = -kReach; dy <= kReach; ++dy)
@@ -366,6 +371,7 @@ void PainterSurface::lineTo(Point p) {
     strokeSegment(a, p);
   drawn();
   Surface::lineTo(p);
+  takeQuickSteps();
 }
 
 void PainterSurface::lineThrough(const Point* points, int32_t count) {
@@ -408,6 +414,7 @@ void PainterSurface::lineThrough(const Point* points, int32_t count) {
     aInside = bInside;
   }
   Surface::lineTo(a);
+  takeQuickSteps();
 }
 
 void PainterSurface::polyline(const Point* points, int32_t count) {
@@ -821,6 +828,7 @@ bool PainterSurface::fillRegion(Handle region, Handle brush) {
 // image. What that needs is taken when painting starts or the clip changes.
 void PainterSurface::takeRaster() {
   raster_ = Raster{};
+  withdrawQuickSteps();
   QImage* image = thinImage_;
   if (image == nullptr || !painter_.isActive() || painter_.transform().type() != QTransform::TxNone)
     return;
@@ -836,6 +844,31 @@ void PainterSurface::takeRaster() {
   raster_.width = std::max(0, area.width());
   raster_.height = std::max(0, area.height());
   raster_.image = image;
+  takeQuickSteps();
+}
+
+// stepTo writes a short step itself exactly as lineTo would: the thin solid
+// pen on the image taken for writing, its pattern at its start (a solid
+// pen's segments leave it there). Offered again whenever any of that may
+// have changed; painting stops (pause, flush) before an image is replaced.
+void PainterSurface::takeQuickSteps() {
+  if (!(thinSolid_ && thinPhase_ == 0 && rasterFor(thinImage_))) {
+    withdrawQuickSteps();
+    return;
+  }
+  const Raster& r = raster_;
+  QuickSteps q;
+  q.bits = r.bits;
+  q.stride = r.stride;
+  q.left = r.left;
+  q.top = r.top;
+  q.width = r.width;
+  q.height = r.height;
+  q.offsets = shortSteps(r.stride).steps;
+  q.value = thinValue_;
+  q.drawn = notify_;
+  q.context = notifyContext_;
+  offerQuickSteps(q);
 }
 
 QImage* PainterSurface::imageDevice() const {

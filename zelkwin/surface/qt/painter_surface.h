@@ -118,6 +118,7 @@ class PainterSurface : public Surface {
   void strokeVector(Point a, Point b);
   void strokePath();  // the lines held for a vector device, drawn
   void takeRaster();
+  void takeQuickSteps();  // what stepTo may draw, for the state now
   // Whether image is written directly, as taken (its pixels where they were).
   bool rasterFor(const QImage* image) const {
     return raster_.image != nullptr && raster_.image == image && image->constBits() == raster_.bits;

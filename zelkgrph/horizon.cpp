@@ -73,12 +73,6 @@ Point rasterPoint(int32_t column, int32_t row) {
           lib.view3d.view.offsetY + float(row) / lib.surface.raster.cy};
 }
 
-int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
-  if (row >= upper) return 1;
-  if (row <= lower) return -1;
-  return 0;
-}
-
 std::optional<int32_t> levelPen(float z) {
   const Library& lib = library();
   const int32_t n = lib.surface.levelCount;
@@ -95,33 +89,7 @@ void rasterPlot(int32_t column, int32_t row, int32_t pen) {
 }
 
 void crossHorizons(const HorizonStep& s, int32_t rPrev, int32_t sPrev) {
-  const int32_t c = s.column, rho = s.row, U = s.upper, L = s.lower;
-  if (s.state == 1) {
-    if (sPrev == -1 && rPrev <= L) {
-      rasterPlot(c, L, 2);
-      rasterPlot(c, U, 3);
-    } else if (sPrev != 1) {
-      if (rPrev <= U)
-        rasterPlot(c, U, 3);
-      else if (U != -1)
-        rho >= s.leftUpper ? rasterPlot(s.left, s.leftUpper, 3) : rasterPlot(c, rho, 3);
-    }
-  } else if (s.state == 0) {
-    if (sPrev == -1 && rPrev <= L)
-      rasterPlot(c, L, 2);
-    else if (sPrev == 1 && rPrev >= U)
-      rasterPlot(c, U, 2);
-  } else {
-    if (sPrev == 1 && rPrev >= U) {
-      rasterPlot(c, U, 2);
-      rasterPlot(c, L, 3);
-    } else if (sPrev != -1) {
-      if (rPrev >= L)
-        rasterPlot(c, L, 3);
-      else
-        s.leftLower >= rho ? rasterPlot(s.left, s.leftLower, 3) : rasterPlot(c, rho, 3);
-    }
-  }
+  crossHorizons(s, rPrev, sPrev, rasterPlot);
 }
 
 }  // namespace zelk::graph

@@ -43,7 +43,11 @@ class Horizons {
 };
 
 // Above the surface (1), hidden between its horizons (0), below it (-1).
-int32_t horizonState(int32_t row, int32_t upper, int32_t lower);
+inline int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
+  if (row >= upper) return 1;
+  if (row <= lower) return -1;
+  return 0;
+}
 
 // A pen move to a raster point, through the segment buffer (nothing while
 // the raster is off).
@@ -58,7 +62,39 @@ struct HorizonStep {
   int32_t left, leftUpper, leftLower;
 };
 // Where the state changes, the line is drawn to, or resumed from, the
-// horizon it passes, so that visible pieces end on the outline drawn so far.
+// horizon it passes, so that visible pieces end on the outline drawn so far;
+// plot(column, row, pen) makes each pen move.
+template <class Plot>
+inline void crossHorizons(const HorizonStep& s, int32_t rPrev, int32_t sPrev, Plot&& plot) {
+  const int32_t c = s.column, rho = s.row, U = s.upper, L = s.lower;
+  if (s.state == 1) {
+    if (sPrev == -1 && rPrev <= L) {
+      plot(c, L, 2);
+      plot(c, U, 3);
+    } else if (sPrev != 1) {
+      if (rPrev <= U)
+        plot(c, U, 3);
+      else if (U != -1)
+        rho >= s.leftUpper ? plot(s.left, s.leftUpper, 3) : plot(c, rho, 3);
+    }
+  } else if (s.state == 0) {
+    if (sPrev == -1 && rPrev <= L)
+      plot(c, L, 2);
+    else if (sPrev == 1 && rPrev >= U)
+      plot(c, U, 2);
+  } else {
+    if (sPrev == 1 && rPrev >= U) {
+      plot(c, U, 2);
+      plot(c, L, 3);
+    } else if (sPrev != -1) {
+      if (rPrev >= L)
+        plot(c, L, 3);
+      else
+        s.leftLower >= rho ? plot(s.left, s.leftLower, 3) : plot(c, rho, 3);
+    }
+  }
+}
+// The same through rasterPlot.
 void crossHorizons(const HorizonStep& step, int32_t rowBefore, int32_t stateBefore);
 
 // The pen of the highest-numbered level at or below z in the surfaces' level

@@ -78,6 +78,7 @@ class Drawer {
 
   void pass(int32_t family, bool combined) {
     Library& lib = library();
+    view_ = lib.view3d.view;
     const bool skirt = selects(call_.iskirt, family);
     std::fill_n(call_.ihor, 2 * int64_t(lib.surface.raster.columns),
                 selects(call_.itop, family) ? 0 : -1);
@@ -185,9 +186,9 @@ class Drawer {
       const int32_t k = increasing ? s + 1 : n - s;
       const Node node = nodeOf(m, family, t, k);
       if (node.kind == Kind::valid) {
-        const Point p = project(node.x, node.y, node.z);
+        const Point p = project(view_, node.x, node.y, node.z);
         if (corners && (k == 1 || k == n)) {
-          const Point b = project(node.x, node.y, zb_);
+          const Point b = project(view_, node.x, node.y, zb_);
           record(k == 1 ? 4 : 3, p, b);
           if (firstLine_) record(k == 1 ? 1 : 2, p, b);
         }
@@ -211,8 +212,8 @@ class Drawer {
         if (b.kind == Kind::missing) break;
         if (b.kind == Kind::blanked) continue;
         HorizonTracer tracer(call_.ihor, pens_);
-        tracer.point(project(a.x, a.y, a.z), a.c);
-        tracer.point(project(b.x, b.y, b.z), b.c);
+        tracer.point(project(view_, a.x, a.y, a.z), a.c);
+        tracer.point(project(view_, b.x, b.y, b.z), b.c);
         tracer.finish();
         break;
       }
@@ -229,8 +230,8 @@ class Drawer {
       const Node node = nodeOf(m, family, t, k);
       if (node.kind != Kind::valid) return;
       HorizonTracer tracer(call_.ihor, pens_);
-      tracer.point(project(node.x, node.y, zb_), m.c ? 0.0f : zb_);
-      tracer.point(project(node.x, node.y, node.z), node.c);
+      tracer.point(project(view_, node.x, node.y, zb_), m.c ? 0.0f : zb_);
+      tracer.point(project(view_, node.x, node.y, node.z), node.c);
       tracer.finish();
     };
     if (s >= 0) piece(n);
@@ -285,6 +286,7 @@ class Drawer {
   SurfaceCall call_;
   float zb_;
   float sinAz_ = 0, cosAz_ = 1;
+  View3d view_;  // the view of the pass, which nothing in it moves
   TracePens pens_{false, -1, -1};
   bool firstLine_ = true;
 };
@@ -316,9 +318,10 @@ std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) 
       setView({call.az, call.el, 0, 1, 0, 0, 1, 0, 0, 1, 0});
     } else {
       setView({call.az, call.el, 0, 1, 0, 0, 1, 0, zmin, d, 1});
+      const View3d view = lib.view3d.view;
       float x0 = kFar, x1 = -kFar, y0 = kFar, y1 = -kFar;
       auto widen = [&](float x, float y, float h) {
-        const Point p = project(x, y, h);
+        const Point p = project(view, x, y, h);
         x0 = std::min(x0, p.x);
         x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y);

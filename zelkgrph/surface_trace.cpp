@@ -11,29 +11,49 @@
 // pen draws nothing but still moves the horizons.
 #include "surface_trace.h"
 
+#include <climits>
 #include <cstdlib>
 
-#include "drawing.h"
-
 namespace zelk::graph {
+
+namespace {
+
+// Truncation towards zero, kept inside the integers (as rasterCellOf).
+int32_t cellIndex(float v) {
+  if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
+  if (v > 2e9f) return INT32_MAX;
+  return int32_t(v);
+}
+
+int32_t clampTo(int32_t v, int32_t hi) {
+  return v < 1 ? 1 : (v > hi ? hi : v);
+}
+
+}  // namespace
 
 HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
     : hor_(ihor, library().surface.raster.columns),
       rows_(library().surface.raster.rows),
-      pens_(pens) {
-  library().strokes.segments.requestedPen = 0;
-  library().strokes.segments.pendingPen = kNothingPending;
+      pens_(pens),
+      seg_(library().strokes.segments) {
+  const Library& lib = library();
+  cx_ = lib.surface.raster.cx;
+  cy_ = lib.surface.raster.cy;
+  offsetX_ = lib.view3d.view.offsetX;
+  offsetY_ = lib.view3d.view.offsetY;
+  enabled_ = lib.surface.raster.enabled;
+  seg_.requestedPen = 0;
+  seg_.pendingPen = kNothingPending;
 }
 
-int32_t HorizonTracer::penOf(int32_t state, float value) const {
-  const int32_t current = library().strokes.segments.requestedPen;
-  if (pens_.levels) return levelPen(value).value_or(current);
-  const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
-  return pen == -1 ? current : pen;
+// clampedRasterCell through the values kept.
+RasterCell HorizonTracer::cellOf(Point page) const {
+  return {clampTo(cellIndex((page.x - offsetX_) * cx_ + 0.5f), hor_.columns()),
+          clampTo(cellIndex((page.y - offsetY_) * cy_ + 0.5f), rows_)};
 }
 
 void HorizonTracer::point(Point page, float value) {
-  RasterCell at = clampedRasterCell(page);
+  RasterCell at = cellOf(page);
   if (at.column > hor_.columns()) at.column = hor_.columns();
   if (at.row > rows_) at.row = rows_;
   if (hor_.columns() < 1 || rows_ < 1) return;
@@ -56,12 +76,11 @@ void HorizonTracer::startPiece(RasterCell at, float value) {
   } else if (state_ == -1) {
     L = at.row;
   }
-  library().strokes.segments.requestedPen = penOf(state_, value);
-  rasterPlot(at.column, at.row, 3);
+  seg_.requestedPen = penOf(state_, value);
+  plot(at.column, at.row, 3);
 }
 
 void HorizonTracer::walkTo(RasterCell b, float value) {
-  SegmentBuffer& seg = library().strokes.segments;
   const RasterCell a = last_;
   const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
   const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);
@@ -76,30 +95,31 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
     int32_t& L = hor_.lower(c);
     const int32_t left = c - sigma;
     const int32_t state = horizonState(rho, U, L);
-    crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev);
+    crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
+                  [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
     if (state == 1) {
       U = rho;
       if (L == -1) L = rho;
     } else if (state == -1) {
       L = rho;
     }
-    seg.requestedPen = penOf(state, v);
-    rasterPlot(c, rho, state != 0 ? 2 : 3);
+    seg_.requestedPen = penOf(state, v);
+    plot(c, rho, state != 0 ? 2 : 3);
     rPrev = rho;
     sPrev = state;
   }
   state_ = sPrev;
   // The next node's segment runs in another direction: its own stroke.
-  rasterPlot(b.column, b.row, kFlush);
+  plot(b.column, b.row, kFlush);
 }
 
 void HorizonTracer::breakPiece() {
-  if (inPiece_) rasterPlot(last_.column, last_.row, kFlush);
+  if (inPiece_) plot(last_.column, last_.row, kFlush);
   inPiece_ = false;
 }
 
 void HorizonTracer::finish() {
-  if (inPiece_) rasterPlot(last_.column, last_.row, 3);
+  if (inPiece_) plot(last_.column, last_.row, 3);
   inPiece_ = false;
 }
 

@@ -24,6 +24,15 @@ void setIdentityNormalisation();
 View3d plainView();
 
 Point project(float x, float y, float z);
+// The same through a view the caller holds (a copy kept for a whole pass).
+inline Point project(const View3d& w, float x, float y, float z) {
+  const float zn = (z - w.zOffset) / w.zDivisor + w.zAdd;
+  const float xn = (x - w.xOffset) * w.xFactor + w.xAdd;
+  const float yn = (y - w.yOffset) * w.yFactor + w.yAdd;
+  const float sx = w.cosAz * xn + w.sinAz * yn;
+  const float sy = w.q1 * xn + w.cosEl * zn + w.q2 * yn;
+  return {(sx - w.originX) / w.divisorX + w.offsetX, (sy - w.originY) / w.divisorY + w.offsetY};
+}
 // The same, as the pass-through plotter's projection.
 Point projectAtHeight(float x, float y, float height);
 

@@ -23,17 +23,6 @@ namespace {
 
 constexpr float kFar = 1e35f;
 
-// Truncation towards zero, kept inside the integers.
-int32_t cellIndex(float v) {
-  if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
-  if (v > 2e9f) return INT32_MAX;
-  return int32_t(v);
-}
-
-int32_t clampTo(int32_t v, int32_t hi) {
-  return v < 1 ? 1 : (v > hi ? hi : v);
-}
-
 }  // namespace
 
 int32_t rasterCount(float span, float resolution, int32_t quality) {
@@ -55,22 +44,23 @@ void fitRaster(float width, float height) {
   r.enabled = true;
 }
 
-RasterCell rasterCellOf(Point page) {
+RasterMap RasterMap::current() {
   const Library& lib = library();
-  return {cellIndex((page.x - lib.view3d.view.offsetX) * lib.surface.raster.cx + 0.5f),
-          cellIndex((page.y - lib.view3d.view.offsetY) * lib.surface.raster.cy + 0.5f)};
+  const Raster& r = lib.surface.raster;
+  return {r.cx,   r.cy,     lib.view3d.view.offsetX, lib.view3d.view.offsetY, r.columns,
+          r.rows, r.enabled};
+}
+
+RasterCell rasterCellOf(Point page) {
+  return RasterMap::current().cellOf(page);
 }
 
 RasterCell clampedRasterCell(Point page) {
-  RasterCell c = rasterCellOf(page);
-  return {clampTo(c.column, library().surface.raster.columns),
-          clampTo(c.row, library().surface.raster.rows)};
+  return RasterMap::current().clampedCellOf(page);
 }
 
 Point rasterPoint(int32_t column, int32_t row) {
-  const Library& lib = library();
-  return {lib.view3d.view.offsetX + float(column) / lib.surface.raster.cx,
-          lib.view3d.view.offsetY + float(row) / lib.surface.raster.cy};
+  return RasterMap::current().pointOf(column, row);
 }
 
 std::optional<int32_t> levelPen(float z) {

@@ -3,6 +3,7 @@
 // row drawn so far) and element 2c the lower one (-1: not yet set).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +24,33 @@ int32_t rasterCount(float span, float resolution, int32_t quality);
 // mesh quality and enables drawing; a rectangle too large for any raster
 // (or not a number) gives none.
 void fitRaster(float width, float height);
+
+// The raster and its page offset as read once, for a walk that makes many
+// cells and points (nothing it calls moves them).
+struct RasterMap {
+  float cx, cy, offsetX, offsetY;
+  int32_t columns, rows;
+  bool enabled;
+
+  static RasterMap current();
+  // Truncation towards zero, kept inside the integers.
+  static int32_t cellIndex(float v) {
+    if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
+    if (v > 2e9f) return INT32_MAX;
+    return int32_t(v);
+  }
+  static int32_t clampTo(int32_t v, int32_t hi) { return v < 1 ? 1 : (v > hi ? hi : v); }
+  RasterCell cellOf(Point page) const {
+    return {cellIndex((page.x - offsetX) * cx + 0.5f), cellIndex((page.y - offsetY) * cy + 0.5f)};
+  }
+  RasterCell clampedCellOf(Point page) const {
+    const RasterCell c = cellOf(page);
+    return {clampTo(c.column, columns), clampTo(c.row, rows)};
+  }
+  Point pointOf(int32_t column, int32_t row) const {
+    return {offsetX + float(column) / cx, offsetY + float(row) / cy};
+  }
+};
 
 // The cell a page point falls into, not clamped.
 RasterCell rasterCellOf(Point page);

@@ -16,7 +16,9 @@
 #include "boundary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "calls.h"
 #include "drawing.h"
@@ -79,6 +81,7 @@ class Drawer {
   void pass(int32_t family, bool combined) {
     Library& lib = library();
     view_ = lib.view3d.view;
+    raster_ = RasterMap::current();
     const bool skirt = selects(call_.iskirt, family);
     std::fill_n(call_.ihor, 2 * int64_t(lib.surface.raster.columns),
                 selects(call_.itop, family) ? 0 : -1);
@@ -103,12 +106,13 @@ class Drawer {
     int64_t count = 0;
     source_.visit(family, ascending, [&](const Mesh& m, int32_t from, int32_t to, bool last) {
       const int32_t step = ascending ? 1 : -1;
+      for (NodeLine& l : kept_) l.line = kNoLine;
       for (int32_t t = from;; t += step) {
         if (m.lines) m.lines->advance(t);
         if (skirt)
           skirtPieces(m, family, t);
         else
-          line_(m, family, t, count % 2 == 0, true);
+          line_(m, family, t, count % 2 == 0, true, &keptLine(m, family, t));
         if (combined && !skirt && !(last && t == to)) crossPieces(m, family, t, step);
         firstLine_ = false;
         ++count;
@@ -178,21 +182,59 @@ class Drawer {
   }
 
  private:
-  // One line of the pass (corners recorded) or a boundary line.
-  void line_(const Mesh& m, int32_t family, int32_t t, bool increasing, bool corners) {
-    HorizonTracer tracer(call_.ihor, pens_);
+  // A line's nodes as the tracer takes them: kind, raster cell and value.
+  struct NodeLine {
+    int32_t line;
+    std::vector<Kind> kind;
+    std::vector<RasterCell> cell;
+    std::vector<float> value;
+  };
+  static constexpr int32_t kNoLine = INT32_MIN;
+
+  // Line t of the mesh the pass is in, made once for the line itself and
+  // the cross pieces that reach it from the line before.
+  const NodeLine& keptLine(const Mesh& m, int32_t family, int32_t t) {
+    for (NodeLine& l : kept_)
+      if (l.line == t) return l;
+    NodeLine& l = kept_[next_];
+    next_ = 1 - next_;
+    const int32_t n = m.nodeCount(family);
+    l.line = t;
+    l.kind.resize(size_t(n));
+    l.cell.resize(size_t(n));
+    l.value.resize(size_t(n));
+    for (int32_t k = 1; k <= n; ++k) {
+      const Node node = nodeOf(m, family, t, k);
+      l.kind[size_t(k - 1)] = node.kind;
+      l.value[size_t(k - 1)] = node.c;
+      if (node.kind == Kind::valid)
+        l.cell[size_t(k - 1)] = raster_.clampedCellOf(project(view_, node.x, node.y, node.z));
+    }
+    return l;
+  }
+
+  // One line of the pass (corners recorded) or a boundary line; its nodes
+  // from kept when given.
+  void line_(const Mesh& m, int32_t family, int32_t t, bool increasing, bool corners,
+             const NodeLine* kept = nullptr) {
+    HorizonTracer tracer(call_.ihor, pens_, raster_);
     const int32_t n = m.nodeCount(family);
     for (int32_t s = 0; s < n; ++s) {
       const int32_t k = increasing ? s + 1 : n - s;
+      if (kept) {
+        const Kind kind = kept->kind[size_t(k - 1)];
+        if (kind == Kind::valid) {
+          if (corners && (k == 1 || k == n)) corner(nodeOf(m, family, t, k), k);
+          tracer.point(kept->cell[size_t(k - 1)], kept->value[size_t(k - 1)]);
+        } else if (kind == Kind::missing) {
+          tracer.breakPiece();
+        }
+        continue;
+      }
       const Node node = nodeOf(m, family, t, k);
       if (node.kind == Kind::valid) {
-        const Point p = project(view_, node.x, node.y, node.z);
-        if (corners && (k == 1 || k == n)) {
-          const Point b = project(view_, node.x, node.y, zb_);
-          record(k == 1 ? 4 : 3, p, b);
-          if (firstLine_) record(k == 1 ? 1 : 2, p, b);
-        }
-        tracer.point(p, node.c);
+        if (corners && (k == 1 || k == n)) corner(node, k);
+        tracer.point(project(view_, node.x, node.y, node.z), node.c);
       } else if (node.kind == Kind::missing) {
         tracer.breakPiece();
       }
@@ -200,19 +242,38 @@ class Drawer {
     tracer.finish();
   }
 
+  // The corner table's entries of an end node of a line (k 1 or the last).
+  void corner(const Node& node, int32_t k) {
+    const Point p = project(view_, node.x, node.y, node.z);
+    const Point b = project(view_, node.x, node.y, zb_);
+    record(k == 1 ? 4 : 3, p, b);
+    if (firstLine_) record(k == 1 ? 1 : 2, p, b);
+  }
+
   // From each valid node of line t to the first valid node further back,
   // over blanked nodes, stopping at a missing one.
   void crossPieces(const Mesh& m, int32_t family, int32_t t, int32_t step) {
     const int32_t lines = m.lineCount(family);
+    const NodeLine& here = keptLine(m, family, t);
+    const int32_t next = t + step;
+    const NodeLine* behind = next >= 1 && next <= lines ? &keptLine(m, family, next) : nullptr;
+    HorizonTracer tracer(call_.ihor, pens_, raster_);
     for (int32_t k = 1; k <= m.nodeCount(family); ++k) {
-      const Node a = nodeOf(m, family, t, k);
-      if (a.kind != Kind::valid) continue;
+      const size_t e = size_t(k - 1);
+      if (here.kind[e] != Kind::valid) continue;
+      if (behind && behind->kind[e] == Kind::valid) {
+        tracer.begin();
+        tracer.point(here.cell[e], here.value[e]);
+        tracer.point(behind->cell[e], behind->value[e]);
+        tracer.finish();
+        continue;
+      }
       for (int32_t u = t + step; u >= 1 && u <= lines; u += step) {
         const Node b = nodeOf(m, family, u, k);
         if (b.kind == Kind::missing) break;
         if (b.kind == Kind::blanked) continue;
-        HorizonTracer tracer(call_.ihor, pens_);
-        tracer.point(project(view_, a.x, a.y, a.z), a.c);
+        tracer.begin();
+        tracer.point(here.cell[e], here.value[e]);
         tracer.point(project(view_, b.x, b.y, b.z), b.c);
         tracer.finish();
         break;
@@ -229,7 +290,7 @@ class Drawer {
     auto piece = [&](int32_t k) {
       const Node node = nodeOf(m, family, t, k);
       if (node.kind != Kind::valid) return;
-      HorizonTracer tracer(call_.ihor, pens_);
+      HorizonTracer tracer(call_.ihor, pens_, raster_);
       tracer.point(project(view_, node.x, node.y, zb_), m.c ? 0.0f : zb_);
       tracer.point(project(view_, node.x, node.y, node.z), node.c);
       tracer.finish();
@@ -286,9 +347,12 @@ class Drawer {
   SurfaceCall call_;
   float zb_;
   float sinAz_ = 0, cosAz_ = 1;
-  View3d view_;  // the view of the pass, which nothing in it moves
+  View3d view_;         // the view of the pass, which nothing in it moves
+  RasterMap raster_{};  // and its raster
   TracePens pens_{false, -1, -1};
   bool firstLine_ = true;
+  NodeLine kept_[2] = {{kNoLine, {}, {}, {}}, {kNoLine, {}, {}, {}}};
+  int32_t next_ = 0;  // the kept line made next
 };
 
 }  // namespace

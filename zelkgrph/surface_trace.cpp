@@ -11,49 +11,25 @@
 // pen draws nothing but still moves the horizons.
 #include "surface_trace.h"
 
-#include <climits>
 #include <cstdlib>
 
 namespace zelk::graph {
 
-namespace {
-
-// Truncation towards zero, kept inside the integers (as rasterCellOf).
-int32_t cellIndex(float v) {
-  if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
-  if (v > 2e9f) return INT32_MAX;
-  return int32_t(v);
-}
-
-int32_t clampTo(int32_t v, int32_t hi) {
-  return v < 1 ? 1 : (v > hi ? hi : v);
-}
-
-}  // namespace
-
-HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
-    : hor_(ihor, library().surface.raster.columns),
-      rows_(library().surface.raster.rows),
+HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map)
+    : hor_(ihor, map.columns),
+      rows_(map.rows),
       pens_(pens),
-      seg_(library().strokes.segments) {
-  const Library& lib = library();
-  cx_ = lib.surface.raster.cx;
-  cy_ = lib.surface.raster.cy;
-  offsetX_ = lib.view3d.view.offsetX;
-  offsetY_ = lib.view3d.view.offsetY;
-  enabled_ = lib.surface.raster.enabled;
+      seg_(library().strokes.segments),
+      map_(map) {
+  begin();
+}
+
+void HorizonTracer::begin() {
   seg_.requestedPen = 0;
   seg_.pendingPen = kNothingPending;
 }
 
-// clampedRasterCell through the values kept.
-RasterCell HorizonTracer::cellOf(Point page) const {
-  return {clampTo(cellIndex((page.x - offsetX_) * cx_ + 0.5f), hor_.columns()),
-          clampTo(cellIndex((page.y - offsetY_) * cy_ + 0.5f), rows_)};
-}
-
-void HorizonTracer::point(Point page, float value) {
-  RasterCell at = cellOf(page);
+void HorizonTracer::point(RasterCell at, float value) {
   if (at.column > hor_.columns()) at.column = hor_.columns();
   if (at.row > rows_) at.row = rows_;
   if (hor_.columns() < 1 || rows_ < 1) return;

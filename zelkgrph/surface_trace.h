@@ -17,13 +17,19 @@ struct TracePens {
 };
 
 // The raster, its page offset and the segment buffer are read once, when
-// the tracer is made: nothing a trace calls moves them.
+// the tracer is made (or given): nothing a trace calls moves them.
 class HorizonTracer {
  public:
-  HorizonTracer(int32_t* ihor, TracePens pens);
+  HorizonTracer(int32_t* ihor, TracePens pens) : HorizonTracer(ihor, pens, RasterMap::current()) {}
+  HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map);
+  // A new line begins (as the tracer is made): the segment buffer is empty.
+  void begin();
   // A point of the line at its page position, with the value its level
   // colour is chosen by.
-  void point(Point page, float value);
+  void point(Point page, float value) { point(cellOf(page), value); }
+  // The same in the raster cell cellOf gives it.
+  void point(RasterCell at, float value);
+  RasterCell cellOf(Point page) const { return map_.clampedCellOf(page); }
   // The next point starts a new piece.
   void breakPiece();
   // The pending stroke is drawn; the tracer may be used for the next line.
@@ -38,19 +44,18 @@ class HorizonTracer {
     const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
     return pen == -1 ? current : pen;
   }
-  RasterCell cellOf(Point page) const;
   // rasterPlot through the values kept.
   void plot(int32_t column, int32_t row, int32_t pen) {
-    if (enabled_)
-      bufferedPlot(seg_, offsetX_ + float(column) / cx_, offsetY_ + float(row) / cy_, pen);
+    if (!map_.enabled) return;
+    const Point p = map_.pointOf(column, row);
+    bufferedPlot(seg_, p.x, p.y, pen);
   }
 
   Horizons hor_;
   int32_t rows_;
   TracePens pens_;
   SegmentBuffer& seg_;
-  float cx_, cy_, offsetX_, offsetY_;
-  bool enabled_;
+  RasterMap map_;
   bool inPiece_ = false;
   RasterCell last_{0, 0};
   int32_t state_ = 0;

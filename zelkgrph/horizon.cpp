@@ -51,6 +51,20 @@ RasterMap RasterMap::current() {
           r.rows, r.enabled};
 }
 
+RasterPoints::RasterPoints(const RasterMap& map) : map_(map) {
+  // Past this many columns or rows the divisions are cheaper than the table.
+  constexpr int32_t kMostTabled = 1 << 14;
+  map_.xs = map_.ys = nullptr;
+  if (map.columns < 0 || map.rows < 0 || map.columns > kMostTabled || map.rows > kMostTabled)
+    return;
+  xs_.resize(size_t(map.columns) + 1);
+  ys_.resize(size_t(map.rows) + 1);
+  for (int32_t c = 0; c <= map.columns; ++c) xs_[size_t(c)] = map.pointOf(c, 0).x;
+  for (int32_t r = 0; r <= map.rows; ++r) ys_[size_t(r)] = map.pointOf(0, r).y;
+  map_.xs = xs_.data();
+  map_.ys = ys_.data();
+}
+
 RasterCell rasterCellOf(Point page) {
   return RasterMap::current().cellOf(page);
 }

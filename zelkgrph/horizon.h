@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "state.h"
 
@@ -31,6 +32,9 @@ struct RasterMap {
   float cx, cy, offsetX, offsetY;
   int32_t columns, rows;
   bool enabled;
+  // pointOf's values of columns and rows 0..columns and 0..rows, or none.
+  const float* xs = nullptr;
+  const float* ys = nullptr;
 
   static RasterMap current();
   // Truncation towards zero, kept inside the integers.
@@ -48,8 +52,23 @@ struct RasterMap {
     return {clampTo(c.column, columns), clampTo(c.row, rows)};
   }
   Point pointOf(int32_t column, int32_t row) const {
-    return {offsetX + float(column) / cx, offsetY + float(row) / cy};
+    return {xs && column >= 0 && column <= columns ? xs[column] : offsetX + float(column) / cx,
+            ys && row >= 0 && row <= rows ? ys[row] : offsetY + float(row) / cy};
   }
+};
+
+// A raster map with its tables of points, for a walk through many of them;
+// a raster too large for a table is left without.
+class RasterPoints {
+ public:
+  explicit RasterPoints(const RasterMap& map);
+  RasterPoints(const RasterPoints&) = delete;
+  RasterPoints& operator=(const RasterPoints&) = delete;
+  const RasterMap& map() const { return map_; }
+
+ private:
+  std::vector<float> xs_, ys_;
+  RasterMap map_;
 };
 
 // The cell a page point falls into, not clamped.

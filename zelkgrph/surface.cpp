@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "calls.h"
@@ -81,7 +82,8 @@ class Drawer {
   void pass(int32_t family, bool combined) {
     Library& lib = library();
     view_ = lib.view3d.view;
-    raster_ = RasterMap::current();
+    points_ = std::make_unique<RasterPoints>(RasterMap::current());
+    raster_ = points_->map();
     const bool skirt = selects(call_.iskirt, family);
     std::fill_n(call_.ihor, 2 * int64_t(lib.surface.raster.columns),
                 selects(call_.itop, family) ? 0 : -1);
@@ -347,8 +349,9 @@ class Drawer {
   SurfaceCall call_;
   float zb_;
   float sinAz_ = 0, cosAz_ = 1;
-  View3d view_;         // the view of the pass, which nothing in it moves
-  RasterMap raster_{};  // and its raster
+  View3d view_;  // the view of the pass, which nothing in it moves
+  std::unique_ptr<RasterPoints> points_;
+  RasterMap raster_{};  // and its raster, with points_'s tables
   TracePens pens_{false, -1, -1};
   bool firstLine_ = true;
   NodeLine kept_[2] = {{kNoLine, {}, {}, {}}, {kNoLine, {}, {}, {}}};

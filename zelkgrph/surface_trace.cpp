@@ -60,8 +60,9 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
   const RasterCell a = last_;
   const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
   const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);
-  const float rowStep = float(b.row - a.row) / float(n);
-  const float valueStep = (value - value_) / float(n);
+  // Only the columns before the last are interpolated.
+  const float rowStep = n > 1 ? float(b.row - a.row) / float(n) : 0;
+  const float valueStep = n > 1 ? (value - value_) / float(n) : 0;
   int32_t rPrev = a.row, sPrev = state_;
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t c = a.column + k * sigma;
@@ -86,11 +87,11 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
   }
   state_ = sPrev;
   // The next node's segment runs in another direction: its own stroke.
-  plot(b.column, b.row, kFlush);
+  flushPending();
 }
 
 void HorizonTracer::breakPiece() {
-  if (inPiece_) plot(last_.column, last_.row, kFlush);
+  if (inPiece_) flushPending();
   inPiece_ = false;
 }
 

@@ -50,6 +50,10 @@ class HorizonTracer {
     const Point p = map_.pointOf(column, row);
     bufferedPlot(seg_, p.x, p.y, pen);
   }
+  // plot(..., kFlush), which draws the pending stroke wherever it is given.
+  void flushPending() {
+    if (map_.enabled && seg_.pendingPen != kNothingPending) flushSegment(seg_);
+  }
 
   Horizons hor_;
   int32_t rows_;

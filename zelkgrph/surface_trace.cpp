@@ -24,38 +24,6 @@ HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map
   begin();
 }
 
-void HorizonTracer::begin() {
-  seg_.requestedPen = 0;
-  seg_.pendingPen = kNothingPending;
-}
-
-void HorizonTracer::point(RasterCell at, float value) {
-  if (at.column > hor_.columns()) at.column = hor_.columns();
-  if (at.row > rows_) at.row = rows_;
-  if (hor_.columns() < 1 || rows_ < 1) return;
-  if (!inPiece_)
-    startPiece(at, value);
-  else
-    walkTo(at, value);
-  last_ = at;
-  value_ = value;
-  inPiece_ = true;
-}
-
-void HorizonTracer::startPiece(RasterCell at, float value) {
-  int32_t& U = hor_.upper(at.column);
-  int32_t& L = hor_.lower(at.column);
-  state_ = horizonState(at.row, U, L);
-  if (state_ == 1) {
-    U = at.row;
-    if (L == -1) L = at.row;
-  } else if (state_ == -1) {
-    L = at.row;
-  }
-  seg_.requestedPen = penOf(state_, value);
-  plot(at.column, at.row, 3);
-}
-
 void HorizonTracer::walkTo(RasterCell b, float value) {
   const RasterCell a = last_;
   const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
@@ -88,16 +56,6 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
   state_ = sPrev;
   // The next node's segment runs in another direction: its own stroke.
   flushPending();
-}
-
-void HorizonTracer::breakPiece() {
-  if (inPiece_) flushPending();
-  inPiece_ = false;
-}
-
-void HorizonTracer::finish() {
-  if (inPiece_) plot(last_.column, last_.row, 3);
-  inPiece_ = false;
 }
 
 }  // namespace zelk::graph

@@ -364,6 +364,45 @@ bool drawableGrid(const float* z, int32_t idim, int32_t nx, int32_t ny) {
   return z && nx >= 2 && ny >= 2 && idim >= nx;
 }
 
+namespace {
+
+// The page box of the grid's nodes as project() through the fit's view puts
+// them, with the products of x alone and of y alone made once per column and
+// row; the fit's page mapping (s - 0) / 1 + 0 is s + 0 exactly.
+void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, float& y0, float& y1) {
+  const bool unitPage = w.originX == 0 && w.divisorX == 1 && w.offsetX == 0 && w.originY == 0 &&
+                        w.divisorY == 1 && w.offsetY == 0 && !std::signbit(w.originX) &&
+                        !std::signbit(w.offsetX) && !std::signbit(w.originY) &&
+                        !std::signbit(w.offsetY);
+  std::vector<float> cx(size_t(z.nx)), qx(size_t(z.nx));
+  for (int32_t i = 1; i <= z.nx; ++i) {
+    const float xn = (float(i) - w.xOffset) * w.xFactor + w.xAdd;
+    cx[size_t(i - 1)] = w.cosAz * xn;
+    qx[size_t(i - 1)] = w.q1 * xn;
+  }
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
+    const float sy = w.sinAz * yn, qy = w.q2 * yn;
+    const float* row = &z.at(1, j);
+    for (int32_t i = 0; i < z.nx; ++i) {
+      const float v = row[i];
+      if (isMissing(v)) continue;
+      const float zn = (v - w.zOffset) / w.zDivisor + w.zAdd;
+      const float sx = cx[size_t(i)] + sy;
+      const float sz = qx[size_t(i)] + w.cosEl * zn + qy;
+      const Point p = unitPage ? Point{sx + 0.0f, sz + 0.0f}
+                               : Point{(sx - w.originX) / w.divisorX + w.offsetX,
+                                       (sz - w.originY) / w.divisorY + w.offsetY};
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) {
   Library& lib = library();
   float zmin = kFar, zmax = -kFar;
@@ -394,9 +433,7 @@ std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) 
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
       };
-      for (int32_t j = 1; j <= z.ny; ++j)
-        for (int32_t i = 1; i <= z.nx; ++i)
-          if (!isMissing(z.at(i, j))) widen(float(i), float(j), z.at(i, j));
+      widenOverGrid(view, z, x0, x1, y0, y1);
       if (wantBase)
         for (float x : {1.0f, float(z.nx)})
           for (float y : {1.0f, float(z.ny)}) widen(x, y, zb);

@@ -205,12 +205,31 @@ class Drawer {
     l.kind.resize(size_t(n));
     l.cell.resize(size_t(n));
     l.value.resize(size_t(n));
+    if (m.lines || m.c) {
+      for (int32_t k = 1; k <= n; ++k) {
+        const Node node = nodeOf(m, family, t, k);
+        l.kind[size_t(k - 1)] = node.kind;
+        l.value[size_t(k - 1)] = node.c;
+        if (node.kind == Kind::valid)
+          l.cell[size_t(k - 1)] = raster_.clampedCellOf(project(view_, node.x, node.y, node.z));
+      }
+      return l;
+    }
+    // Heights alone, read in place: nodeOf's node k is at x0 + (k - 1) dx
+    // (y0 + (k - 1) dy) on a line at y (x) of its own.
+    const bool alongX = family == 1;
+    const LineProjection line(view_, alongX,
+                              alongX ? m.y0 + float(t - 1) * m.dy : m.x0 + float(t - 1) * m.dx);
+    const float start = alongX ? m.x0 : m.y0, step = alongX ? m.dx : m.dy;
+    const float* z = alongX ? &m.z.at(1, t) : &m.z.at(t, 1);
+    const int64_t stride = alongX ? 1 : m.z.rows;
     for (int32_t k = 1; k <= n; ++k) {
-      const Node node = nodeOf(m, family, t, k);
-      l.kind[size_t(k - 1)] = node.kind;
-      l.value[size_t(k - 1)] = node.c;
-      if (node.kind == Kind::valid)
-        l.cell[size_t(k - 1)] = raster_.clampedCellOf(project(view_, node.x, node.y, node.z));
+      const float v = z[int64_t(k - 1) * stride];
+      const Kind kind = kindOf(v);
+      l.kind[size_t(k - 1)] = kind;
+      l.value[size_t(k - 1)] = v;
+      if (kind == Kind::valid)
+        l.cell[size_t(k - 1)] = raster_.clampedCellOf(line.at(start + float(k - 1) * step, v));
     }
     return l;
   }

@@ -37,7 +37,13 @@ class HorizonTracer {
 
  private:
   void startPiece(RasterCell at, float value);
+  // To the next point: most often the same column or the next, else
+  // walkAcross the columns between.
   void walkTo(RasterCell at, float value);
+  void walkAcross(RasterCell at, float value);
+  // Into column c at row rho, from column left at row rPrev in state
+  // sPrev; the state there.
+  int32_t step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev, int32_t sPrev);
   int32_t penOf(int32_t state, float value) const {
     const int32_t current = seg_.requestedPen;
     if (pens_.levels) return levelPen(value).value_or(current);
@@ -97,6 +103,34 @@ inline void HorizonTracer::startPiece(RasterCell at, float value) {
   }
   seg_.requestedPen = penOf(state_, value);
   plot(at.column, at.row, 3);
+}
+
+inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev,
+                                   int32_t sPrev) {
+  int32_t& U = hor_.upper(c);
+  int32_t& L = hor_.lower(c);
+  const int32_t state = horizonState(rho, U, L);
+  crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
+                [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
+  if (state == 1) {
+    U = rho;
+    if (L == -1) L = rho;
+  } else if (state == -1) {
+    L = rho;
+  }
+  seg_.requestedPen = penOf(state, v);
+  plot(c, rho, state != 0 ? 2 : 3);
+  return state;
+}
+
+inline void HorizonTracer::walkTo(RasterCell b, float value) {
+  const RasterCell a = last_;
+  const int32_t d = b.column - a.column;
+  if (d < -1 || d > 1) return walkAcross(b, value);
+  // One column: the row and value are the next point's own.
+  state_ = step(b.column, b.row, value, a.column, a.row, state_);
+  // The next node's segment runs in another direction: its own stroke.
+  flushPending();
 }
 
 inline void HorizonTracer::breakPiece() {

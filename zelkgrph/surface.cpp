@@ -196,10 +196,14 @@ class Drawer {
   // Line t of the mesh the pass is in, made once for the line itself and
   // the cross pieces that reach it from the line before.
   const NodeLine& keptLine(const Mesh& m, int32_t family, int32_t t) {
-    for (NodeLine& l : kept_)
-      if (l.line == t) return l;
-    NodeLine& l = kept_[next_];
-    next_ = 1 - next_;
+    for (int32_t s = 0; s < 2; ++s)
+      if (kept_[s].line == t) {
+        recent_ = s;
+        return kept_[s];
+      }
+    // The line asked for before stays: a cross piece joins the two.
+    recent_ = 1 - recent_;
+    NodeLine& l = kept_[recent_];
     const int32_t n = m.nodeCount(family);
     l.line = t;
     l.kind.resize(size_t(n));
@@ -374,7 +378,7 @@ class Drawer {
   TracePens pens_{false, -1, -1};
   bool firstLine_ = true;
   NodeLine kept_[2] = {{kNoLine, {}, {}, {}}, {kNoLine, {}, {}, {}}};
-  int32_t next_ = 0;  // the kept line made next
+  int32_t recent_ = 1;  // the kept line asked for last
 };
 
 }  // namespace

@@ -119,8 +119,7 @@ void dashTo(float x, float y, int32_t pen) {
 void flushSegment(SegmentBuffer& b) {
   const Library& lib = library();
   if (lib.surface.levelCount > 0 || lib.surface.firstColour != -1) calls::newPen(b.pendingPen);
-  calls::plot(b.start.x, b.start.y, 3);
-  calls::plot(b.end.x, b.end.y, 2);
+  calls::stroke(b.start, b.end);
   b.pendingPen = kNothingPending;
   b.start = b.end;
 }

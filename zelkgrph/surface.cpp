@@ -287,10 +287,7 @@ class Drawer {
       const size_t e = size_t(k - 1);
       if (here.kind[e] != Kind::valid) continue;
       if (behind && behind->kind[e] == Kind::valid) {
-        tracer.begin();
-        tracer.point(here.cell[e], here.value[e]);
-        tracer.point(behind->cell[e], behind->value[e]);
-        tracer.finish();
+        tracer.piece(here.cell[e], here.value[e], behind->cell[e], behind->value[e]);
         continue;
       }
       for (int32_t u = t + step; u >= 1 && u <= lines; u += step) {

@@ -30,6 +30,8 @@ class HorizonTracer {
   // The same in the raster cell cellOf gives it.
   void point(RasterCell at, float value);
   RasterCell cellOf(Point page) const { return map_.clampedCellOf(page); }
+  // A line of two points alone, begun and finished: a cross piece.
+  void piece(RasterCell a, float va, RasterCell b, float vb);
   // The next point starts a new piece.
   void breakPiece();
   // The pending stroke is drawn; the tracer may be used for the next line.
@@ -131,6 +133,23 @@ inline void HorizonTracer::walkTo(RasterCell b, float value) {
   state_ = step(b.column, b.row, value, a.column, a.row, state_);
   // The next node's segment runs in another direction: its own stroke.
   flushPending();
+}
+
+inline void HorizonTracer::piece(RasterCell a, float va, RasterCell b, float vb) {
+  begin();
+  if (hor_.columns() < 1 || rows_ < 1) return;
+  auto clamped = [&](RasterCell c) {
+    return RasterCell{c.column > hor_.columns() ? hor_.columns() : c.column,
+                      c.row > rows_ ? rows_ : c.row};
+  };
+  a = clamped(a);
+  b = clamped(b);
+  startPiece(a, va);
+  last_ = a;
+  value_ = va;
+  walkTo(b, vb);
+  plot(b.column, b.row, 3);
+  inPiece_ = false;
 }
 
 inline void HorizonTracer::breakPiece() {

@@ -5,6 +5,10 @@
 //   floor:    the same pen moves (captured once, mapped to pixels once) drawn
 //             by the library's own pixel path, a surface's moveTo and lineTo
 //             on an image of the window's size: the same pixels (checked)
+//   PLOT:     the same pen moves (captured once, in plot units) drawn through
+//             the library's PLOT into the recording window: the library's own
+//             drawing of the same strokes, end to end, with the same pixels
+//             and recording bytes (checked)
 //   painter:  the same segments drawn by QPainter drawLine into an image of
 //             the window's size: the earlier floor
 //   anchor:   GMT's grdview -Qm of the same grid as a whole process (Debian
@@ -27,6 +31,7 @@
 #include "harness.h"
 #include "plotter.h"
 #include "protocol/windowrecord.h"
+#include "recording/recorder.h"
 #include "state.h"
 #include "support/library.h"
 #include "surface/objects.h"
@@ -45,24 +50,26 @@ class Capture final : public zelk::graph::Plotter {
   void plot(float x, float y, int32_t pen) override {
     if (pen == 2) lines.push_back({at, QPointF(x, y)});
     at = QPointF(x, y);
-    moves.push_back({x, y, pen});
+    moves.push_back({x, y, pen, 0});
   }
   void where(float& x, float& y, float& f) override { x = float(at.x()), y = float(at.y()), f = 1; }
   std::string numberText(float, int32_t) override { return {}; }
   void number(float, float, float, float, float, int32_t) override {}
   float textWidth(float, const char*, int32_t) override { return 0; }
   void symbol(float, float, float, const char*, float, int32_t) override {}
-  void newPen(int32_t) override {}
+  void newPen(int32_t pen) override { moves.push_back({0, 0, kNewPen, pen}); }
   void style(float, float, float) override {}
   void fill(const float*, const float*, int32_t) override {}
   void fillColour(int32_t) override {}
   void report(const std::string&) override {}
   std::vector<QLineF> lines;
+  static constexpr int32_t kNewPen = -1;
   struct Move {
     float x, y;
-    int32_t pen;
+    int32_t pen;         // 2, 3, or kNewPen
+    int32_t colour = 0;  // the pen a kNewPen move selects
   };
-  std::vector<Move> moves;  // every pen move, in plot units
+  std::vector<Move> moves;  // every pen move and pen change, in plot units
   QPointF at;
 };
 
@@ -150,6 +157,14 @@ int main(int argc, char** argv) {
   const zelk::surface::Handle pen = zelk::surface::createPen(0, 1, 0);
   path.select(pen);
   const double ppc = 1280.0 / 28;
+  auto plotMoves = [&] {
+    for (const Capture::Move& m : capture.moves) {
+      if (m.pen == Capture::kNewPen)
+        NEWPEN(m.colour);
+      else
+        PLOT(m.x, m.y, m.pen);
+    }
+  };
   Bench bench{.title = "SURFACE " + std::to_string(kN) + " x " + std::to_string(kN) +
                        " (IMESH 3, box, MSQUAL 1), " + std::to_string(capture.lines.size()) +
                        " strokes",
@@ -174,6 +189,13 @@ int main(int argc, char** argv) {
              w.image.fill(Qt::white);
            },
        .run = [&] { surface(z); }},
+      {.name = "floor: the same strokes through PLOT",
+       .prepare =
+           [&] {
+             w.rewind();
+             w.image.fill(Qt::white);
+           },
+       .run = [&] { plotMoves(); }},
       {.name = "earlier floor: QPainter drawLine",
        .prepare = [&] { floor.fill(Qt::white); },
        .run =
@@ -188,11 +210,30 @@ int main(int argc, char** argv) {
        .measure = timedUnlessFailed([&] { return std::system(gmt.c_str()) == 0; }),
        .missing = anchor ? "" : "gmt not installed"},
   };
-  bench.ratios = {{"SURFACE into a recording window", "floor: the library's pixel path", 1.5},
-                  {"SURFACE into a recording window", "earlier floor: QPainter drawLine", kShown},
-                  {"SURFACE into a recording window", "gmt grdview -Qm (process)", 1.0}};
+  bench.ratios = {
+      // Held to the strokes drawn through PLOT: the pixel path leaves out each
+      // stroke's mapping and record, which SURFACE cannot.
+      {"SURFACE into a recording window", "floor: the same strokes through PLOT", 1.5},
+      {"SURFACE into a recording window", "floor: the library's pixel path", kShown},
+      {"SURFACE into a recording window", "earlier floor: QPainter drawLine", kShown},
+      {"SURFACE into a recording window", "gmt grdview -Qm (process)", 1.0}};
+  // Each window case drawn afresh, so the check does not hang on the order
+  // the warm-ups left.
   bench.check = [&]() -> std::string {
+    w.rewind();
+    w.image.fill(Qt::white);
+    plotMoves();
+    const QImage plotted = w.image.copy();
+    zelk::flushRecording(w.r);
+    const std::vector<uint8_t> plottedBytes = recordingBytes(w.r);
+    w.rewind();
+    w.image.fill(Qt::white);
+    surface(z);
     if (pathImage != w.image) return "the floor does not draw SURFACE's pixels";
+    if (plotted != w.image) return "the PLOT floor does not draw SURFACE's pixels";
+    zelk::flushRecording(w.r);
+    if (plottedBytes != recordingBytes(w.r))
+      return "the PLOT floor does not record SURFACE's bytes";
     return {};
   };
   const int status = run(bench, argc, argv);

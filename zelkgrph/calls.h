@@ -27,6 +27,24 @@ inline void plot(float x, float y, int32_t pen) {
   lost = false;
   plotter().plot(x, y, pen);
 }
+// plot(a, 3) then plot(b, 2), the plotter and the pen's state found once.
+inline void stroke(Point a, Point b) {
+  bool& lost = library().strokes.penLost;
+  Plotter& p = plotter();
+  if (onPage(a.x, a.y)) {
+    lost = false;
+    p.plot(a.x, a.y, 3);
+  } else {
+    lost = true;
+  }
+  if (!onPage(b.x, b.y)) {
+    lost = true;
+    return;
+  }
+  const int32_t pen = lost ? 3 : 2;
+  lost = false;
+  p.plot(b.x, b.y, pen);
+}
 struct Position {
   float x, y, factor;
 };

@@ -116,23 +116,12 @@ void dashTo(float x, float y, int32_t pen) {
   }
 }
 
-void bufferedPlot(float x, float y, int32_t pen) {
-  Library& lib = library();
-  SegmentBuffer& b = lib.strokes.segments;
-  auto flush = [&] {
-    if (lib.surface.levelCount > 0 || lib.surface.firstColour != -1) calls::newPen(b.pendingPen);
-    calls::plot(b.start.x, b.start.y, 3);
-    calls::plot(b.end.x, b.end.y, 2);
-    b.pendingPen = kNothingPending;
-    b.start = b.end;
-  };
-  if ((pen == 3 || b.requestedPen != b.pendingPen) && b.pendingPen != kNothingPending) flush();
-  if (pen == 3 || (b.requestedPen == kNothingPending && pen == 2)) b.start = {x, y};
-  if (pen == 2) {
-    if (b.pendingPen == kNothingPending) b.pendingPen = b.requestedPen;
-    b.end = {x, y};
-  }
-  if (pen == kFlush && b.pendingPen != kNothingPending) flush();
+void flushSegment(SegmentBuffer& b) {
+  const Library& lib = library();
+  if (lib.surface.levelCount > 0 || lib.surface.firstColour != -1) calls::newPen(b.pendingPen);
+  calls::stroke(b.start, b.end);
+  b.pendingPen = kNothingPending;
+  b.start = b.end;
 }
 
 }  // namespace zelk::graph

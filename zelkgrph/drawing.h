@@ -24,7 +24,21 @@ void passThroughPlot(float x, float y, int32_t pen, int32_t code);
 void dashTo(float x, float y, int32_t pen);
 // Pen 2 joins draws along one stroke, 3 moves, 999 flushes.
 constexpr int32_t kFlush = 999;
-void bufferedPlot(float x, float y, int32_t pen);
+// The pending stroke drawn (in its pen when the surfaces colour).
+void flushSegment(SegmentBuffer& b);
+inline void bufferedPlot(SegmentBuffer& b, float x, float y, int32_t pen) {
+  if ((pen == 3 || b.requestedPen != b.pendingPen) && b.pendingPen != kNothingPending)
+    flushSegment(b);
+  if (pen == 3 || (b.requestedPen == kNothingPending && pen == 2)) b.start = {x, y};
+  if (pen == 2) {
+    if (b.pendingPen == kNothingPending) b.pendingPen = b.requestedPen;
+    b.end = {x, y};
+  }
+  if (pen == kFlush && b.pendingPen != kNothingPending) flushSegment(b);
+}
+inline void bufferedPlot(float x, float y, int32_t pen) {
+  bufferedPlot(library().strokes.segments, x, y, pen);
+}
 
 // A dashed segment longer than this many periods is drawn solid (the phase
 // still runs on), so that a point far away cannot keep the client busy.

@@ -23,17 +23,6 @@ namespace {
 
 constexpr float kFar = 1e35f;
 
-// Truncation towards zero, kept inside the integers.
-int32_t cellIndex(float v) {
-  if (!(v > -2e9f)) return v > 0 ? INT32_MAX : INT32_MIN;
-  if (v > 2e9f) return INT32_MAX;
-  return int32_t(v);
-}
-
-int32_t clampTo(int32_t v, int32_t hi) {
-  return v < 1 ? 1 : (v > hi ? hi : v);
-}
-
 }  // namespace
 
 int32_t rasterCount(float span, float resolution, int32_t quality) {
@@ -55,28 +44,37 @@ void fitRaster(float width, float height) {
   r.enabled = true;
 }
 
-RasterCell rasterCellOf(Point page) {
+RasterMap RasterMap::current() {
   const Library& lib = library();
-  return {cellIndex((page.x - lib.view3d.view.offsetX) * lib.surface.raster.cx + 0.5f),
-          cellIndex((page.y - lib.view3d.view.offsetY) * lib.surface.raster.cy + 0.5f)};
+  const Raster& r = lib.surface.raster;
+  return {r.cx,   r.cy,     lib.view3d.view.offsetX, lib.view3d.view.offsetY, r.columns,
+          r.rows, r.enabled};
+}
+
+RasterPoints::RasterPoints(const RasterMap& map) : map_(map) {
+  // Past this many columns or rows the divisions are cheaper than the table.
+  constexpr int32_t kMostTabled = 1 << 14;
+  map_.xs = map_.ys = nullptr;
+  if (map.columns < 0 || map.rows < 0 || map.columns > kMostTabled || map.rows > kMostTabled)
+    return;
+  xs_.resize(size_t(map.columns) + 1);
+  ys_.resize(size_t(map.rows) + 1);
+  for (int32_t c = 0; c <= map.columns; ++c) xs_[size_t(c)] = map.pointOf(c, 0).x;
+  for (int32_t r = 0; r <= map.rows; ++r) ys_[size_t(r)] = map.pointOf(0, r).y;
+  map_.xs = xs_.data();
+  map_.ys = ys_.data();
+}
+
+RasterCell rasterCellOf(Point page) {
+  return RasterMap::current().cellOf(page);
 }
 
 RasterCell clampedRasterCell(Point page) {
-  RasterCell c = rasterCellOf(page);
-  return {clampTo(c.column, library().surface.raster.columns),
-          clampTo(c.row, library().surface.raster.rows)};
+  return RasterMap::current().clampedCellOf(page);
 }
 
 Point rasterPoint(int32_t column, int32_t row) {
-  const Library& lib = library();
-  return {lib.view3d.view.offsetX + float(column) / lib.surface.raster.cx,
-          lib.view3d.view.offsetY + float(row) / lib.surface.raster.cy};
-}
-
-int32_t horizonState(int32_t row, int32_t upper, int32_t lower) {
-  if (row >= upper) return 1;
-  if (row <= lower) return -1;
-  return 0;
+  return RasterMap::current().pointOf(column, row);
 }
 
 std::optional<int32_t> levelPen(float z) {
@@ -95,33 +93,7 @@ void rasterPlot(int32_t column, int32_t row, int32_t pen) {
 }
 
 void crossHorizons(const HorizonStep& s, int32_t rPrev, int32_t sPrev) {
-  const int32_t c = s.column, rho = s.row, U = s.upper, L = s.lower;
-  if (s.state == 1) {
-    if (sPrev == -1 && rPrev <= L) {
-      rasterPlot(c, L, 2);
-      rasterPlot(c, U, 3);
-    } else if (sPrev != 1) {
-      if (rPrev <= U)
-        rasterPlot(c, U, 3);
-      else if (U != -1)
-        rho >= s.leftUpper ? rasterPlot(s.left, s.leftUpper, 3) : rasterPlot(c, rho, 3);
-    }
-  } else if (s.state == 0) {
-    if (sPrev == -1 && rPrev <= L)
-      rasterPlot(c, L, 2);
-    else if (sPrev == 1 && rPrev >= U)
-      rasterPlot(c, U, 2);
-  } else {
-    if (sPrev == 1 && rPrev >= U) {
-      rasterPlot(c, U, 2);
-      rasterPlot(c, L, 3);
-    } else if (sPrev != -1) {
-      if (rPrev >= L)
-        rasterPlot(c, L, 3);
-      else
-        s.leftLower >= rho ? rasterPlot(s.left, s.leftLower, 3) : rasterPlot(c, rho, 3);
-    }
-  }
+  crossHorizons(s, rPrev, sPrev, rasterPlot);
 }
 
 }  // namespace zelk::graph

@@ -16,7 +16,10 @@
 #include "boundary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "calls.h"
 #include "drawing.h"
@@ -78,6 +81,9 @@ class Drawer {
 
   void pass(int32_t family, bool combined) {
     Library& lib = library();
+    view_ = lib.view3d.view;
+    points_ = std::make_unique<RasterPoints>(RasterMap::current());
+    raster_ = points_->map();
     const bool skirt = selects(call_.iskirt, family);
     std::fill_n(call_.ihor, 2 * int64_t(lib.surface.raster.columns),
                 selects(call_.itop, family) ? 0 : -1);
@@ -102,12 +108,13 @@ class Drawer {
     int64_t count = 0;
     source_.visit(family, ascending, [&](const Mesh& m, int32_t from, int32_t to, bool last) {
       const int32_t step = ascending ? 1 : -1;
+      for (NodeLine& l : kept_) l.line = kNoLine;
       for (int32_t t = from;; t += step) {
         if (m.lines) m.lines->advance(t);
         if (skirt)
           skirtPieces(m, family, t);
         else
-          line_(m, family, t, count % 2 == 0, true);
+          line_(m, family, t, count % 2 == 0, true, &keptLine(m, family, t));
         if (combined && !skirt && !(last && t == to)) crossPieces(m, family, t, step);
         firstLine_ = false;
         ++count;
@@ -177,21 +184,82 @@ class Drawer {
   }
 
  private:
-  // One line of the pass (corners recorded) or a boundary line.
-  void line_(const Mesh& m, int32_t family, int32_t t, bool increasing, bool corners) {
-    HorizonTracer tracer(call_.ihor, pens_);
+  // A line's nodes as the tracer takes them: kind, raster cell and value.
+  struct NodeLine {
+    int32_t line;
+    std::vector<Kind> kind;
+    std::vector<RasterCell> cell;
+    std::vector<float> value;
+  };
+  static constexpr int32_t kNoLine = INT32_MIN;
+
+  // Line t of the mesh the pass is in, made once for the line itself and
+  // the cross pieces that reach it from the line before.
+  const NodeLine& keptLine(const Mesh& m, int32_t family, int32_t t) {
+    for (int32_t s = 0; s < 2; ++s)
+      if (kept_[s].line == t) {
+        recent_ = s;
+        return kept_[s];
+      }
+    // The line asked for before stays: a cross piece joins the two.
+    recent_ = 1 - recent_;
+    NodeLine& l = kept_[recent_];
+    const int32_t n = m.nodeCount(family);
+    l.line = t;
+    l.kind.resize(size_t(n));
+    l.cell.resize(size_t(n));
+    l.value.resize(size_t(n));
+    if (m.lines || m.c) {
+      for (int32_t k = 1; k <= n; ++k) {
+        const Node node = nodeOf(m, family, t, k);
+        l.kind[size_t(k - 1)] = node.kind;
+        l.value[size_t(k - 1)] = node.c;
+        if (node.kind == Kind::valid)
+          l.cell[size_t(k - 1)] = raster_.clampedCellOf(project(view_, node.x, node.y, node.z));
+      }
+      return l;
+    }
+    // Heights alone, read in place: nodeOf's node k is at x0 + (k - 1) dx
+    // (y0 + (k - 1) dy) on a line at y (x) of its own.
+    const bool alongX = family == 1;
+    const LineProjection line(view_, alongX,
+                              alongX ? m.y0 + float(t - 1) * m.dy : m.x0 + float(t - 1) * m.dx);
+    const float start = alongX ? m.x0 : m.y0, step = alongX ? m.dx : m.dy;
+    const float* z = alongX ? &m.z.at(1, t) : &m.z.at(t, 1);
+    const int64_t stride = alongX ? 1 : m.z.rows;
+    for (int32_t k = 1; k <= n; ++k) {
+      const float v = z[int64_t(k - 1) * stride];
+      const Kind kind = kindOf(v);
+      l.kind[size_t(k - 1)] = kind;
+      l.value[size_t(k - 1)] = v;
+      if (kind == Kind::valid)
+        l.cell[size_t(k - 1)] = raster_.clampedCellOf(line.at(start + float(k - 1) * step, v));
+    }
+    return l;
+  }
+
+  // One line of the pass (corners recorded) or a boundary line; its nodes
+  // from kept when given.
+  void line_(const Mesh& m, int32_t family, int32_t t, bool increasing, bool corners,
+             const NodeLine* kept = nullptr) {
+    HorizonTracer tracer(call_.ihor, pens_, raster_);
     const int32_t n = m.nodeCount(family);
     for (int32_t s = 0; s < n; ++s) {
       const int32_t k = increasing ? s + 1 : n - s;
+      if (kept) {
+        const Kind kind = kept->kind[size_t(k - 1)];
+        if (kind == Kind::valid) {
+          if (corners && (k == 1 || k == n)) corner(nodeOf(m, family, t, k), k);
+          tracer.point(kept->cell[size_t(k - 1)], kept->value[size_t(k - 1)]);
+        } else if (kind == Kind::missing) {
+          tracer.breakPiece();
+        }
+        continue;
+      }
       const Node node = nodeOf(m, family, t, k);
       if (node.kind == Kind::valid) {
-        const Point p = project(node.x, node.y, node.z);
-        if (corners && (k == 1 || k == n)) {
-          const Point b = project(node.x, node.y, zb_);
-          record(k == 1 ? 4 : 3, p, b);
-          if (firstLine_) record(k == 1 ? 1 : 2, p, b);
-        }
-        tracer.point(p, node.c);
+        if (corners && (k == 1 || k == n)) corner(node, k);
+        tracer.point(project(view_, node.x, node.y, node.z), node.c);
       } else if (node.kind == Kind::missing) {
         tracer.breakPiece();
       }
@@ -199,20 +267,36 @@ class Drawer {
     tracer.finish();
   }
 
+  // The corner table's entries of an end node of a line (k 1 or the last).
+  void corner(const Node& node, int32_t k) {
+    const Point p = project(view_, node.x, node.y, node.z);
+    const Point b = project(view_, node.x, node.y, zb_);
+    record(k == 1 ? 4 : 3, p, b);
+    if (firstLine_) record(k == 1 ? 1 : 2, p, b);
+  }
+
   // From each valid node of line t to the first valid node further back,
   // over blanked nodes, stopping at a missing one.
   void crossPieces(const Mesh& m, int32_t family, int32_t t, int32_t step) {
     const int32_t lines = m.lineCount(family);
+    const NodeLine& here = keptLine(m, family, t);
+    const int32_t next = t + step;
+    const NodeLine* behind = next >= 1 && next <= lines ? &keptLine(m, family, next) : nullptr;
+    HorizonTracer tracer(call_.ihor, pens_, raster_);
     for (int32_t k = 1; k <= m.nodeCount(family); ++k) {
-      const Node a = nodeOf(m, family, t, k);
-      if (a.kind != Kind::valid) continue;
+      const size_t e = size_t(k - 1);
+      if (here.kind[e] != Kind::valid) continue;
+      if (behind && behind->kind[e] == Kind::valid) {
+        tracer.piece(here.cell[e], here.value[e], behind->cell[e], behind->value[e]);
+        continue;
+      }
       for (int32_t u = t + step; u >= 1 && u <= lines; u += step) {
         const Node b = nodeOf(m, family, u, k);
         if (b.kind == Kind::missing) break;
         if (b.kind == Kind::blanked) continue;
-        HorizonTracer tracer(call_.ihor, pens_);
-        tracer.point(project(a.x, a.y, a.z), a.c);
-        tracer.point(project(b.x, b.y, b.z), b.c);
+        tracer.begin();
+        tracer.point(here.cell[e], here.value[e]);
+        tracer.point(project(view_, b.x, b.y, b.z), b.c);
         tracer.finish();
         break;
       }
@@ -228,9 +312,9 @@ class Drawer {
     auto piece = [&](int32_t k) {
       const Node node = nodeOf(m, family, t, k);
       if (node.kind != Kind::valid) return;
-      HorizonTracer tracer(call_.ihor, pens_);
-      tracer.point(project(node.x, node.y, zb_), m.c ? 0.0f : zb_);
-      tracer.point(project(node.x, node.y, node.z), node.c);
+      HorizonTracer tracer(call_.ihor, pens_, raster_);
+      tracer.point(project(view_, node.x, node.y, zb_), m.c ? 0.0f : zb_);
+      tracer.point(project(view_, node.x, node.y, node.z), node.c);
       tracer.finish();
     };
     if (s >= 0) piece(n);
@@ -285,8 +369,13 @@ class Drawer {
   SurfaceCall call_;
   float zb_;
   float sinAz_ = 0, cosAz_ = 1;
+  View3d view_;  // the view of the pass, which nothing in it moves
+  std::unique_ptr<RasterPoints> points_;
+  RasterMap raster_{};  // and its raster, with points_'s tables
   TracePens pens_{false, -1, -1};
   bool firstLine_ = true;
+  NodeLine kept_[2] = {{kNoLine, {}, {}, {}}, {kNoLine, {}, {}, {}}};
+  int32_t recent_ = 1;  // the kept line asked for last
 };
 
 }  // namespace
@@ -294,6 +383,45 @@ class Drawer {
 bool drawableGrid(const float* z, int32_t idim, int32_t nx, int32_t ny) {
   return z && nx >= 2 && ny >= 2 && idim >= nx;
 }
+
+namespace {
+
+// The page box of the grid's nodes as project() through the fit's view puts
+// them, with the products of x alone and of y alone made once per column and
+// row; the fit's page mapping (s - 0) / 1 + 0 is s + 0 exactly.
+void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, float& y0, float& y1) {
+  const bool unitPage = w.originX == 0 && w.divisorX == 1 && w.offsetX == 0 && w.originY == 0 &&
+                        w.divisorY == 1 && w.offsetY == 0 && !std::signbit(w.originX) &&
+                        !std::signbit(w.offsetX) && !std::signbit(w.originY) &&
+                        !std::signbit(w.offsetY);
+  std::vector<float> cx(size_t(z.nx)), qx(size_t(z.nx));
+  for (int32_t i = 1; i <= z.nx; ++i) {
+    const float xn = (float(i) - w.xOffset) * w.xFactor + w.xAdd;
+    cx[size_t(i - 1)] = w.cosAz * xn;
+    qx[size_t(i - 1)] = w.q1 * xn;
+  }
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
+    const float sy = w.sinAz * yn, qy = w.q2 * yn;
+    const float* row = &z.at(1, j);
+    for (int32_t i = 0; i < z.nx; ++i) {
+      const float v = row[i];
+      if (isMissing(v)) continue;
+      const float zn = (v - w.zOffset) / w.zDivisor + w.zAdd;
+      const float sx = cx[size_t(i)] + sy;
+      const float sz = qx[size_t(i)] + w.cosEl * zn + qy;
+      const Point p = unitPage ? Point{sx + 0.0f, sz + 0.0f}
+                               : Point{(sx - w.originX) / w.divisorX + w.offsetX,
+                                       (sz - w.originY) / w.divisorY + w.offsetY};
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+}
+
+}  // namespace
 
 std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) {
   Library& lib = library();
@@ -316,17 +444,16 @@ std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) 
       setView({call.az, call.el, 0, 1, 0, 0, 1, 0, 0, 1, 0});
     } else {
       setView({call.az, call.el, 0, 1, 0, 0, 1, 0, zmin, d, 1});
+      const View3d view = lib.view3d.view;
       float x0 = kFar, x1 = -kFar, y0 = kFar, y1 = -kFar;
       auto widen = [&](float x, float y, float h) {
-        const Point p = project(x, y, h);
+        const Point p = project(view, x, y, h);
         x0 = std::min(x0, p.x);
         x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
       };
-      for (int32_t j = 1; j <= z.ny; ++j)
-        for (int32_t i = 1; i <= z.nx; ++i)
-          if (!isMissing(z.at(i, j))) widen(float(i), float(j), z.at(i, j));
+      widenOverGrid(view, z, x0, x1, y0, y1);
       if (wantBase)
         for (float x : {1.0f, float(z.nx)})
           for (float y : {1.0f, float(z.ny)}) widen(x, y, zb);

@@ -13,58 +13,21 @@
 
 #include <cstdlib>
 
-#include "drawing.h"
-
 namespace zelk::graph {
 
-HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens)
-    : hor_(ihor, library().surface.raster.columns),
-      rows_(library().surface.raster.rows),
-      pens_(pens) {
-  library().strokes.segments.requestedPen = 0;
-  library().strokes.segments.pendingPen = kNothingPending;
+HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map)
+    : hor_(ihor, map.columns),
+      rows_(map.rows),
+      pens_(pens),
+      seg_(library().strokes.segments),
+      map_(map) {
+  begin();
 }
 
-int32_t HorizonTracer::penOf(int32_t state, float value) const {
-  const int32_t current = library().strokes.segments.requestedPen;
-  if (pens_.levels) return levelPen(value).value_or(current);
-  const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
-  return pen == -1 ? current : pen;
-}
-
-void HorizonTracer::point(Point page, float value) {
-  RasterCell at = clampedRasterCell(page);
-  if (at.column > hor_.columns()) at.column = hor_.columns();
-  if (at.row > rows_) at.row = rows_;
-  if (hor_.columns() < 1 || rows_ < 1) return;
-  if (!inPiece_)
-    startPiece(at, value);
-  else
-    walkTo(at, value);
-  last_ = at;
-  value_ = value;
-  inPiece_ = true;
-}
-
-void HorizonTracer::startPiece(RasterCell at, float value) {
-  int32_t& U = hor_.upper(at.column);
-  int32_t& L = hor_.lower(at.column);
-  state_ = horizonState(at.row, U, L);
-  if (state_ == 1) {
-    U = at.row;
-    if (L == -1) L = at.row;
-  } else if (state_ == -1) {
-    L = at.row;
-  }
-  library().strokes.segments.requestedPen = penOf(state_, value);
-  rasterPlot(at.column, at.row, 3);
-}
-
-void HorizonTracer::walkTo(RasterCell b, float value) {
-  SegmentBuffer& seg = library().strokes.segments;
+void HorizonTracer::walkAcross(RasterCell b, float value) {
   const RasterCell a = last_;
-  const int32_t n = a.column == b.column ? 1 : std::abs(b.column - a.column);
-  const int32_t sigma = b.column > a.column ? 1 : (b.column < a.column ? -1 : 0);
+  const int32_t n = std::abs(b.column - a.column);
+  const int32_t sigma = b.column > a.column ? 1 : -1;
   const float rowStep = float(b.row - a.row) / float(n);
   const float valueStep = (value - value_) / float(n);
   int32_t rPrev = a.row, sPrev = state_;
@@ -72,35 +35,11 @@ void HorizonTracer::walkTo(RasterCell b, float value) {
     const int32_t c = a.column + k * sigma;
     const int32_t rho = k == n ? b.row : int32_t(float(a.row) + rowStep * float(k) + 0.5f);
     const float v = k == n ? value : value_ + valueStep * float(k);
-    int32_t& U = hor_.upper(c);
-    int32_t& L = hor_.lower(c);
-    const int32_t left = c - sigma;
-    const int32_t state = horizonState(rho, U, L);
-    crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev);
-    if (state == 1) {
-      U = rho;
-      if (L == -1) L = rho;
-    } else if (state == -1) {
-      L = rho;
-    }
-    seg.requestedPen = penOf(state, v);
-    rasterPlot(c, rho, state != 0 ? 2 : 3);
+    sPrev = step(c, rho, v, c - sigma, rPrev, sPrev);
     rPrev = rho;
-    sPrev = state;
   }
   state_ = sPrev;
-  // The next node's segment runs in another direction: its own stroke.
-  rasterPlot(b.column, b.row, kFlush);
-}
-
-void HorizonTracer::breakPiece() {
-  if (inPiece_) rasterPlot(last_.column, last_.row, kFlush);
-  inPiece_ = false;
-}
-
-void HorizonTracer::finish() {
-  if (inPiece_) rasterPlot(last_.column, last_.row, 3);
-  inPiece_ = false;
+  flushPending();
 }
 
 }  // namespace zelk::graph

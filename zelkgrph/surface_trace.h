@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "drawing.h"
 #include "horizon.h"
 
 namespace zelk::graph {
@@ -15,12 +16,22 @@ struct TracePens {
   int32_t upper, under;  // otherwise these, -1 keeping the requested pen
 };
 
+// The raster, its page offset and the segment buffer are read once, when
+// the tracer is made (or given): nothing a trace calls moves them.
 class HorizonTracer {
  public:
-  HorizonTracer(int32_t* ihor, TracePens pens);
+  HorizonTracer(int32_t* ihor, TracePens pens) : HorizonTracer(ihor, pens, RasterMap::current()) {}
+  HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map);
+  // A new line begins (as the tracer is made): the segment buffer is empty.
+  void begin();
   // A point of the line at its page position, with the value its level
   // colour is chosen by.
-  void point(Point page, float value);
+  void point(Point page, float value) { point(cellOf(page), value); }
+  // The same in the raster cell cellOf gives it.
+  void point(RasterCell at, float value);
+  RasterCell cellOf(Point page) const { return map_.clampedCellOf(page); }
+  // A line of two points alone, begun and finished: a cross piece.
+  void piece(RasterCell a, float va, RasterCell b, float vb);
   // The next point starts a new piece.
   void breakPiece();
   // The pending stroke is drawn; the tracer may be used for the next line.
@@ -28,16 +39,127 @@ class HorizonTracer {
 
  private:
   void startPiece(RasterCell at, float value);
+  // To the next point: most often the same column or the next, else
+  // walkAcross the columns between.
   void walkTo(RasterCell at, float value);
-  int32_t penOf(int32_t state, float value) const;
+  void walkAcross(RasterCell at, float value);
+  // Into column c at row rho, from column left at row rPrev in state
+  // sPrev; the state there.
+  int32_t step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev, int32_t sPrev);
+  int32_t penOf(int32_t state, float value) const {
+    const int32_t current = seg_.requestedPen;
+    if (pens_.levels) return levelPen(value).value_or(current);
+    const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
+    return pen == -1 ? current : pen;
+  }
+  // rasterPlot through the values kept.
+  void plot(int32_t column, int32_t row, int32_t pen) {
+    if (!map_.enabled) return;
+    const Point p = map_.pointOf(column, row);
+    bufferedPlot(seg_, p.x, p.y, pen);
+  }
+  // plot(..., kFlush), which draws the pending stroke wherever it is given.
+  void flushPending() {
+    if (map_.enabled && seg_.pendingPen != kNothingPending) flushSegment(seg_);
+  }
 
   Horizons hor_;
   int32_t rows_;
   TracePens pens_;
+  SegmentBuffer& seg_;
+  RasterMap map_;
   bool inPiece_ = false;
   RasterCell last_{0, 0};
   int32_t state_ = 0;
   float value_ = 0;
 };
+
+// Inline: the surfaces call these once or twice a node.
+inline void HorizonTracer::begin() {
+  seg_.requestedPen = 0;
+  seg_.pendingPen = kNothingPending;
+}
+
+inline void HorizonTracer::point(RasterCell at, float value) {
+  if (at.column > hor_.columns()) at.column = hor_.columns();
+  if (at.row > rows_) at.row = rows_;
+  if (hor_.columns() < 1 || rows_ < 1) return;
+  if (!inPiece_)
+    startPiece(at, value);
+  else
+    walkTo(at, value);
+  last_ = at;
+  value_ = value;
+  inPiece_ = true;
+}
+
+inline void HorizonTracer::startPiece(RasterCell at, float value) {
+  int32_t& U = hor_.upper(at.column);
+  int32_t& L = hor_.lower(at.column);
+  state_ = horizonState(at.row, U, L);
+  if (state_ == 1) {
+    U = at.row;
+    if (L == -1) L = at.row;
+  } else if (state_ == -1) {
+    L = at.row;
+  }
+  seg_.requestedPen = penOf(state_, value);
+  plot(at.column, at.row, 3);
+}
+
+inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev,
+                                   int32_t sPrev) {
+  int32_t& U = hor_.upper(c);
+  int32_t& L = hor_.lower(c);
+  const int32_t state = horizonState(rho, U, L);
+  crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
+                [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
+  if (state == 1) {
+    U = rho;
+    if (L == -1) L = rho;
+  } else if (state == -1) {
+    L = rho;
+  }
+  seg_.requestedPen = penOf(state, v);
+  plot(c, rho, state != 0 ? 2 : 3);
+  return state;
+}
+
+inline void HorizonTracer::walkTo(RasterCell b, float value) {
+  const RasterCell a = last_;
+  const int32_t d = b.column - a.column;
+  if (d < -1 || d > 1) return walkAcross(b, value);
+  // One column: the row and value are the next point's own.
+  state_ = step(b.column, b.row, value, a.column, a.row, state_);
+  // The next node's segment runs in another direction: its own stroke.
+  flushPending();
+}
+
+inline void HorizonTracer::piece(RasterCell a, float va, RasterCell b, float vb) {
+  begin();
+  if (hor_.columns() < 1 || rows_ < 1) return;
+  auto clamped = [&](RasterCell c) {
+    return RasterCell{c.column > hor_.columns() ? hor_.columns() : c.column,
+                      c.row > rows_ ? rows_ : c.row};
+  };
+  a = clamped(a);
+  b = clamped(b);
+  startPiece(a, va);
+  last_ = a;
+  value_ = va;
+  walkTo(b, vb);
+  plot(b.column, b.row, 3);
+  inPiece_ = false;
+}
+
+inline void HorizonTracer::breakPiece() {
+  if (inPiece_) flushPending();
+  inPiece_ = false;
+}
+
+inline void HorizonTracer::finish() {
+  if (inPiece_) plot(last_.column, last_.row, 3);
+  inPiece_ = false;
+}
 
 }  // namespace zelk::graph

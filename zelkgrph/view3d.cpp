@@ -94,13 +94,7 @@ View3d plainView() {
 }
 
 Point project(float x, float y, float z) {
-  const View3d& w = library().view3d.view;
-  const float zn = (z - w.zOffset) / w.zDivisor + w.zAdd;
-  const float xn = (x - w.xOffset) * w.xFactor + w.xAdd;
-  const float yn = (y - w.yOffset) * w.yFactor + w.yAdd;
-  const float sx = w.cosAz * xn + w.sinAz * yn;
-  const float sy = w.q1 * xn + w.cosEl * zn + w.q2 * yn;
-  return {(sx - w.originX) / w.divisorX + w.offsetX, (sy - w.originY) / w.divisorY + w.offsetY};
+  return project(library().view3d.view, x, y, z);
 }
 
 Point projectAtHeight(float x, float y, float height) {

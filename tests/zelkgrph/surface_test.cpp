@@ -242,6 +242,31 @@ TEST_F(SurfaceTest, MeshQualityTwoHalvesTheHorizonArray) {
   }
 }
 
+TEST_F(SurfaceTest, TwoPassesDrawEachFamilyAsItsOwnPassDoes) {
+  // Unequal sides, and azimuths whose second pass starts on the line
+  // number the first ended on.
+  const int32_t nx = 13, ny = 9;
+  std::vector<float> z(size_t(nx * ny));
+  for (size_t k = 0; k < z.size(); ++k) z[k] = std::sin(float(k) / 3) + float(k % 7) / 5;
+  auto draw = [&](float az, int32_t imesh) {
+    fake.calls.clear();
+    surface(z, nx, ny, az, 30, imesh);
+    return strokes();
+  };
+  for (float az : {30.0f, 120.0f, 210.0f, 300.0f}) {
+    std::vector<Stroke> apart = draw(az, 1);
+    const std::vector<Stroke> second = draw(az, 2);
+    apart.insert(apart.end(), second.begin(), second.end());
+    const std::vector<Stroke> both = draw(az, 4);
+    ASSERT_EQ(both.size(), apart.size()) << "az " << az;
+    int32_t moved = 0;
+    for (size_t k = 0; k < both.size(); ++k)
+      moved += both[k].a.x != apart[k].a.x || both[k].a.y != apart[k].a.y ||
+               both[k].b.x != apart[k].b.x || both[k].b.y != apart[k].b.y;
+    EXPECT_EQ(moved, 0) << "az " << az;
+  }
+}
+
 TEST_F(SurfaceTest, RefinedDrawsAsSixteenAboveSixteenAndNothingForThree) {
   std::vector<float> z(16);
   for (size_t k = 0; k < z.size(); ++k) z[k] = std::sin(float(k));

@@ -312,7 +312,9 @@ ZELK_API void DeleteSurface(ZelkSurface* surface);
 ZELK_API int32_t SaveSurface(ZelkSurface* surface);
 ZELK_API int32_t RestoreSurface(ZelkSurface* surface, int32_t level);
 /* Stops and restarts painting on the device (another surface may paint on
- * it meanwhile); the surface keeps its state. */
+ * it meanwhile); the surface keeps its state. A device is replaced or
+ * resized only while its surface is paused, as Qt allows no change to a
+ * device while a painter is active on it. */
 ZELK_API void PauseSurface(ZelkSurface* surface);
 ZELK_API void ResumeSurface(ZelkSurface* surface);
 /* notify(context) runs after every drawing operation on the surface. */

@@ -18,7 +18,11 @@
 // value that puts the surface's local quadratic (from the node's
 // neighbours, the node itself included) through it, and the node takes the
 // mean of the asks. So the grid's nodes, not only its data nodes, come
-// close to the field the points were taken from.
+// close to the field the points were taken from. The node's own value is
+// solved for wherever the quadratic holds it (one-sided slopes at an edge),
+// so a node whose points all lie to one side does not feed on itself; and
+// the mean of the asks, linear in the eight neighbours, is summed once per
+// level, so a sweep costs the same however many points a node holds.
 //
 // Solved coarse to fine: a grid 2^L times coarser is solved first, its
 // result interpolated (bilinear) onto the grid twice as fine, and so on to
@@ -31,7 +35,8 @@
 // range R.
 //
 // Work: each level's values as floats and a role byte per node, the
-// coarser levels a third of the finest; the points' offsets per level.
+// coarser levels a third of the finest; per level, a key for each point
+// while its nodes are found and nine coefficients for each data node.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -54,6 +59,8 @@ constexpr double kSlowest = 0.9999;
 constexpr int32_t kRateSpan = 8;
 // Levels of this many nodes or more are swept on the workers.
 constexpr int64_t kSharedFrom = int64_t(1) << 19;
+// A data node moves this part of the way to its ask.
+constexpr float kDataWeight = 0.5f;
 // A change this small against the data range is the rounding of a float.
 const double kRounding = std::ldexp(1.0, -22);
 
@@ -76,12 +83,11 @@ struct Level {
   }
 };
 
-struct Sample {
-  float fx, fy, v;
-};
+// A data node's ask as a linear form of its eight neighbours, in the order
+// of kAround, plus a constant: the mean of its points' asks, summed once.
 struct DataNode {
   int64_t cell;
-  int32_t first, count;
+  float c[9];
 };
 
 struct Problem {
@@ -133,36 +139,51 @@ float freeValue(const Level& l, int64_t k, double t) {
   return diag > 0 ? float(rhs / diag) : z[k];
 }
 
-// What a data node's points ask, from its neighbours as they stand.
-float dataValue(const Level& l, const DataNode& d, const std::vector<Sample>& samples) {
-  const float* z = l.z.data();
-  const uint8_t* r = l.role.data();
-  const int64_t s = l.stride, k = d.cell;
-  auto slope = [&](int64_t o, double& first, double& sum, bool& both) {
-    const bool lo = on(r[k - o]), hi = on(r[k + o]);
-    both = lo && hi;
-    first = both ? (double(z[k + o]) - z[k - o]) / 2
-            : hi ? double(z[k + o]) - z[k]
-            : lo ? double(z[k]) - z[k - o]
-                 : 0.0;
-    sum = both ? double(z[k + o]) + z[k - o] : 0.0;
+// The neighbours a data node's ask reads: left, right, below, above, then
+// the diagonals below left, below right, above left, above right.
+enum Around { kLeft, kRight, kBelow, kAbove, kBelowLeft, kBelowRight, kAboveLeft, kAboveRight };
+
+// What one point at (fx, fy) from its node asks of the node: the value
+// that puts the node's local model through it. The model is the quadratic
+// from the node and its neighbours; a slope with one neighbour off is the
+// one-sided difference, and the mixed term without all four diagonals is
+// that of the cell the point lies in. The node's own value is solved for
+// wherever it enters the model, so an ask never leans on the value it
+// replaces. Adds the ask's form, a q for each of kAround and a constant.
+void addAsk(const bool near[8], double fx, double fy, double v, double a[9]) {
+  double q[8] = {}, self = 1;  // the model is self z0 + sum q z
+  auto slope = [&](double f, bool lo, bool hi, int32_t l, int32_t h) {
+    if (lo && hi) {
+      q[h] += f / 2 + f * f / 2, q[l] += -f / 2 + f * f / 2, self -= f * f;
+    } else if (hi) {
+      q[h] += f, self -= f;
+    } else if (lo) {
+      q[l] -= f, self += f;
+    }
   };
-  double gx, sx, gy, sy;
-  bool bx, by;
-  slope(1, gx, sx, bx);
-  slope(s, gy, sy, by);
-  const bool corners = on(r[k + s + 1]) && on(r[k + s - 1]) && on(r[k - s + 1]) && on(r[k - s - 1]);
-  const double gxy =
-      corners ? (double(z[k + s + 1]) - z[k - s + 1] - z[k + s - 1] + z[k - s - 1]) / 4 : 0.0;
-  double sum = 0;
-  for (int32_t q = d.first; q < d.first + d.count; ++q) {
-    const Sample& p = samples[size_t(q)];
-    const double fx = p.fx, fy = p.fy;
-    // v = z0 + gx fx + gy fy + (sx - 2 z0) fx^2 / 2 + (sy - 2 z0) fy^2 / 2 + gxy fx fy
-    const double ax = bx ? fx * fx : 0, ay = by ? fy * fy : 0;
-    sum += (p.v - gx * fx - gy * fy - sx * ax / 2 - sy * ay / 2 - gxy * fx * fy) / (1 - ax - ay);
+  slope(fx, near[kLeft], near[kRight], kLeft, kRight);
+  slope(fy, near[kBelow], near[kAbove], kBelow, kAbove);
+  const double m = fx * fy;
+  if (near[kBelowLeft] && near[kBelowRight] && near[kAboveLeft] && near[kAboveRight]) {
+    q[kAboveRight] += m / 4, q[kBelowRight] -= m / 4, q[kAboveLeft] -= m / 4,
+        q[kBelowLeft] += m / 4;
+  } else if (m != 0) {
+    const int32_t side = fx > 0 ? kRight : kLeft, level = fy > 0 ? kAbove : kBelow;
+    const int32_t corner =
+        fx > 0 ? (fy > 0 ? kAboveRight : kBelowRight) : (fy > 0 ? kAboveLeft : kBelowLeft);
+    if (near[side] && near[level] && near[corner]) {
+      const double w = std::abs(m);
+      q[corner] += w, q[side] -= w, q[level] -= w, self += w;
+    }
   }
-  return float(sum / d.count);
+  // Only a model without a usable cell round the point comes near a zero
+  // weight on the node; such a point asks its own value.
+  if (self < 0.25) {
+    a[8] += v;
+    return;
+  }
+  for (int32_t k = 0; k < 8; ++k) a[k] -= q[k] / self;
+  a[8] += v / self;
 }
 
 class Solver {
@@ -174,42 +195,83 @@ class Solver {
   // above the point's).
   void attach(const std::vector<int32_t>& usable) {
     const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
-    std::vector<uint64_t> keys;
-    keys.reserve(usable.size());
-    for (int32_t k : usable) {
-      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1.5;
-      const double w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1.5;
-      const int32_t ci = std::clamp(int32_t(u), 1, l_.nx), cj = std::clamp(int32_t(w), 1, l_.ny);
-      keys.push_back(uint64_t(l_.at(ci, cj)) << 32 | uint32_t(k));
+    auto column = [&](int32_t k) {
+      return std::clamp(int32_t((double(p_.x[k]) - p_.geo.xmin) / dx + 1.5), 1, l_.nx);
+    };
+    auto row = [&](int32_t k) {
+      return std::clamp(int32_t((double(p_.y[k]) - p_.geo.ymin) / dy + 1.5), 1, l_.ny);
+    };
+    // The points bucketed by row, then each row's sorted by column (and
+    // by number within a node).
+    std::vector<size_t> first(size_t(l_.ny) + 2, 0);
+    for (int32_t k : usable) ++first[size_t(row(k)) + 1];
+    for (size_t j = 1; j < first.size(); ++j) first[j] += first[j - 1];
+    std::vector<uint64_t> keys(usable.size());
+    {
+      std::vector<size_t> fill(first.begin(), first.end() - 1);
+      for (int32_t k : usable)
+        keys[fill[size_t(row(k))]++] = uint64_t(column(k)) << 32 | uint32_t(k);
     }
-    std::sort(keys.begin(), keys.end());
-    samples_.resize(keys.size());
-    nodes_.clear();
-    for (size_t q = 0; q < keys.size(); ++q) {
-      const int64_t cell = int64_t(keys[q] >> 32);
-      const int32_t k = int32_t(keys[q] & 0xffffffffu);
-      if (nodes_.empty() || nodes_.back().cell != cell) {
-        nodes_.push_back({cell, int32_t(q), 0});
-        l_.role[size_t(cell)] = kData;
+    // Per row, its points sorted and its data nodes counted, then formed.
+    std::vector<size_t> nodesFrom(size_t(l_.ny) + 2, 0);
+    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
+      // A row's points counted out by column; each column keeps them in
+      // the order they came, by number.
+      std::vector<size_t> at;
+      std::vector<uint64_t> sorted;
+      for (int32_t j = j0; j <= j1; ++j) {
+        uint64_t* from = keys.data() + first[size_t(j)];
+        const size_t n = first[size_t(j) + 1] - first[size_t(j)];
+        at.assign(size_t(l_.nx) + 2, 0);
+        for (size_t q = 0; q < n; ++q) ++at[size_t(from[q] >> 32) + 1];
+        size_t count = 0;
+        for (size_t i = 1; i < at.size(); ++i) count += at[i] != 0, at[i] += at[i - 1];
+        sorted.resize(n);
+        for (size_t q = 0; q < n; ++q) sorted[at[size_t(from[q] >> 32)]++] = from[q];
+        std::copy(sorted.begin(), sorted.end(), from);
+        nodesFrom[size_t(j) + 1] = count;
       }
-      ++nodes_.back().count;
-      const int64_t c = cell % l_.stride, r = cell / l_.stride;
-      const double ci = double(c - kBorder + 1), cj = double(r - kBorder + 1);
-      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
-                   w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
-      samples_[q] = {float(u - ci), float(w - cj), float(double(p_.v[k]) - p_.base)};
-    }
-    // Free nodes whose twelve neighbours all lie on the surface.
+    });
+    for (size_t j = 1; j < nodesFrom.size(); ++j) nodesFrom[j] += nodesFrom[j - 1];
+    nodes_.resize(nodesFrom.back());
     const int64_t s = l_.stride;
-    for (int32_t j = 1; j <= l_.ny; ++j)
-      for (int32_t i = 1; i <= l_.nx; ++i) {
-        const int64_t k = l_.at(i, j);
-        if (l_.role[size_t(k)] != kFree) continue;
-        bool plain = true;
-        const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
-        for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
-        if (plain) l_.role[size_t(k)] = kFree | kPlain;
+    const int64_t around[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
+    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
+      for (int32_t j = j0; j <= j1; ++j) {
+        DataNode* d = nodes_.data() + nodesFrom[size_t(j)];
+        for (size_t q = first[size_t(j)], last = first[size_t(j) + 1]; q < last; ++d) {
+          const int32_t i = int32_t(keys[q] >> 32);
+          const int64_t cell = l_.at(i, j);
+          bool near[8];
+          for (int32_t n = 0; n < 8; ++n) near[n] = on(l_.role[size_t(cell + around[n])]);
+          double a[9] = {};
+          size_t end = q;
+          for (; end < last && int32_t(keys[end] >> 32) == i; ++end) {
+            const int32_t k = int32_t(keys[end] & 0xffffffffu);
+            const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
+                         w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
+            addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
+          }
+          d->cell = cell;
+          for (int32_t n = 0; n < 9; ++n) d->c[n] = float(a[n] / double(end - q));
+          q = end;
+        }
       }
+    });
+    keys = {};
+    for (const DataNode& d : nodes_) l_.role[size_t(d.cell)] = kData;
+    // Free nodes whose twelve neighbours all lie on the surface.
+    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
+      const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
+      for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = 1; i <= l_.nx; ++i) {
+          const int64_t k = l_.at(i, j);
+          if (l_.role[size_t(k)] != kFree) continue;
+          bool plain = true;
+          for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
+          if (plain) l_.role[size_t(k)] = kFree | kPlain;
+        }
+    });
   }
 
   // Sweeps to convergence; the sweeps made.
@@ -268,7 +330,12 @@ class Solver {
             } else if (r == kData) {
               const int64_t k = c - l_.z.data();
               while (data->cell < k) ++data;
-              next = float(0.5 * (double(*c) + dataValue(l_, *data, samples_)));
+              const float* e = data->c;
+              const float ask = e[8] + e[kLeft] * c[-1] + e[kRight] * c[1] + e[kBelow] * c[-s] +
+                                e[kAbove] * c[s] + e[kBelowLeft] * c[-s - 1] +
+                                e[kBelowRight] * c[-s + 1] + e[kAboveLeft] * c[s - 1] +
+                                e[kAboveRight] * c[s + 1];
+              next = kDataWeight * ask + (1 - kDataWeight) * *c;
             } else {
               next = freeValue(l_, c - l_.z.data(), t);
             }
@@ -288,7 +355,6 @@ class Solver {
 
   const Problem& p_;
   Level& l_;
-  std::vector<Sample> samples_;
   std::vector<DataNode> nodes_;
 };
 

@@ -635,6 +635,33 @@ TEST(McgridTest, ConvergesWithinItsTolerance) {
   }
 }
 
+TEST(McgridTest, NodesWhosePointsAllLieToOneSideSettle) {
+  // The points stop short of the last row and column, so the nodes there
+  // hold only points two fifths of a spacing inwards: their asks lean
+  // hard on their neighbours. Many points to a node, or few.
+  auto f = [](double x, double y) { return std::sin(x / 3) + 0.5 * std::cos(y / 2); };
+  for (int32_t n : {20000, 500}) {
+    Grid g(17, 17);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> u(0, 15.62);
+    Points p;
+    for (int32_t k = 0; k < n; ++k) {
+      const double x = u(random), y = u(random);
+      p.add(float(x), float(y), float(f(x, y)));
+    }
+    mcgrid(g, p, 1000, 1e-4f);
+    // Every node has a value; those the points reach, close to the field.
+    double worst = 0;
+    for (int32_t j = 1; j <= g.ny; ++j)
+      for (int32_t i = 1; i <= g.nx; ++i) {
+        const double d = std::abs(g.at(i, j) - f(i - 1, j - 1));
+        if (!std::isfinite(d)) worst = INFINITY;
+        if (i < g.nx && j < g.ny) worst = std::max(worst, d);
+      }
+    EXPECT_LT(worst, 0.1) << n << " points";
+  }
+}
+
 TEST(McgridTest, APlaneComesBackAsThatPlane) {
   auto plane = [](double x, double y) { return 2 + 0.25 * x - 0.5 * y; };
   Grid g(40, 30);

@@ -60,7 +60,7 @@ constexpr int32_t kRateSpan = 8;
 // Levels of this many nodes or more are swept on the workers.
 constexpr int64_t kSharedFrom = int64_t(1) << 19;
 // A data node moves this part of the way to its ask.
-constexpr float kDataWeight = 0.5f;
+constexpr double kDataWeight = 0.5;
 // A change this small against the data range is the rounding of a float.
 const double kRounding = std::ldexp(1.0, -22);
 
@@ -285,8 +285,11 @@ class Solver {
       if (largest <= kRounding * p_.range) return sweep;
       history.push_back(largest);
       if (sweep <= kRateSpan) continue;
+      // The slower of the rates over the span and over the last two sweeps:
+      // the slowest changes come to the fore late.
       const double rate =
-          std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan);
+          std::max(std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan),
+                   std::sqrt(largest / history[size_t(sweep - 3)]));
       if (rate < kSlowest && largest / (1 - rate) <= tolerance * p_.range) return sweep;
     }
     return kMostSweeps;
@@ -302,8 +305,7 @@ class Solver {
     const int32_t rowParts = (l_.ny + grain - 1) / grain;
     std::vector<double> largest(size_t(rowParts), 0.0);
     const double t = p_.tension;
-    const float centre = float(1 + 8 * t), diagonal = float(2 * t), far = float(t),
-                inverse = float(1 / (4 + 20 * t));
+    const double centre = 1 + 8 * t, diagonal = 2 * t, far = t, inverse = 1 / (4 + 20 * t);
     const int64_t s = l_.stride;
     for (int32_t colour = 0; colour < 5; ++colour) {
       auto pass = [&](int64_t part) {
@@ -323,19 +325,20 @@ class Solver {
             float* c = row + (i - 1);
             float next;
             if (r == (kFree | kPlain)) {
-              next = (centre * (c[-1] + c[1] + c[-s] + c[s]) -
-                      diagonal * (c[-s - 1] + c[-s + 1] + c[s - 1] + c[s + 1]) -
-                      far * (c[-2] + c[2] + c[-2 * s] + c[2 * s])) *
-                     inverse;
+              next = float((centre * (double(c[-1]) + c[1] + c[-s] + c[s]) -
+                            diagonal * (double(c[-s - 1]) + c[-s + 1] + c[s - 1] + c[s + 1]) -
+                            far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s])) *
+                           inverse);
             } else if (r == kData) {
               const int64_t k = c - l_.z.data();
               while (data->cell < k) ++data;
               const float* e = data->c;
-              const float ask = e[8] + e[kLeft] * c[-1] + e[kRight] * c[1] + e[kBelow] * c[-s] +
-                                e[kAbove] * c[s] + e[kBelowLeft] * c[-s - 1] +
-                                e[kBelowRight] * c[-s + 1] + e[kAboveLeft] * c[s - 1] +
-                                e[kAboveRight] * c[s + 1];
-              next = kDataWeight * ask + (1 - kDataWeight) * *c;
+              const double ask =
+                  double(e[8]) + double(e[kLeft]) * c[-1] + double(e[kRight]) * c[1] +
+                  double(e[kBelow]) * c[-s] + double(e[kAbove]) * c[s] +
+                  double(e[kBelowLeft]) * c[-s - 1] + double(e[kBelowRight]) * c[-s + 1] +
+                  double(e[kAboveLeft]) * c[s - 1] + double(e[kAboveRight]) * c[s + 1];
+              next = float(*c + kDataWeight * (ask - *c));
             } else {
               next = freeValue(l_, c - l_.z.data(), t);
             }

@@ -605,10 +605,11 @@ TEST(WorkersTest, ThreadsMadeAfterEarlierJobsRunOnlyTheirOwn) {
 
 TEST(McgridTest, ConvergesWithinItsTolerance) {
   // A smooth field sampled every few nodes, gridded to the rounding of its
-  // values and then to looser tolerances: each grid lies within a few times
-  // its tolerance (times the data range) of the converged one (the error
-  // estimate reads low by up to some 4 times), and the converged one close
-  // to the field inside the data.
+  // values and then to looser tolerances: each grid lies within twice its
+  // tolerance (times the data range) of the converged one (the error
+  // estimate reads low by up to about 1.5 times: the slowest changes still
+  // gain on the rest when a level stops), and the converged one close to
+  // the field inside the data.
   auto f = [](double x, double y) { return std::sin(x / 11) + 0.5 * std::cos(y / 7); };
   auto grid = [&](float tol) {
     Grid g(121, 101);
@@ -631,7 +632,7 @@ TEST(McgridTest, ConvergesWithinItsTolerance) {
     double off = 0;
     for (size_t k = 0; k < g.z.size(); ++k)
       off = std::max(off, double(std::abs(g.z[k] - converged.z[k])));
-    EXPECT_LE(off, 5 * tol * range) << tol;
+    EXPECT_LE(off, 2 * tol * range) << tol;
   }
 }
 

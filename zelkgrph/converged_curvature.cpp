@@ -86,7 +86,7 @@ struct Level {
 // A data node's ask as a linear form of its eight neighbours, in the order
 // of kAround, plus a constant: the mean of its points' asks, summed once.
 struct DataNode {
-  int64_t cell;
+  int32_t column;
   float c[9];
 };
 
@@ -213,7 +213,8 @@ class Solver {
         keys[fill[size_t(row(k))]++] = uint64_t(column(k)) << 32 | uint32_t(k);
     }
     // Per row, its points sorted and its data nodes counted, then formed.
-    std::vector<size_t> nodesFrom(size_t(l_.ny) + 2, 0);
+    std::vector<size_t>& nodesFrom = rowNodes_;
+    nodesFrom.assign(size_t(l_.ny) + 2, 0);
     runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
       // A row's points counted out by column; each column keeps them in
       // the order they came, by number.
@@ -252,14 +253,16 @@ class Solver {
                          w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
             addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
           }
-          d->cell = cell;
+          d->column = i;
           for (int32_t n = 0; n < 9; ++n) d->c[n] = float(a[n] / double(end - q));
           q = end;
         }
       }
     });
     keys = {};
-    for (const DataNode& d : nodes_) l_.role[size_t(d.cell)] = kData;
+    for (int32_t j = 1; j <= l_.ny; ++j)
+      for (size_t q = rowNodes_[size_t(j)]; q < rowNodes_[size_t(j) + 1]; ++q)
+        l_.role[size_t(l_.at(nodes_[q].column, j))] = kData;
     // Free nodes whose twelve neighbours all lie on the surface.
     runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
       const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
@@ -316,8 +319,7 @@ class Solver {
           const int32_t i0 = 1 + ((colour - 1 - 2 * j) % 5 + 10) % 5;
           float* row = l_.z.data() + l_.at(1, j);
           // The row's data nodes, in the order the row meets them.
-          auto data = std::lower_bound(nodes_.begin(), nodes_.end(), l_.at(1, j),
-                                       [](const DataNode& d, int64_t c) { return d.cell < c; });
+          const DataNode* data = nodes_.data() + rowNodes_[size_t(j)];
           const uint8_t* roles = l_.role.data() + l_.at(1, j);
           for (int32_t i = i0; i <= l_.nx; i += 5) {
             const uint8_t r = roles[i - 1];
@@ -330,8 +332,7 @@ class Solver {
                             far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s])) *
                            inverse);
             } else if (r == kData) {
-              const int64_t k = c - l_.z.data();
-              while (data->cell < k) ++data;
+              while (data->column < i) ++data;
               const float* e = data->c;
               const double ask =
                   double(e[8]) + double(e[kLeft]) * c[-1] + double(e[kRight]) * c[1] +
@@ -359,6 +360,7 @@ class Solver {
   const Problem& p_;
   Level& l_;
   std::vector<DataNode> nodes_;
+  std::vector<size_t> rowNodes_;  // each row's first data node; one past the last row's
 };
 
 // The coarser level's values onto this one, bilinear.

@@ -182,8 +182,9 @@ void addAsk(const bool near[8], double fx, double fy, double v, double a[9]) {
     a[8] += v;
     return;
   }
-  for (int32_t k = 0; k < 8; ++k) a[k] -= q[k] / self;
-  a[8] += v / self;
+  const double inverse = 1 / self;
+  for (int32_t k = 0; k < 8; ++k) a[k] -= q[k] * inverse;
+  a[8] += v * inverse;
 }
 
 class Solver {
@@ -235,28 +236,46 @@ class Solver {
     });
     for (size_t j = 1; j < nodesFrom.size(); ++j) nodesFrom[j] += nodesFrom[j - 1];
     nodes_.resize(nodesFrom.back());
+    // Each data node's row and first point, row by row; then the nodes'
+    // forms, in runs of about as many points each (a coarse level has few
+    // rows and many points to a node).
+    std::vector<uint32_t> nodeRow(nodes_.size()), nodeFirst(nodes_.size() + 1);
+    nodeFirst.back() = uint32_t(keys.size());
+    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
+      for (int32_t j = j0; j <= j1; ++j) {
+        size_t d = nodesFrom[size_t(j)];
+        for (size_t q = first[size_t(j)], last = first[size_t(j) + 1]; q < last; ++q)
+          if (q == first[size_t(j)] || (keys[q] >> 32) != (keys[q - 1] >> 32)) {
+            nodes_[d].column = int32_t(keys[q] >> 32);
+            nodeRow[d] = uint32_t(j), nodeFirst[d] = uint32_t(q);
+            ++d;
+          }
+      }
+    });
     const int64_t s = l_.stride;
     const int64_t around[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
-    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
-      for (int32_t j = j0; j <= j1; ++j) {
-        DataNode* d = nodes_.data() + nodesFrom[size_t(j)];
-        for (size_t q = first[size_t(j)], last = first[size_t(j) + 1]; q < last; ++d) {
-          const int32_t i = int32_t(keys[q] >> 32);
-          const int64_t cell = l_.at(i, j);
-          bool near[8];
-          for (int32_t n = 0; n < 8; ++n) near[n] = on(l_.role[size_t(cell + around[n])]);
-          double a[9] = {};
-          size_t end = q;
-          for (; end < last && int32_t(keys[end] >> 32) == i; ++end) {
-            const int32_t k = int32_t(keys[end] & 0xffffffffu);
-            const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
-                         w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
-            addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
-          }
-          d->column = i;
-          for (int32_t n = 0; n < 9; ++n) d->c[n] = float(a[n] / double(end - q));
-          q = end;
+    const int64_t runs = std::min<int64_t>(int64_t(nodes_.size()), 8 * int64_t(workerCount()));
+    runParts(runs, [&](int64_t run) {
+      auto from = [&](int64_t r) {
+        const uint64_t point = uint64_t(keys.size()) * uint64_t(r) / uint64_t(runs);
+        return size_t(std::lower_bound(nodeFirst.begin(), nodeFirst.end() - 1, point) -
+                      nodeFirst.begin());
+      };
+      for (size_t n = from(run), end = from(run + 1); n < end; ++n) {
+        DataNode& d = nodes_[n];
+        const int32_t i = d.column, j = int32_t(nodeRow[n]);
+        const int64_t cell = l_.at(i, j);
+        bool near[8];
+        for (int32_t o = 0; o < 8; ++o) near[o] = on(l_.role[size_t(cell + around[o])]);
+        double a[9] = {};
+        for (uint32_t q = nodeFirst[n]; q < nodeFirst[n + 1]; ++q) {
+          const int32_t k = int32_t(keys[q] & 0xffffffffu);
+          const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
+                       w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
+          addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
         }
+        const double count = double(nodeFirst[n + 1] - nodeFirst[n]);
+        for (int32_t o = 0; o < 9; ++o) d.c[o] = float(a[o] / count);
       }
     });
     keys = {};

@@ -283,17 +283,23 @@ class Solver {
       for (size_t q = rowNodes_[size_t(j)]; q < rowNodes_[size_t(j) + 1]; ++q)
         l_.role[size_t(l_.at(nodes_[q].column, j))] = kData;
     // Free nodes whose twelve neighbours all lie on the surface.
-    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
-      const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
-      for (int32_t j = j0; j <= j1; ++j)
-        for (int32_t i = 1; i <= l_.nx; ++i) {
-          const int64_t k = l_.at(i, j);
-          if (l_.role[size_t(k)] != kFree) continue;
-          bool plain = true;
-          for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
-          if (plain) l_.role[size_t(k)] = kFree | kPlain;
-        }
-    });
+    // A pass reads two rows either side: blocks of rows taken in two turns,
+    // every other block in each, so no block reads rows another is marking.
+    const int32_t block = 16, blocks = (l_.ny + block - 1) / block;
+    for (int32_t turn = 0; turn < 2; ++turn)
+      runParts((blocks - turn + 1) / 2, [&](int64_t part) {
+        const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
+        const int32_t j0 = int32_t(1 + (2 * part + turn) * block),
+                      j1 = std::min(l_.ny, j0 + block - 1);
+        for (int32_t j = j0; j <= j1; ++j)
+          for (int32_t i = 1; i <= l_.nx; ++i) {
+            const int64_t k = l_.at(i, j);
+            if (l_.role[size_t(k)] != kFree) continue;
+            bool plain = true;
+            for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
+            if (plain) l_.role[size_t(k)] = kFree | kPlain;
+          }
+      });
   }
 
   // Sweeps to convergence; the sweeps made.

@@ -566,12 +566,20 @@ TEST(WorkersTest, GridsAreTheSameOnAnyNumberOfWorkers) {
   });
   const auto mc = underWorkers({1, 3, 7}, [&] {
     Grid g(731, 733);
-    mcgrid(g, scatter(g, 4000, f), 100, 1e-4f);
+    mcgrid(g, scatter(g, 100000, f), 100, 1e-4f);
     return g.z;
   });
   for (size_t k = 1; k < ip.size(); ++k) EXPECT_TRUE(ip[k] == ip[0]) << "IPGRID, count " << k;
   for (size_t k = 1; k < mc.size(); ++k) EXPECT_TRUE(mc[k] == mc[0]) << "MCGRID, count " << k;
   EXPECT_EQ(ip[0][size_t(4 * 83 + 4)], kMiss);
+  // The same grid, and a grid of the field: every node near it.
+  double worst = 0;
+  for (int32_t j = 0; j < 733; ++j)
+    for (int32_t i = 0; i < 731; ++i) {
+      const double d = std::abs(mc[0][size_t(j * 731 + i)] - f(i, j));
+      worst = std::isfinite(d) ? std::max(worst, d) : INFINITY;
+    }
+  EXPECT_LT(worst, 0.1);
 }
 
 TEST(WorkersTest, APartThatThrowsReachesTheCallerAfterTheOthersStop) {

@@ -191,9 +191,9 @@ class Solver {
  public:
   Solver(const Problem& p, Level& l) : p_(p), l_(l) {}
 
-  // The data of this level: each usable point's nearest node and its
-  // offset from it, the points sorted by node (the key the node number
-  // above the point's).
+  // The data of this level: each usable point's nearest node, the points
+  // sorted by node (the column above the point's number in a key), and
+  // each data node's form from its points' offsets, in their order.
   void attach(const std::vector<int32_t>& usable) {
     const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
     auto column = [&](int32_t k) {

@@ -20,6 +20,8 @@
 // of ours is held to its anchor's time and to a multiple of its misfit.
 // MCGRID is held to GMT surface -T0 as measured once by hand (kSurfaceT0,
 // below), so that its figure needs no GMT: half its time, twice its misfit.
+// A third size, 10^6 points to 2000 x 2000, has MCGRID and gmt surface -T0
+// alone.
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
@@ -74,18 +76,22 @@ Samples samples(int n, unsigned seed) {
 
 struct Size {
   int points, nodes;
+  bool every;  // every routine, or MCGRID and its anchors alone
 };
 
 // gmt surface -T0 on this benchmark's points, measured once by hand on
 // 2027-01-02 on the 15-core AMD EPYC machine the README's figures come from
 // (GMT 6.4 from Debian 12, the median of 3 runs of this program's own gmt
 // case: `gmt surface points.bin -bi3f -R0/1/0/1 -I<1/(n-1)> -T0 -Ggrid.nc`,
-// timed as a process, its grid written out and read back).
+// timed as a process, its grid written out and read back). The 2000 x 2000
+// anchor was measured the same way later that day, the machine shared with
+// other work (3 runs: 2284-2373 ms).
 struct Anchor {
   int nodes;
   double ms, rms;
 };
-constexpr Anchor kSurfaceT0[] = {{500, 266.65, 4.389e-05}, {1000, 616.11, 9.048e-06}};
+constexpr Anchor kSurfaceT0[] = {
+    {500, 266.65, 4.389e-05}, {1000, 616.11, 9.048e-06}, {2000, 2372.12, 3.687e-06}};
 
 // IPGRID of 10^5 points onto 1000 x 1000 nodes on one worker: at most this.
 constexpr double kIpgridOneCoreMs = 150;
@@ -259,7 +265,8 @@ int main(int argc, char** argv) {
   std::map<std::string, const std::vector<float>*> gridOf;
   std::map<std::string, double> anchorRms;  // of the anchors measured once
   int32_t workersNow = -1;
-  for (const Size& size : {Size{10000, 500}, Size{100000, 1000}}) {
+  for (const Size& size :
+       {Size{10000, 500, true}, Size{100000, 1000, true}, Size{1000000, 2000, false}}) {
     Sized& at = sizes.emplace_back(size, anchors, dir);
     const int n = size.nodes;
     const std::string prefix = std::to_string(size.points) + " to " + std::to_string(n) + "^2: ";
@@ -286,19 +293,22 @@ int main(int argc, char** argv) {
     auto gmtModule = [&at, n](std::string module) {
       return [&at, n, module](std::vector<float>& z) { return gmt(at.dir, module, n, z); };
     };
-    add(
-        "IPGRID p2 nring12", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false);
-    add(
-        "IPGRID p2 nring12, 1 worker", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false,
-        1);
+    if (size.every) {
+      add(
+          "IPGRID p2 nring12", [&at](std::vector<float>& z) { return at.ipgrid(z); }, false);
+      add(
+          "IPGRID p2 nring12, 1 worker", [&at](std::vector<float>& z) { return at.ipgrid(z); },
+          false, 1);
+      add(
+          "inverse-distance scatter", [&at](std::vector<float>& z) { return at.scatter(z); },
+          false);
+    }
     if (n == 1000) {
       bench.cases.push_back({.name = prefix + "IPGRID on one core, the most allowed",
                              .measure = [] { return kIpgridOneCoreMs; }});
       bench.ratios.push_back({prefix + "IPGRID p2 nring12, 1 worker",
                               prefix + "IPGRID on one core, the most allowed", 1.0});
     }
-    add(
-        "inverse-distance scatter", [&at](std::vector<float>& z) { return at.scatter(z); }, false);
     add(
         "MCGRID tens1000 tol1e-4",
         [&at](std::vector<float>& z) { return at.mcgrid(1000, 1e-4f, z); }, false);
@@ -321,37 +331,39 @@ int main(int argc, char** argv) {
                               prefix + "gmt surface T0 (anchor)", 0.5,
                               [] { return std::string(); }});
     }
-    bench.ratios.push_back({prefix + "IPGRID p2 nring12", prefix + "inverse-distance scatter",
-                            kShown, [&gridOf, prefix, n]() -> std::string {
-                              // Sums in another order: equal to some units in the last place.
-                              const auto& a = *gridOf[prefix + "IPGRID p2 nring12"];
-                              const auto& b = *gridOf[prefix + "inverse-distance scatter"];
-                              double worst = 0;
-                              for (size_t k = 0; k < a.size() && k < b.size(); ++k)
-                                worst = std::max(worst, double(std::abs(a[k] - b[k])));
-                              if (a.size() != b.size() || worst > 1e-5)
-                                return "grids differ by " + std::to_string(worst);
-                              return {};
-                            }});
-    add("gmt nearneighbor r11", gmtModule(std::string("nearneighbor -N1 -S") + radius), true);
-    for (float tens : {0.0f, 3.0f, 1000.0f}) {
-      const std::string name = "BSPLINE tens" + std::to_string(int(tens));
-      for (int32_t workers : {0, 1})
-        add(
-            workers == 1 ? name + ", 1 worker" : name,
-            [&at, tens](std::vector<float>& z) { return at.bspline(tens, z); }, false, workers);
-      bench.ratios.push_back({prefix + name, prefix + name + ", 1 worker", kShown,
-                              [&gridOf, name = prefix + name]() -> std::string {
-                                if (*gridOf[name] != *gridOf[name + ", 1 worker"])
-                                  return "the grids differ";
+    if (size.every) {
+      bench.ratios.push_back({prefix + "IPGRID p2 nring12", prefix + "inverse-distance scatter",
+                              kShown, [&gridOf, prefix, n]() -> std::string {
+                                // Sums in another order: equal to some units in the last place.
+                                const auto& a = *gridOf[prefix + "IPGRID p2 nring12"];
+                                const auto& b = *gridOf[prefix + "inverse-distance scatter"];
+                                double worst = 0;
+                                for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+                                  worst = std::max(worst, double(std::abs(a[k] - b[k])));
+                                if (a.size() != b.size() || worst > 1e-5)
+                                  return "grids differ by " + std::to_string(worst);
                                 return {};
                               }});
+      add("gmt nearneighbor r11", gmtModule(std::string("nearneighbor -N1 -S") + radius), true);
+      for (float tens : {0.0f, 3.0f, 1000.0f}) {
+        const std::string name = "BSPLINE tens" + std::to_string(int(tens));
+        for (int32_t workers : {0, 1})
+          add(
+              workers == 1 ? name + ", 1 worker" : name,
+              [&at, tens](std::vector<float>& z) { return at.bspline(tens, z); }, false, workers);
+        bench.ratios.push_back({prefix + name, prefix + name + ", 1 worker", kShown,
+                                [&gridOf, name = prefix + name]() -> std::string {
+                                  if (*gridOf[name] != *gridOf[name + ", 1 worker"])
+                                    return "the grids differ";
+                                  return {};
+                                }});
+      }
     }
     add("gmt surface T0", gmtModule("surface -T0"), true);
-    add("gmt surface T0.25", gmtModule("surface -T0.25"), true);
+    if (size.every) add("gmt surface T0.25", gmtModule("surface -T0.25"), true);
     for (const Pair& p : kPairs) {
       const std::string ours = prefix + p.ours, anchor = prefix + p.anchor;
-      if (!gridOf.count(anchor)) continue;
+      if (!gridOf.count(anchor) || !gridOf.count(ours)) continue;
       const double factor = p.rmsFactor;
       const bool once = anchorRms.count(anchor) > 0;
       bench.ratios.push_back(

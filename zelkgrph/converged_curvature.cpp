@@ -18,7 +18,11 @@
 // value that puts the surface's local quadratic (from the node's
 // neighbours, the node itself included) through it, and the node takes the
 // mean of the asks. So the grid's nodes, not only its data nodes, come
-// close to the field the points were taken from.
+// close to the field the points were taken from. The node's own value is
+// solved for wherever the quadratic holds it (one-sided slopes at an edge),
+// so a node whose points all lie to one side does not feed on itself; and
+// the mean of the asks, linear in the eight neighbours, is summed once per
+// level, so a sweep costs the same however many points a node holds.
 //
 // Solved coarse to fine: a grid 2^L times coarser is solved first, its
 // result interpolated (bilinear) onto the grid twice as fine, and so on to
@@ -31,7 +35,8 @@
 // range R.
 //
 // Work: each level's values as floats and a role byte per node, the
-// coarser levels a third of the finest; the points' offsets per level.
+// coarser levels a third of the finest; per level, a key for each point
+// while its nodes are found and nine coefficients for each data node.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -54,6 +59,8 @@ constexpr double kSlowest = 0.9999;
 constexpr int32_t kRateSpan = 8;
 // Levels of this many nodes or more are swept on the workers.
 constexpr int64_t kSharedFrom = int64_t(1) << 19;
+// A data node moves this part of the way to its ask.
+constexpr double kDataWeight = 0.5;
 // A change this small against the data range is the rounding of a float.
 const double kRounding = std::ldexp(1.0, -22);
 
@@ -76,12 +83,11 @@ struct Level {
   }
 };
 
-struct Sample {
-  float fx, fy, v;
-};
+// A data node's ask as a linear form of its eight neighbours, in the order
+// of kAround, plus a constant: the mean of its points' asks, summed once.
 struct DataNode {
-  int64_t cell;
-  int32_t first, count;
+  int32_t column;
+  float c[9];
 };
 
 struct Problem {
@@ -133,83 +139,167 @@ float freeValue(const Level& l, int64_t k, double t) {
   return diag > 0 ? float(rhs / diag) : z[k];
 }
 
-// What a data node's points ask, from its neighbours as they stand.
-float dataValue(const Level& l, const DataNode& d, const std::vector<Sample>& samples) {
-  const float* z = l.z.data();
-  const uint8_t* r = l.role.data();
-  const int64_t s = l.stride, k = d.cell;
-  auto slope = [&](int64_t o, double& first, double& sum, bool& both) {
-    const bool lo = on(r[k - o]), hi = on(r[k + o]);
-    both = lo && hi;
-    first = both ? (double(z[k + o]) - z[k - o]) / 2
-            : hi ? double(z[k + o]) - z[k]
-            : lo ? double(z[k]) - z[k - o]
-                 : 0.0;
-    sum = both ? double(z[k + o]) + z[k - o] : 0.0;
+// The neighbours a data node's ask reads: left, right, below, above, then
+// the diagonals below left, below right, above left, above right.
+enum Around { kLeft, kRight, kBelow, kAbove, kBelowLeft, kBelowRight, kAboveLeft, kAboveRight };
+
+// What one point at (fx, fy) from its node asks of the node: the value
+// that puts the node's local model through it. The model is the quadratic
+// from the node and its neighbours; a slope with one neighbour off is the
+// one-sided difference, and the mixed term without all four diagonals is
+// that of the cell the point lies in. The node's own value is solved for
+// wherever it enters the model, so an ask never leans on the value it
+// replaces. Adds the ask's form, a q for each of kAround and a constant.
+void addAsk(const bool near[8], double fx, double fy, double v, double a[9]) {
+  double q[8] = {}, self = 1;  // the model is self z0 + sum q z
+  auto slope = [&](double f, bool lo, bool hi, int32_t l, int32_t h) {
+    if (lo && hi) {
+      q[h] += f / 2 + f * f / 2, q[l] += -f / 2 + f * f / 2, self -= f * f;
+    } else if (hi) {
+      q[h] += f, self -= f;
+    } else if (lo) {
+      q[l] -= f, self += f;
+    }
   };
-  double gx, sx, gy, sy;
-  bool bx, by;
-  slope(1, gx, sx, bx);
-  slope(s, gy, sy, by);
-  const bool corners = on(r[k + s + 1]) && on(r[k + s - 1]) && on(r[k - s + 1]) && on(r[k - s - 1]);
-  const double gxy =
-      corners ? (double(z[k + s + 1]) - z[k - s + 1] - z[k + s - 1] + z[k - s - 1]) / 4 : 0.0;
-  double sum = 0;
-  for (int32_t q = d.first; q < d.first + d.count; ++q) {
-    const Sample& p = samples[size_t(q)];
-    const double fx = p.fx, fy = p.fy;
-    // v = z0 + gx fx + gy fy + (sx - 2 z0) fx^2 / 2 + (sy - 2 z0) fy^2 / 2 + gxy fx fy
-    const double ax = bx ? fx * fx : 0, ay = by ? fy * fy : 0;
-    sum += (p.v - gx * fx - gy * fy - sx * ax / 2 - sy * ay / 2 - gxy * fx * fy) / (1 - ax - ay);
+  slope(fx, near[kLeft], near[kRight], kLeft, kRight);
+  slope(fy, near[kBelow], near[kAbove], kBelow, kAbove);
+  const double m = fx * fy;
+  if (near[kBelowLeft] && near[kBelowRight] && near[kAboveLeft] && near[kAboveRight]) {
+    q[kAboveRight] += m / 4, q[kBelowRight] -= m / 4, q[kAboveLeft] -= m / 4,
+        q[kBelowLeft] += m / 4;
+  } else if (m != 0) {
+    const int32_t side = fx > 0 ? kRight : kLeft, level = fy > 0 ? kAbove : kBelow;
+    const int32_t corner =
+        fx > 0 ? (fy > 0 ? kAboveRight : kBelowRight) : (fy > 0 ? kAboveLeft : kBelowLeft);
+    if (near[side] && near[level] && near[corner]) {
+      const double w = std::abs(m);
+      q[corner] += w, q[side] -= w, q[level] -= w, self += w;
+    }
   }
-  return float(sum / d.count);
+  // Only a model without a usable cell round the point comes near a zero
+  // weight on the node; such a point asks its own value.
+  if (self < 0.25) {
+    a[8] += v;
+    return;
+  }
+  const double inverse = 1 / self;
+  for (int32_t k = 0; k < 8; ++k) a[k] -= q[k] * inverse;
+  a[8] += v * inverse;
 }
 
 class Solver {
  public:
   Solver(const Problem& p, Level& l) : p_(p), l_(l) {}
 
-  // The data of this level: each usable point's nearest node and its
-  // offset from it, the points sorted by node (the key the node number
-  // above the point's).
+  // The data of this level: each usable point's nearest node, the points
+  // sorted by node (the column above the point's number in a key), and
+  // each data node's form from its points' offsets, in their order.
   void attach(const std::vector<int32_t>& usable) {
     const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
-    std::vector<uint64_t> keys;
-    keys.reserve(usable.size());
-    for (int32_t k : usable) {
-      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1.5;
-      const double w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1.5;
-      const int32_t ci = std::clamp(int32_t(u), 1, l_.nx), cj = std::clamp(int32_t(w), 1, l_.ny);
-      keys.push_back(uint64_t(l_.at(ci, cj)) << 32 | uint32_t(k));
+    auto column = [&](int32_t k) {
+      return std::clamp(int32_t((double(p_.x[k]) - p_.geo.xmin) / dx + 1.5), 1, l_.nx);
+    };
+    auto row = [&](int32_t k) {
+      return std::clamp(int32_t((double(p_.y[k]) - p_.geo.ymin) / dy + 1.5), 1, l_.ny);
+    };
+    // The points bucketed by row, then each row's sorted by column (and
+    // by number within a node).
+    std::vector<size_t> first(size_t(l_.ny) + 2, 0);
+    for (int32_t k : usable) ++first[size_t(row(k)) + 1];
+    for (size_t j = 1; j < first.size(); ++j) first[j] += first[j - 1];
+    std::vector<uint64_t> keys(usable.size());
+    {
+      std::vector<size_t> fill(first.begin(), first.end() - 1);
+      for (int32_t k : usable)
+        keys[fill[size_t(row(k))]++] = uint64_t(column(k)) << 32 | uint32_t(k);
     }
-    std::sort(keys.begin(), keys.end());
-    samples_.resize(keys.size());
-    nodes_.clear();
-    for (size_t q = 0; q < keys.size(); ++q) {
-      const int64_t cell = int64_t(keys[q] >> 32);
-      const int32_t k = int32_t(keys[q] & 0xffffffffu);
-      if (nodes_.empty() || nodes_.back().cell != cell) {
-        nodes_.push_back({cell, int32_t(q), 0});
-        l_.role[size_t(cell)] = kData;
+    // Per row, its points sorted and its data nodes counted, then formed.
+    std::vector<size_t>& nodesFrom = rowNodes_;
+    nodesFrom.assign(size_t(l_.ny) + 2, 0);
+    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
+      // A row's points counted out by column; each column keeps them in
+      // the order they came, by number.
+      std::vector<size_t> at;
+      std::vector<uint64_t> sorted;
+      for (int32_t j = j0; j <= j1; ++j) {
+        uint64_t* from = keys.data() + first[size_t(j)];
+        const size_t n = first[size_t(j) + 1] - first[size_t(j)];
+        at.assign(size_t(l_.nx) + 2, 0);
+        for (size_t q = 0; q < n; ++q) ++at[size_t(from[q] >> 32) + 1];
+        size_t count = 0;
+        for (size_t i = 1; i < at.size(); ++i) count += at[i] != 0, at[i] += at[i - 1];
+        sorted.resize(n);
+        for (size_t q = 0; q < n; ++q) sorted[at[size_t(from[q] >> 32)]++] = from[q];
+        std::copy(sorted.begin(), sorted.end(), from);
+        nodesFrom[size_t(j) + 1] = count;
       }
-      ++nodes_.back().count;
-      const int64_t c = cell % l_.stride, r = cell / l_.stride;
-      const double ci = double(c - kBorder + 1), cj = double(r - kBorder + 1);
-      const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
-                   w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
-      samples_[q] = {float(u - ci), float(w - cj), float(double(p_.v[k]) - p_.base)};
-    }
-    // Free nodes whose twelve neighbours all lie on the surface.
+    });
+    for (size_t j = 1; j < nodesFrom.size(); ++j) nodesFrom[j] += nodesFrom[j - 1];
+    nodes_.resize(nodesFrom.back());
+    // Each data node's row and first point, row by row; then the nodes'
+    // forms, in runs of about as many points each (a coarse level has few
+    // rows and many points to a node).
+    std::vector<uint32_t> nodeRow(nodes_.size()), nodeFirst(nodes_.size() + 1);
+    nodeFirst.back() = uint32_t(keys.size());
+    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
+      for (int32_t j = j0; j <= j1; ++j) {
+        size_t d = nodesFrom[size_t(j)];
+        for (size_t q = first[size_t(j)], last = first[size_t(j) + 1]; q < last; ++q)
+          if (q == first[size_t(j)] || (keys[q] >> 32) != (keys[q - 1] >> 32)) {
+            nodes_[d].column = int32_t(keys[q] >> 32);
+            nodeRow[d] = uint32_t(j), nodeFirst[d] = uint32_t(q);
+            ++d;
+          }
+      }
+    });
     const int64_t s = l_.stride;
-    for (int32_t j = 1; j <= l_.ny; ++j)
-      for (int32_t i = 1; i <= l_.nx; ++i) {
-        const int64_t k = l_.at(i, j);
-        if (l_.role[size_t(k)] != kFree) continue;
-        bool plain = true;
-        const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
-        for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
-        if (plain) l_.role[size_t(k)] = kFree | kPlain;
+    const int64_t around[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
+    const int64_t runs = std::min<int64_t>(int64_t(nodes_.size()), 8 * int64_t(workerCount()));
+    runParts(runs, [&](int64_t run) {
+      auto from = [&](int64_t r) {
+        const uint64_t point = uint64_t(keys.size()) * uint64_t(r) / uint64_t(runs);
+        return size_t(std::lower_bound(nodeFirst.begin(), nodeFirst.end() - 1, point) -
+                      nodeFirst.begin());
+      };
+      for (size_t n = from(run), end = from(run + 1); n < end; ++n) {
+        DataNode& d = nodes_[n];
+        const int32_t i = d.column, j = int32_t(nodeRow[n]);
+        const int64_t cell = l_.at(i, j);
+        bool near[8];
+        for (int32_t o = 0; o < 8; ++o) near[o] = on(l_.role[size_t(cell + around[o])]);
+        double a[9] = {};
+        for (uint32_t q = nodeFirst[n]; q < nodeFirst[n + 1]; ++q) {
+          const int32_t k = int32_t(keys[q] & 0xffffffffu);
+          const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
+                       w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
+          addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
+        }
+        const double count = double(nodeFirst[n + 1] - nodeFirst[n]);
+        for (int32_t o = 0; o < 9; ++o) d.c[o] = float(a[o] / count);
       }
+    });
+    keys = {};
+    for (int32_t j = 1; j <= l_.ny; ++j)
+      for (size_t q = rowNodes_[size_t(j)]; q < rowNodes_[size_t(j) + 1]; ++q)
+        l_.role[size_t(l_.at(nodes_[q].column, j))] = kData;
+    // Free nodes whose twelve neighbours all lie on the surface.
+    // A pass reads two rows either side: blocks of rows taken in two turns,
+    // every other block in each, so no block reads rows another is marking.
+    const int32_t block = 16, blocks = (l_.ny + block - 1) / block;
+    for (int32_t turn = 0; turn < 2; ++turn)
+      runParts((blocks - turn + 1) / 2, [&](int64_t part) {
+        const int64_t reach[] = {1, -1, s, -s, 2, -2, 2 * s, -2 * s, s + 1, s - 1, -s + 1, -s - 1};
+        const int32_t j0 = int32_t(1 + (2 * part + turn) * block),
+                      j1 = std::min(l_.ny, j0 + block - 1);
+        for (int32_t j = j0; j <= j1; ++j)
+          for (int32_t i = 1; i <= l_.nx; ++i) {
+            const int64_t k = l_.at(i, j);
+            if (l_.role[size_t(k)] != kFree) continue;
+            bool plain = true;
+            for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
+            if (plain) l_.role[size_t(k)] = kFree | kPlain;
+          }
+      });
   }
 
   // Sweeps to convergence; the sweeps made.
@@ -223,8 +313,11 @@ class Solver {
       if (largest <= kRounding * p_.range) return sweep;
       history.push_back(largest);
       if (sweep <= kRateSpan) continue;
+      // The slower of the rates over the span and over the last two sweeps:
+      // the slowest changes come to the fore late.
       const double rate =
-          std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan);
+          std::max(std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan),
+                   std::sqrt(largest / history[size_t(sweep - 3)]));
       if (rate < kSlowest && largest / (1 - rate) <= tolerance * p_.range) return sweep;
     }
     return kMostSweeps;
@@ -240,8 +333,7 @@ class Solver {
     const int32_t rowParts = (l_.ny + grain - 1) / grain;
     std::vector<double> largest(size_t(rowParts), 0.0);
     const double t = p_.tension;
-    const float centre = float(1 + 8 * t), diagonal = float(2 * t), far = float(t),
-                inverse = float(1 / (4 + 20 * t));
+    const double centre = 1 + 8 * t, diagonal = 2 * t, far = t, inverse = 1 / (4 + 20 * t);
     const int64_t s = l_.stride;
     for (int32_t colour = 0; colour < 5; ++colour) {
       auto pass = [&](int64_t part) {
@@ -252,8 +344,7 @@ class Solver {
           const int32_t i0 = 1 + ((colour - 1 - 2 * j) % 5 + 10) % 5;
           float* row = l_.z.data() + l_.at(1, j);
           // The row's data nodes, in the order the row meets them.
-          auto data = std::lower_bound(nodes_.begin(), nodes_.end(), l_.at(1, j),
-                                       [](const DataNode& d, int64_t c) { return d.cell < c; });
+          const DataNode* data = nodes_.data() + rowNodes_[size_t(j)];
           const uint8_t* roles = l_.role.data() + l_.at(1, j);
           for (int32_t i = i0; i <= l_.nx; i += 5) {
             const uint8_t r = roles[i - 1];
@@ -261,14 +352,19 @@ class Solver {
             float* c = row + (i - 1);
             float next;
             if (r == (kFree | kPlain)) {
-              next = (centre * (c[-1] + c[1] + c[-s] + c[s]) -
-                      diagonal * (c[-s - 1] + c[-s + 1] + c[s - 1] + c[s + 1]) -
-                      far * (c[-2] + c[2] + c[-2 * s] + c[2 * s])) *
-                     inverse;
+              next = float((centre * (double(c[-1]) + c[1] + c[-s] + c[s]) -
+                            diagonal * (double(c[-s - 1]) + c[-s + 1] + c[s - 1] + c[s + 1]) -
+                            far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s])) *
+                           inverse);
             } else if (r == kData) {
-              const int64_t k = c - l_.z.data();
-              while (data->cell < k) ++data;
-              next = float(0.5 * (double(*c) + dataValue(l_, *data, samples_)));
+              while (data->column < i) ++data;
+              const float* e = data->c;
+              const double ask =
+                  double(e[8]) + double(e[kLeft]) * c[-1] + double(e[kRight]) * c[1] +
+                  double(e[kBelow]) * c[-s] + double(e[kAbove]) * c[s] +
+                  double(e[kBelowLeft]) * c[-s - 1] + double(e[kBelowRight]) * c[-s + 1] +
+                  double(e[kAboveLeft]) * c[s - 1] + double(e[kAboveRight]) * c[s + 1];
+              next = float(*c + kDataWeight * (ask - *c));
             } else {
               next = freeValue(l_, c - l_.z.data(), t);
             }
@@ -288,8 +384,8 @@ class Solver {
 
   const Problem& p_;
   Level& l_;
-  std::vector<Sample> samples_;
   std::vector<DataNode> nodes_;
+  std::vector<size_t> rowNodes_;  // each row's first data node; one past the last row's
 };
 
 // The coarser level's values onto this one, bilinear.

@@ -567,12 +567,20 @@ TEST(WorkersTest, GridsAreTheSameOnAnyNumberOfWorkers) {
   });
   const auto mc = underWorkers({1, 3, 7}, [&] {
     Grid g(731, 733);
-    mcgrid(g, scatter(g, 4000, f), 100, 1e-4f);
+    mcgrid(g, scatter(g, 100000, f), 100, 1e-4f);
     return g.z;
   });
   for (size_t k = 1; k < ip.size(); ++k) EXPECT_TRUE(ip[k] == ip[0]) << "IPGRID, count " << k;
   for (size_t k = 1; k < mc.size(); ++k) EXPECT_TRUE(mc[k] == mc[0]) << "MCGRID, count " << k;
   EXPECT_EQ(ip[0][size_t(4 * 83 + 4)], kMiss);
+  // The same grid, and a grid of the field: every node near it.
+  double worst = 0;
+  for (int32_t j = 0; j < 733; ++j)
+    for (int32_t i = 0; i < 731; ++i) {
+      const double d = std::abs(mc[0][size_t(j * 731 + i)] - f(i, j));
+      worst = std::isfinite(d) ? std::max(worst, d) : INFINITY;
+    }
+  EXPECT_LT(worst, 0.1);
 }
 
 TEST(WorkersTest, BsplineGridsAreTheSameOnAnyNumberOfWorkers) {
@@ -637,10 +645,11 @@ TEST(WorkersTest, ThreadsMadeAfterEarlierJobsRunOnlyTheirOwn) {
 
 TEST(McgridTest, ConvergesWithinItsTolerance) {
   // A smooth field sampled every few nodes, gridded to the rounding of its
-  // values and then to looser tolerances: each grid lies within a few times
-  // its tolerance (times the data range) of the converged one (the error
-  // estimate reads low by up to some 4 times), and the converged one close
-  // to the field inside the data.
+  // values and then to looser tolerances: each grid lies within twice its
+  // tolerance (times the data range) of the converged one (the error
+  // estimate reads low by up to about 1.5 times: the slowest changes still
+  // gain on the rest when a level stops), and the converged one close to
+  // the field inside the data.
   auto f = [](double x, double y) { return std::sin(x / 11) + 0.5 * std::cos(y / 7); };
   auto grid = [&](float tol) {
     Grid g(121, 101);
@@ -663,7 +672,34 @@ TEST(McgridTest, ConvergesWithinItsTolerance) {
     double off = 0;
     for (size_t k = 0; k < g.z.size(); ++k)
       off = std::max(off, double(std::abs(g.z[k] - converged.z[k])));
-    EXPECT_LE(off, 5 * tol * range) << tol;
+    EXPECT_LE(off, 2 * tol * range) << tol;
+  }
+}
+
+TEST(McgridTest, NodesWhosePointsAllLieToOneSideSettle) {
+  // The points stop short of the last row and column, so the nodes there
+  // hold only points two fifths of a spacing inwards: their asks lean
+  // hard on their neighbours. Many points to a node, or few.
+  auto f = [](double x, double y) { return std::sin(x / 3) + 0.5 * std::cos(y / 2); };
+  for (int32_t n : {20000, 500}) {
+    Grid g(17, 17);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> u(0, 15.62);
+    Points p;
+    for (int32_t k = 0; k < n; ++k) {
+      const double x = u(random), y = u(random);
+      p.add(float(x), float(y), float(f(x, y)));
+    }
+    mcgrid(g, p, 1000, 1e-4f);
+    // Every node has a value; those the points reach, close to the field.
+    double worst = 0;
+    for (int32_t j = 1; j <= g.ny; ++j)
+      for (int32_t i = 1; i <= g.nx; ++i) {
+        const double d = std::abs(g.at(i, j) - f(i - 1, j - 1));
+        if (!std::isfinite(d)) worst = INFINITY;
+        if (i < g.nx && j < g.ny) worst = std::max(worst, d);
+      }
+    EXPECT_LT(worst, 0.1) << n << " points";
   }
 }
 

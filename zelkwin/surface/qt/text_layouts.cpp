@@ -60,10 +60,18 @@ TextLayouts::Entry* TextLayouts::lookUp(size_t font, std::string_view bytes, uin
   }
 }
 
+// A repaint draws its texts in the order they were first drawn: the entry
+// after the last one found is tried before the table.
 const QStaticText* TextLayouts::find(const QFont& font, std::string_view bytes) {
   const size_t f = fontIndex(font);
-  const Entry* e = lookUp(f, bytes, hashOf(f, bytes));
-  return e != nullptr && e->laid ? &*e->laid : nullptr;
+  const Entry* e = nullptr;
+  if (next_ < entries_.size() && entries_[next_].font == f && entries_[next_].bytes == bytes)
+    e = &entries_[next_];
+  else
+    e = lookUp(f, bytes, hashOf(f, bytes));
+  if (e == nullptr) return nullptr;
+  next_ = size_t(e - entries_.data()) + 1;
+  return e->laid ? &*e->laid : nullptr;
 }
 
 const QStaticText* TextLayouts::make(const QFont& font, std::string_view bytes,
@@ -99,6 +107,7 @@ void TextLayouts::clear() {
   slots_.clear();
   fonts_.clear();
   lastFont_ = 0;
+  next_ = 0;
   laid_ = 0;
   chars_ = 0;
 }

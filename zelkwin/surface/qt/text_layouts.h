@@ -61,6 +61,7 @@ class TextLayouts {
   size_t lastFont_ = 0;
   std::vector<Slot> slots_;     // kSlots of them once anything is kept
   std::vector<Entry> entries_;  // in the order they were first asked for
+  size_t next_ = 0;             // the entry after the last one found
   size_t laid_ = 0;
   size_t chars_ = 0;
 };

@@ -63,19 +63,22 @@ size_t FontBook::KeyHash::operator()(const Key& k) const {
 // font description. Qt sizes fonts in whole pixels, and a pixel more can add
 // two to the cell, so some heights come out one short.
 const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
-  // Most lookups ask for the font asked for last: no key built then.
-  if (lastFont_ != nullptr && wanted.height == lastKey_.height && wanted.width == lastKey_.width &&
-      wanted.weight == lastKey_.weight && smooth == lastKey_.smooth && wanted.face == lastKey_.face)
-    return *lastFont_;
+  // Most lookups ask for one of the last two fonts asked for (a text's font
+  // and the one it displaced, in turn): no key built then.
+  for (size_t i = 0; i < recent_.size(); ++i) {
+    const Recent& r = recent_[i];
+    if (r.font != nullptr && wanted.height == r.key.height && wanted.width == r.key.width &&
+        wanted.weight == r.key.weight && smooth == r.key.smooth && wanted.face == r.key.face) {
+      older_ = 1 - i;
+      return *r.font;
+    }
+  }
   Key key{wanted.face, wanted.height, wanted.width, wanted.weight, smooth};
   auto found = fonts_.find(key);
-  if (found != fonts_.end()) {
-    lastKey_ = std::move(key);
-    lastFont_ = &found->second;
-    return found->second;
-  }
+  if (found != fonts_.end()) return remember(std::move(key), found->second);
   if (fonts_.size() >= kMaxCachedFonts) {
     fonts_.clear();
+    recent_ = {};
     measured_ = Measured{};
   }
 
@@ -132,9 +135,13 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
   out.serial = ++serials_;
   takeAsciiAdvances(out, metrics_);
   const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;
-  lastKey_ = std::move(key);
-  lastFont_ = &made;
-  return made;
+  return remember(std::move(key), made);
+}
+
+const CalibratedFont& FontBook::remember(Key key, const CalibratedFont& font) {
+  recent_[older_] = Recent{std::move(key), &font};
+  older_ = 1 - older_;
+  return font;
 }
 
 Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count, bool smooth) {

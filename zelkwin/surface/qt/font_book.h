@@ -60,10 +60,15 @@ class FontBook {
   };
   const QPaintDevice* metrics_;
   std::unordered_map<Key, CalibratedFont, KeyHash> fonts_;
-  // The last font asked for, and the last text measured (in font).
+  const CalibratedFont& remember(Key key, const CalibratedFont& font);
+  // The last two fonts asked for, and the last text measured (in font).
   uint64_t serials_ = 0;
-  const CalibratedFont* lastFont_ = nullptr;
-  Key lastKey_;
+  struct Recent {
+    Key key;
+    const CalibratedFont* font = nullptr;
+  };
+  std::array<Recent, 2> recent_{};
+  size_t older_ = 0;  // the one of them to give up next
   struct Measured {
     const CalibratedFont* font = nullptr;
     std::string bytes;

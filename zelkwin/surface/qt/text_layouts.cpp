@@ -37,14 +37,21 @@ uint64_t TextLayouts::hashOf(size_t font, std::string_view bytes) {
   return uint64_t(std::hash<std::string_view>{}(bytes)) ^ (font * uint64_t(0x9E3779B97F4A7C15u));
 }
 
-// Most texts come in the font of the text before.
+// Most texts come in the font of the text before, often that very QFont
+// (which compares at once); a repaint's surface has its own copy of it.
 size_t TextLayouts::fontIndex(const QFont& font) {
-  if (lastFont_ < fonts_.size() && fonts_[lastFont_] == font) return lastFont_;
-  for (size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i] == font) return lastFont_ = i;
-  if (fonts_.size() >= kMaxFonts) clear();
-  fonts_.push_back(font);
-  return lastFont_ = fonts_.size() - 1;
+  if (lastAsked_ && *lastAsked_ == font) return lastFont_;
+  size_t i = 0;
+  while (i < fonts_.size() && !(fonts_[i] == font)) ++i;
+  if (i == fonts_.size()) {
+    if (fonts_.size() >= kMaxFonts) {
+      clear();
+      i = 0;
+    }
+    fonts_.push_back(font);
+  }
+  lastAsked_ = font;
+  return lastFont_ = i;
 }
 
 TextLayouts::Entry* TextLayouts::lookUp(size_t font, std::string_view bytes, uint64_t hash) {
@@ -106,6 +113,7 @@ void TextLayouts::clear() {
   entries_.clear();
   slots_.clear();
   fonts_.clear();
+  lastAsked_.reset();
   lastFont_ = 0;
   next_ = 0;
   laid_ = 0;

@@ -58,6 +58,7 @@ class TextLayouts {
   static uint64_t hashOf(size_t font, std::string_view bytes);
   Entry* lookUp(size_t font, std::string_view bytes, uint64_t hash);
   std::vector<QFont> fonts_;
+  std::optional<QFont> lastAsked_;  // the font last asked for, fonts_[lastFont_]
   size_t lastFont_ = 0;
   std::vector<Slot> slots_;     // kSlots of them once anything is kept
   std::vector<Entry> entries_;  // in the order they were first asked for

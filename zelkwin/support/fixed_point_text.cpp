@@ -1,5 +1,6 @@
 #include "support/fixed_point_text.h"
 
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -12,6 +13,16 @@ namespace {
 constexpr int kMostDecimals = 9;
 constexpr uint64_t kTens[kMostDecimals + 1] = {1,      10,      100,      1000,      10000,
                                                100000, 1000000, 10000000, 100000000, 1000000000};
+
+// "00" to "99", two digits at a time.
+constexpr auto kPairs = [] {
+  std::array<char[2], 100> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[size_t(i)][0] = char('0' + i / 10);
+    pairs[size_t(i)][1] = char('0' + i % 10);
+  }
+  return pairs;
+}();
 
 // The value times 10^decimals rounded to the nearest integer, ties to even;
 // false when it may not fit 63 bits. A float is m 2^e with m below 2^24, so
@@ -46,23 +57,28 @@ int fixedPointText(char* buffer, size_t size, int decimals, float value) {
   if (decimals < 0 || decimals > kMostDecimals || !std::isfinite(value) ||
       std::fegetround() != FE_TONEAREST || !scaledInteger(value, decimals, q))
     return std::snprintf(buffer, size, "%1.*f", decimals, double(value));
-  char text[32];  // sign, 20 digits, point, 9 decimals
-  char* end = text + sizeof text;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = char('0' + q % 10);
-    q /= 10;
+  // The digits from the last, at least one before the point.
+  char digits[20];
+  int count = 0;
+  for (; q >= 100; q /= 100) {
+    const char* pair = kPairs[q % 100];
+    digits[count++] = pair[1];
+    digits[count++] = pair[0];
   }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  } while (q != 0);
-  if (std::signbit(value)) *--p = '-';
-  const int n = int(end - p);
+  digits[count++] = kPairs[q][1];
+  if (q >= 10) digits[count++] = kPairs[q][0];
+  while (count <= decimals) digits[count++] = '0';
+  const bool minus = std::signbit(value);
+  const int n = int(minus) + count + (decimals > 0 ? 1 : 0);
   if (size_t(n) >= size) return std::snprintf(buffer, size, "%1.*f", decimals, double(value));
-  for (int i = 0; i < n; ++i) buffer[i] = p[i];
-  buffer[n] = '\0';
+  char* p = buffer;
+  if (minus) *p++ = '-';
+  for (int i = count - 1; i >= decimals; --i) *p++ = digits[i];
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) *p++ = digits[i];
+  }
+  *p = '\0';
   return n;
 }
 

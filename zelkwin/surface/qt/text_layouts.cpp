@@ -21,7 +21,8 @@ void clearAtExit() {
 }  // namespace
 
 TextLayouts& TextLayouts::ofThisThread() {
-  if (!registered.exchange(true)) qAddPostRoutine(clearAtExit);
+  if (!registered.load(std::memory_order_relaxed) && !registered.exchange(true))
+    qAddPostRoutine(clearAtExit);
   return layouts;
 }
 

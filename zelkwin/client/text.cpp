@@ -63,7 +63,9 @@ void writeText(WindowRecord& r, float x, float y, float height, const char* text
     r.bkModeSet = surface::kTransparent;
   }
   float w = float(s.textExtent(text, count).cx);
-  float ca = std::cos(a * kDegree), sa = std::sin(a * kDegree);
+  // Upright (most texts): cos 0 and sin 0 are exact.
+  const float t = a * kDegree;
+  const float ca = t == 0 ? 1.0f : std::cos(t), sa = t == 0 ? t : std::sin(t);
   XY centre = r.centreText ? p : XY{p.x + ca * w / 2 - sa * h / 2, p.y - sa * w / 2 - ca * h / 2};
   s.textOut(truncated({centre.x + sa * h / 2, centre.y + ca * h / 2}), text, count);
   for (float along : {-1.0f, 1.0f})

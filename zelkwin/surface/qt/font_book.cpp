@@ -1,8 +1,11 @@
 #include "surface/qt/font_book.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QRawFont>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -49,7 +52,38 @@ int asciiWidth(const CalibratedFont& f, const char* bytes, int32_t count) {
   return int((sum + 32) >> 6);
 }
 
+// The calibrations made on this thread, shared by its books: a repaint's
+// new surface finds its fonts worked out. Qt's font metrics take only the
+// device's logical vertical resolution from it, which the key holds. Let go
+// when the application ends, before Qt takes its fonts down.
+thread_local std::unordered_map<std::string, CalibratedFont> calibrations;
+std::atomic<bool> registered{false};
+
+void forgetCalibrations() {
+  calibrations.clear();
+  registered = false;
+}
+
+std::unordered_map<std::string, CalibratedFont>& threadCalibrations() {
+  if (!registered.load(std::memory_order_relaxed) && !registered.exchange(true))
+    qAddPostRoutine(forgetCalibrations);
+  return calibrations;
+}
+
 }  // namespace
+
+void FontBook::forgetSharedCalibrations() {
+  calibrations.clear();
+}
+
+std::string FontBook::sharedKey(const Key& k, const QPaintDevice* metrics) {
+  std::string key = k.face;
+  key += '\0';
+  for (int32_t v : {k.height, k.width, k.weight, int32_t(k.smooth),
+                    metrics != nullptr ? metrics->logicalDpiY() : -1})
+    key += std::to_string(v) + ' ';
+  return key;
+}
 
 size_t FontBook::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<std::string>{}(k.face);
@@ -80,6 +114,15 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
     fonts_.clear();
     recent_ = {};
     measured_ = Measured{};
+  }
+  // Worked out before on this thread for a device that measures alike.
+  const std::string shared = sharedKey(key, metrics_);
+  std::unordered_map<std::string, CalibratedFont>& store = threadCalibrations();
+  if (auto s = store.find(shared); s != store.end()) {
+    CalibratedFont copy = s->second;
+    copy.serial = ++serials_;
+    const CalibratedFont& made = fonts_.emplace(key, std::move(copy)).first->second;
+    return remember(std::move(key), made);
   }
 
   QFont base(QString::fromStdString(wanted.face));
@@ -132,8 +175,10 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
   out.ascent = fm.ascent();
   out.descent = fm.descent();
   out.exactAscent = QFontMetricsF(out.font, metrics_).ascent();
-  out.serial = ++serials_;
   takeAsciiAdvances(out, metrics_);
+  if (store.size() >= kMaxCachedFonts) store.clear();
+  store.emplace(shared, out);
+  out.serial = ++serials_;
   const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;
   return remember(std::move(key), made);
 }

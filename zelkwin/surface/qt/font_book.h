@@ -47,6 +47,9 @@ class FontBook {
   // text is measured and then drawn.
   int advance(const CalibratedFont& f, const char* bytes, int32_t count,
               const QString* str = nullptr);
+  // Tests: this thread's books forget the calibrations they share (each
+  // book keeps its own).
+  static void forgetSharedCalibrations();
 
  private:
   struct Key {
@@ -61,6 +64,7 @@ class FontBook {
   const QPaintDevice* metrics_;
   std::unordered_map<Key, CalibratedFont, KeyHash> fonts_;
   const CalibratedFont& remember(Key key, const CalibratedFont& font);
+  static std::string sharedKey(const Key& k, const QPaintDevice* metrics);
   // The last two fonts asked for, and the last text measured (in font).
   uint64_t serials_ = 0;
   struct Recent {

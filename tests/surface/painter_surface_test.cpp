@@ -891,6 +891,38 @@ TEST_F(PainterSurfaceTest, WordsAreTheirLettersAtTheirMeasuredPlaces) {
   EXPECT_GT(checked, 0) << "every word kerned: nothing compared";
 }
 
+// A kept layout is found by its font and its bytes, whatever the order the
+// texts are asked for in: the same text in another font, or another text
+// right after it, is never taken for it.
+TEST_F(PainterSurfaceTest, KeptLayoutsAreFoundByFontAndText) {
+  TextLayouts& layouts = TextLayouts::ofThisThread();
+  layouts.clear();
+  QFont fonts[3] = {QFont("Sans"), QFont("Sans"), QFont("Courier")};
+  fonts[0].setPixelSize(12);
+  fonts[1].setPixelSize(17);
+  fonts[2].setPixelSize(12);
+  const std::string texts[] = {"12.5", "12.50", "-3"};
+  auto make = [&](size_t f, size_t t) {
+    return layouts.make(fonts[f], texts[t], QString::fromStdString(texts[t]));
+  };
+  for (size_t t = 0; t < 3; ++t)
+    for (size_t f = 0; f < 3; ++f) EXPECT_EQ(make(f, t), nullptr) << "laid out when first seen";
+  const QStaticText* kept[3][3] = {};
+  for (size_t t = 0; t < 3; ++t)
+    for (size_t f = 0; f < 3; ++f) {
+      kept[f][t] = make(f, t);
+      ASSERT_NE(kept[f][t], nullptr);
+      EXPECT_EQ(kept[f][t]->text().toStdString(), texts[t]);
+    }
+  std::mt19937 random(5);
+  for (int i = 0; i < 300; ++i) {
+    const size_t f = random() % 3, t = random() % 3;
+    EXPECT_EQ(layouts.find(fonts[f], texts[t]), kept[f][t]) << f << " " << texts[t];
+  }
+  EXPECT_EQ(layouts.find(fonts[0], "12."), nullptr);
+  layouts.clear();
+}
+
 // A text drawn again is drawn from its kept layout, on whatever surface of
 // the thread: the same pixels as its first drawing, in the font and colour
 // then selected, in both modes, after lines in other pens.

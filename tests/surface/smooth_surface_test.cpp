@@ -163,6 +163,41 @@ TEST_F(SmoothSurfaceTest, TextsAreMeasuredInTheFaceTheyAreDrawnIn) {
   }
 }
 
+// A book finds the calibration another book of its thread made just as it
+// would make it itself, among those of neighbouring descriptions: the smooth
+// face apart from the exact one.
+TEST_F(SmoothSurfaceTest, BooksShareTheirCalibrations) {
+  const FontSpec specs[] = {
+      {13, 0, 0, 400, "Courier"}, {22, 0, 0, 700, "Sans"}, {15, 9, 0, 400, "Times New Roman"}};
+  auto same = [](const CalibratedFont& a, const CalibratedFont& b) {
+    return a.font == b.font && a.font.styleStrategy() == b.font.styleStrategy() &&
+           a.font.hintingPreference() == b.font.hintingPreference() && a.ascent == b.ascent &&
+           a.descent == b.descent && a.exactAscent == b.exactAscent && a.plain == b.plain &&
+           a.asciiAdvance == b.asciiAdvance;
+  };
+  for (const FontSpec& spec : specs)
+    for (bool smooth : {false, true}) {
+      SCOPED_TRACE(testing::Message() << spec.face << " " << spec.height << " smooth " << smooth);
+      FontBook::forgetSharedCalibrations();
+      FontBook alone(&image_);
+      const CalibratedFont own = alone.fontFor(spec, smooth);
+      FontBook::forgetSharedCalibrations();
+      FontBook first(&image_);
+      FontSpec taller = spec, bolder = spec, wider = spec, renamed = spec;
+      taller.height += 3;
+      bolder.weight = spec.weight == 400 ? 700 : 400;
+      wider.width += 4;
+      renamed.face = spec.face == "Courier" ? "Sans" : "Courier";
+      for (const FontSpec& other : {taller, bolder, wider, renamed})
+        for (bool face : {false, true}) first.fontFor(other, face);
+      first.fontFor(spec, !smooth);
+      first.fontFor(spec, smooth);
+      FontBook next(&image_);
+      EXPECT_TRUE(same(next.fontFor(spec, smooth), own));
+    }
+  FontBook::forgetSharedCalibrations();
+}
+
 // Ends far off the device cost nothing and draw only what reaches it.
 TEST_F(SmoothSurfaceTest, FarAwayEndsDrawOnlyWhatReachesTheDevice) {
   PainterSurface s(&image_);

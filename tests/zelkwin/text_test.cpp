@@ -1,11 +1,18 @@
 // Texts, special symbols, numbers, widths, the font cache and what of them
 // is recorded.
+#include <bit>
+#include <cfenv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "client/fonts.h"
 #include "client/mapping.h"
 #include "fixture.h"
 #include "recording.h"
+#include "support/fixed_point_text.h"
 
 namespace zelk::test {
 namespace {
@@ -40,6 +47,47 @@ TEST(NumberText, FormatsOfTheDecimalsCount) {
     EXPECT_STREQ(buffer, c.text) << c.value << " " << c.decimals;
     EXPECT_EQ(length, int32_t(std::strlen(c.text)));
   }
+}
+
+// The number's own writer against printf's, under every rounding mode: ties
+// of the exact binary value, negative zero and values that round to it,
+// subnormals, the largest floats, NaN and infinities, and random floats of
+// every exponent.
+TEST(NumberText, FixedPointTextWritesWhatPrintfWrites) {
+  std::vector<float> values = {
+      0.0f,          -0.0f,  0.125f,  0.375f,    2.5f,         3.5f,
+      -2.5f,         0.5f,   1.5f,    0.005f,    -0.004f,      999.995f,
+      -999.995f,     1e-45f, -1e-45f, 1.17e-38f, 8589934592.f, 8589934591.f,
+      17179869184.f, 1e15f,  3.4e38f, -3.4e38f,  INFINITY,     -INFINITY,
+      NAN,           -NAN,   0.0625f, 0.03125f,  1.0f / 1024,  4503599627370497.f};
+  std::mt19937 random(31);
+  for (int i = 0; i < 15000; ++i) values.push_back(std::bit_cast<float>(uint32_t(random())));
+  std::uniform_real_distribution<float> around(-1000, 1000);
+  for (int i = 0; i < 15000; ++i) values.push_back(around(random));
+  for (int tie = -4096; tie <= 4096; ++tie) values.push_back(float(tie) / 256);
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  int wrong = 0;
+  for (int mode : modes) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (float v : values)
+      for (int decimals : {0, 1, 2, 3, 5, 8, 9, 10, 12}) {
+        for (size_t size : {size_t(40), size_t(6)}) {
+          char want[40], got[40];
+          std::memset(want, 'x', sizeof want);
+          std::memset(got, 'x', sizeof got);
+          const int n = std::snprintf(want, size, "%1.*f", decimals, double(v));
+          const int m = fixedPointText(got, size, decimals, v);
+          if (n != m || std::memcmp(want, got, sizeof want) != 0) {
+            std::fesetround(FE_TONEAREST);
+            ADD_FAILURE() << std::hexfloat << v << " with " << decimals << " decimals in " << size
+                          << " bytes, mode " << mode << ": " << want << " / " << got;
+            if (++wrong > 10) return;
+            std::fesetround(mode);
+          }
+        }
+      }
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 TEST_F(TextTest, SpecialSymbolsAreStrokesAroundTheirPoint) {

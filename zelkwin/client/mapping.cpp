@@ -25,9 +25,11 @@ std::vector<surface::Point> mapPoints(WindowRecord& r, const float* x, const flo
 
 float surfaceAngle(const WindowRecord& r, float degrees) {
   float t = degrees * kPi / 180.0f;
-  float u = r.deviceMap[0] * std::cos(t) + r.deviceMap[1] * std::sin(t);
-  float v = r.deviceMap[2] * std::cos(t) + r.deviceMap[3] * std::sin(t);
-  float a = std::acos(std::clamp(u, -1.0f, 1.0f)) * 180.0f / kPi;
+  // Most texts are upright on an unturned page: cos 0 and acos 1 are exact.
+  const float c = t == 0 ? 1.0f : std::cos(t), s = t == 0 ? t : std::sin(t);
+  float u = r.deviceMap[0] * c + r.deviceMap[1] * s;
+  float v = r.deviceMap[2] * c + r.deviceMap[3] * s;
+  float a = u == 1.0f ? 0.0f : std::acos(std::clamp(u, -1.0f, 1.0f)) * 180.0f / kPi;
   return v < 0 ? 360.0f - a : a;
 }
 

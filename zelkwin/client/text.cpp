@@ -7,7 +7,6 @@
 // and the bottom centre, where it is written, is that centre plus
 // (sin a h/2, cos a h/2); y runs down the surface.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "client/fonts.h"
@@ -18,6 +17,7 @@
 #include "recording/recorder.h"
 #include "recording/routines.h"
 #include "support/boundary.h"
+#include "support/fixed_point_text.h"
 #include "support/link.h"
 #include "support/messages.h"
 #include "support/textarg.h"
@@ -63,7 +63,9 @@ void writeText(WindowRecord& r, float x, float y, float height, const char* text
     r.bkModeSet = surface::kTransparent;
   }
   float w = float(s.textExtent(text, count).cx);
-  float ca = std::cos(a * kDegree), sa = std::sin(a * kDegree);
+  // Upright (most texts): cos 0 and sin 0 are exact.
+  const float t = a * kDegree;
+  const float ca = t == 0 ? 1.0f : std::cos(t), sa = t == 0 ? t : std::sin(t);
   XY centre = r.centreText ? p : XY{p.x + ca * w / 2 - sa * h / 2, p.y - sa * w / 2 - ca * h / 2};
   s.textOut(truncated({centre.x + sa * h / 2, centre.y + ca * h / 2}), text, count);
   for (float along : {-1.0f, 1.0f})
@@ -88,8 +90,7 @@ int32_t formatNumber(float value, int32_t decimals, char* buffer) {
     d = 0;
   }
   // Room for the point that 0 decimals append.
-  int n = d < kNumberBuffer ? std::snprintf(buffer, kNumberBuffer, "%1.*f", int(d), double(v))
-                            : kNumberBuffer;
+  int n = d < kNumberBuffer ? fixedPointText(buffer, kNumberBuffer, int(d), v) : kNumberBuffer;
   if (n < 0 || n + (decimals == 0 ? 1 : 0) >= kNumberBuffer) {
     std::memcpy(buffer, kNoRoom, sizeof kNoRoom);
     return int32_t(sizeof kNoRoom - 1);

@@ -1,8 +1,11 @@
 #include "surface/qt/font_book.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QRawFont>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -49,7 +52,38 @@ int asciiWidth(const CalibratedFont& f, const char* bytes, int32_t count) {
   return int((sum + 32) >> 6);
 }
 
+// The calibrations made on this thread, shared by its books: a repaint's
+// new surface finds its fonts worked out. Qt's font metrics take only the
+// device's logical vertical resolution from it, which the key holds. Let go
+// when the application ends, before Qt takes its fonts down.
+thread_local std::unordered_map<std::string, CalibratedFont> calibrations;
+std::atomic<bool> registered{false};
+
+void forgetCalibrations() {
+  calibrations.clear();
+  registered = false;
+}
+
+std::unordered_map<std::string, CalibratedFont>& threadCalibrations() {
+  if (!registered.load(std::memory_order_relaxed) && !registered.exchange(true))
+    qAddPostRoutine(forgetCalibrations);
+  return calibrations;
+}
+
 }  // namespace
+
+void FontBook::forgetSharedCalibrations() {
+  calibrations.clear();
+}
+
+std::string FontBook::sharedKey(const Key& k, const QPaintDevice* metrics) {
+  std::string key = k.face;
+  key += '\0';
+  for (int32_t v : {k.height, k.width, k.weight, int32_t(k.smooth),
+                    metrics != nullptr ? metrics->logicalDpiY() : -1})
+    key += std::to_string(v) + ' ';
+  return key;
+}
 
 size_t FontBook::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<std::string>{}(k.face);
@@ -63,20 +97,32 @@ size_t FontBook::KeyHash::operator()(const Key& k) const {
 // font description. Qt sizes fonts in whole pixels, and a pixel more can add
 // two to the cell, so some heights come out one short.
 const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
-  // Most lookups ask for the font asked for last: no key built then.
-  if (lastFont_ != nullptr && wanted.height == lastKey_.height && wanted.width == lastKey_.width &&
-      wanted.weight == lastKey_.weight && smooth == lastKey_.smooth && wanted.face == lastKey_.face)
-    return *lastFont_;
+  // Most lookups ask for one of the last two fonts asked for (a text's font
+  // and the one it displaced, in turn): no key built then.
+  for (size_t i = 0; i < recent_.size(); ++i) {
+    const Recent& r = recent_[i];
+    if (r.font != nullptr && wanted.height == r.key.height && wanted.width == r.key.width &&
+        wanted.weight == r.key.weight && smooth == r.key.smooth && wanted.face == r.key.face) {
+      older_ = 1 - i;
+      return *r.font;
+    }
+  }
   Key key{wanted.face, wanted.height, wanted.width, wanted.weight, smooth};
   auto found = fonts_.find(key);
-  if (found != fonts_.end()) {
-    lastKey_ = std::move(key);
-    lastFont_ = &found->second;
-    return found->second;
-  }
+  if (found != fonts_.end()) return remember(std::move(key), found->second);
   if (fonts_.size() >= kMaxCachedFonts) {
     fonts_.clear();
+    recent_ = {};
     measured_ = Measured{};
+  }
+  // Worked out before on this thread for a device that measures alike.
+  const std::string shared = sharedKey(key, metrics_);
+  std::unordered_map<std::string, CalibratedFont>& store = threadCalibrations();
+  if (auto s = store.find(shared); s != store.end()) {
+    CalibratedFont copy = s->second;
+    copy.serial = ++serials_;
+    const CalibratedFont& made = fonts_.emplace(key, std::move(copy)).first->second;
+    return remember(std::move(key), made);
   }
 
   QFont base(QString::fromStdString(wanted.face));
@@ -129,12 +175,18 @@ const CalibratedFont& FontBook::fontFor(const FontSpec& wanted, bool smooth) {
   out.ascent = fm.ascent();
   out.descent = fm.descent();
   out.exactAscent = QFontMetricsF(out.font, metrics_).ascent();
-  out.serial = ++serials_;
   takeAsciiAdvances(out, metrics_);
+  if (store.size() >= kMaxCachedFonts) store.clear();
+  store.emplace(shared, out);
+  out.serial = ++serials_;
   const CalibratedFont& made = fonts_.emplace(key, std::move(out)).first->second;
-  lastKey_ = std::move(key);
-  lastFont_ = &made;
-  return made;
+  return remember(std::move(key), made);
+}
+
+const CalibratedFont& FontBook::remember(Key key, const CalibratedFont& font) {
+  recent_[older_] = Recent{std::move(key), &font};
+  older_ = 1 - older_;
+  return font;
 }
 
 Size FontBook::textExtent(const FontSpec& wanted, const char* text, int32_t count, bool smooth) {

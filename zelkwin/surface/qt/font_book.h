@@ -47,6 +47,9 @@ class FontBook {
   // text is measured and then drawn.
   int advance(const CalibratedFont& f, const char* bytes, int32_t count,
               const QString* str = nullptr);
+  // Tests: this thread's books forget the calibrations they share (each
+  // book keeps its own).
+  static void forgetSharedCalibrations();
 
  private:
   struct Key {
@@ -60,10 +63,16 @@ class FontBook {
   };
   const QPaintDevice* metrics_;
   std::unordered_map<Key, CalibratedFont, KeyHash> fonts_;
-  // The last font asked for, and the last text measured (in font).
+  const CalibratedFont& remember(Key key, const CalibratedFont& font);
+  static std::string sharedKey(const Key& k, const QPaintDevice* metrics);
+  // The last two fonts asked for, and the last text measured (in font).
   uint64_t serials_ = 0;
-  const CalibratedFont* lastFont_ = nullptr;
-  Key lastKey_;
+  struct Recent {
+    Key key;
+    const CalibratedFont* font = nullptr;
+  };
+  std::array<Recent, 2> recent_{};
+  size_t older_ = 0;  // the one of them to give up next
   struct Measured {
     const CalibratedFont* font = nullptr;
     std::string bytes;

@@ -268,10 +268,11 @@ void PainterSurface::preparePainter() {
 void PainterSurface::stateChanged() {
   const SurfaceState& s = state();
   // The lines still held were drawn under the clip in force until now.
-  const bool clipChanged = s.hasClip != clipOn_ || (s.hasClip && !sameRegion(s.clip, clipShape_));
+  const bool sameClip = s.hasClip && clipOn_ && sameRegion(s.clip, clipShape_);
+  const bool clipChanged = s.hasClip != clipOn_ || (s.hasClip && !sameClip);
   if (clipChanged) strokePath();
   if (s.hasClip) {
-    if (!clipOn_ || !sameRegion(s.clip, clipShape_)) {
+    if (!sameClip) {
       clip_ = regionOf(s.clip, regionWindow(bounds_));
       clipShape_ = s.clip;
     }

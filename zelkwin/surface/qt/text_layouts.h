@@ -14,10 +14,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace zelk::surface {
@@ -32,42 +31,39 @@ class TextLayouts {
   static TextLayouts& ofThisThread();
   // Whether bytes are a text kept here (printable ASCII only).
   static bool keeps(const char* bytes, int32_t count);
-  // The layout of the text bytes in font, when kept.
+  // The layout of the text bytes in font, when kept; valid until the next
+  // make or clear.
   const QStaticText* find(const QFont& font, std::string_view bytes);
   // The same, made from text (the bytes decoded) when they were asked for
   // before; null the first time (draw them with drawText then).
   const QStaticText* make(const QFont& font, std::string_view bytes, const QString& text);
-  size_t size() const { return texts_.size(); }
+  size_t size() const { return laid_; }
   void clear();
 
  private:
-  struct Key {
+  struct Entry {
     size_t font;  // index in fonts_
     std::string bytes;
+    std::optional<QStaticText> laid;  // none while asked for only once
   };
-  struct View {
-    size_t font;
-    std::string_view bytes;
+  // An open-addressed table of the entries: linear probing, never more than
+  // half full, the hash's high bits beside each index so that most probes
+  // end without reaching an entry.
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t entry = 0;  // index in entries_ plus one; 0: empty
   };
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(const View& k) const;
-    size_t operator()(const Key& k) const { return (*this)(View{k.font, k.bytes}); }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    static View view(const Key& k) { return {k.font, k.bytes}; }
-    static View view(const View& k) { return k; }
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-      return view(a).font == view(b).font && view(a).bytes == view(b).bytes;
-    }
-  };
+  static constexpr size_t kSlots = 2 * kMaxTexts;
   size_t fontIndex(const QFont& font);
+  static uint64_t hashOf(size_t font, std::string_view bytes);
+  Entry* lookUp(size_t font, std::string_view bytes, uint64_t hash);
   std::vector<QFont> fonts_;
+  std::optional<QFont> lastAsked_;  // the font last asked for, fonts_[lastFont_]
   size_t lastFont_ = 0;
-  std::unordered_map<Key, QStaticText, KeyHash, KeyEqual> texts_;
-  std::unordered_set<size_t> seen_;  // hashes of the texts asked for once
+  std::vector<Slot> slots_;     // kSlots of them once anything is kept
+  std::vector<Entry> entries_;  // in the order they were first asked for
+  size_t next_ = 0;             // the entry after the last one found
+  size_t laid_ = 0;
   size_t chars_ = 0;
 };
 

@@ -404,7 +404,8 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
     return;
   ContourWork& w = work();
   ContourTracer& t = w.hand(0).tracer;
-  t.setGrid(g, at);
+  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  t.setGrid(g, at, shared);
   const float range = 1.1f * (t.zmax() - t.zmin());
   if (!(range > 0) || !std::isfinite(range)) return;
   const float eps = 0.0002f * range;
@@ -412,7 +413,6 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
   if (lib.state.mode3d >= 1) lib.heights.current = lib.heights.base;
 
   const int32_t pieces = std::clamp(smoothing, 0, kMaxPieces);
-  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
   w.crossings.find(t, levels.values, levels.count, eps, shared);
   if (shared) {
     std::vector<LevelLook> looks;

@@ -64,23 +64,25 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
     above[r] =
         r == m ? std::nextafter(kMissingAbove, std::numeric_limits<float>::infinity()) : values_[r];
   }
-  auto rankOf = [&](float v, uint8_t guess) -> uint8_t {
-    if (below[guess] <= v && v < above[guess]) return guess;
-    if (isMissing(v)) return kNoRank;
-    return uint8_t(std::upper_bound(values_.begin(), values_.end(), v) - values_.begin());
-  };
   // The ranks column by column (node (i, j) at (i - 1) ny + j - 1), found
-  // in strips of columns read row by row.
+  // in strips of columns read row by row. The tables are read through local
+  // pointers: the rank stores could otherwise alias them.
   rank_.resize(size_t(nx) * size_t(ny));
   const int32_t strips = (nx + kStripColumns - 1) / kStripColumns;
-  auto rankStrip = [&](int64_t s) {
+  auto rankStrip = [&, lo = below.data(), hi = above.data(), first = values_.data(),
+                    last = values_.data() + m, ranks = rank_.data()](int64_t s) {
     const int32_t i0 = int32_t(s) * kStripColumns, i1 = std::min(nx, i0 + kStripColumns);
+    const size_t stride = size_t(ny);
     for (int32_t j = 0; j < ny; ++j) {
       const float* z = &g.at(1, j + 1);
+      uint8_t* out = ranks + size_t(i0) * stride + size_t(j);
       uint8_t r = 0;
-      for (int32_t i = i0; i < i1; ++i) {
-        const uint8_t k = rankOf(z[i], r);
-        rank_[size_t(i) * size_t(ny) + size_t(j)] = k;
+      for (int32_t i = i0; i < i1; ++i, out += stride) {
+        const float v = z[i];
+        uint8_t k = r;
+        if (!(lo[r] <= v && v < hi[r]))
+          k = isMissing(v) ? kNoRank : uint8_t(std::upper_bound(first, last, v) - first);
+        *out = k;
         if (k != kNoRank) r = k;
       }
     }
@@ -130,8 +132,8 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
     const int32_t ib = 1 + int32_t(p) * b.bx, ie = std::min(nx + 1, ib + b.bx);
     for (int32_t q = 0; q < b.countY; ++q) {
       const int32_t jb = 1 + q * b.by, je = std::min(ny + 1, jb + b.by);
+      int64_t added = 0;
       for (int32_t i = ib; i < ie; ++i) {
-        int64_t added = 0;
         crossingsOf(i, jb, je - 1, [&](size_t n, int32_t r, int32_t a, int32_t c) {
           const int32_t lo1 = std::min(r, a), hi1 = std::max(r, a), lo2 = std::min(r, c),
                         hi2 = std::max(r, c);
@@ -141,9 +143,10 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
             if (edges && kept_[size_t(k)]) lists[k].push_back(uint32_t(n) << 2 | edges), ++added;
           }
         });
-        if (listed.fetch_add(added) + added > int64_t(budget)) over = true;
-        if (over) return;
       }
+      // Counted block by block: the count is shared by all the workers.
+      if (listed.fetch_add(added) + added > int64_t(budget)) over = true;
+      if (over) return;
     }
   };
   auto listAll = [&] {

@@ -122,9 +122,13 @@ void writeLabel(const LevelLook& look, const LevelTable& levels, float x, float 
 }
 
 void drawSteps(const LevelLook& look, const LevelTable& levels, const std::vector<Step>& steps) {
+  // Flat and without software dashes, a step goes straight to the plotter.
+  const bool straight = library().state.mode3d == 0 && look.pen >= 0;
   for (const Step& s : steps)
     if (s.kind == kLabelStep)
       writeLabel(look, levels, s.x, s.y, s.angle);
+    else if (straight)
+      calls::plot(s.x, s.y, s.kind);
     else
       passThroughPlot(s.x, s.y, s.kind, look.pen);
 }
@@ -462,6 +466,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
   ContourWork& w = work();
   ContourTracer& t = w.hand(0).tracer;
   const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  if (shared) rouseWorkers();
   t.setGrid(g, at, shared);
   const float range = 1.1f * (t.zmax() - t.zmin());
   if (!(range > 0) || !std::isfinite(range)) return;

@@ -82,15 +82,20 @@ void ContourTracer::setGrid(const GridView& g, const GridPlacement& at, bool sha
   blocksY_ = (g.ny - 1) / by_ + 1;
   blockMin_.assign(size_t(blocksX_) * size_t(blocksY_), 1.0e35f);
   blockMax_.assign(size_t(blocksX_) * size_t(blocksY_), -1.0e35f);
-  // Block row q: its rows, each cut into the blocks' spans across.
+  // Block row q: its rows, each cut into the blocks' spans across, kept
+  // apart from the other rows' until done (they share cache lines).
   auto blockRow = [&](int64_t q) {
+    std::vector<float> lo(size_t(blocksX_), 1.0e35f), hi(size_t(blocksX_), -1.0e35f);
     const int32_t j0 = 1 + int32_t(q) * by_, j1 = std::min(g.ny, j0 + by_);
     for (int32_t j = j0; j <= j1; ++j)
       for (int32_t p = 0; p < blocksX_; ++p) {
         const int32_t i0 = 1 + p * bx_, i1 = std::min(g.nx, i0 + bx_);
-        const size_t block = size_t(p * blocksY_) + size_t(q);
-        spanRange(&g.at(i0, j), i1 - i0 + 1, blockMin_[block], blockMax_[block]);
+        spanRange(&g.at(i0, j), i1 - i0 + 1, lo[size_t(p)], hi[size_t(p)]);
       }
+    for (int32_t p = 0; p < blocksX_; ++p) {
+      blockMin_[size_t(p * blocksY_) + size_t(q)] = lo[size_t(p)];
+      blockMax_[size_t(p * blocksY_) + size_t(q)] = hi[size_t(p)];
+    }
   };
   if (shared)
     runParts(blocksY_, blockRow);

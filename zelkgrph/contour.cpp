@@ -148,6 +148,10 @@ struct Drawer final : LineSink {
   // p[k]..p[k + 1], k = 1..n, each found once.
   std::vector<float>& length;
   std::vector<float>& direction;
+  // The tangent at joint p[keptJoint] as the segment before it saw it.
+  int32_t keptJoint = -1;
+  float keptTangent = 0;
+  bool straight = false;  // flat and undashed: points go straight to the plotter
   // Where the steps are kept instead of drawn, and the count of steps kept
   // by all drawers, held to `most`.
   std::vector<Step>* steps = nullptr;
@@ -175,6 +179,8 @@ struct Drawer final : LineSink {
   void plot(Point p, int32_t up) {
     if (steps)
       keep({p.x, p.y, 0, up});
+    else if (straight)
+      calls::plot(p.x, p.y, up);
     else
       passThroughPlot(p.x, p.y, up, look.pen);
   }
@@ -248,8 +254,17 @@ struct Drawer final : LineSink {
     const float theta = direction[at];
     const bool shortBefore = length[at - 1] < kMinSegment,
                shortAfter = length[at + 1] < kMinSegment;
-    const float before = shortBefore ? 0 : halfTurnTangent(direction[at - 1], theta);
-    const float after = shortAfter ? 0 : halfTurnTangent(direction[at + 1], theta);
+    float before = 0, after = 0;
+    if (!shortBefore)
+      before = keptJoint == k ? -keptTangent : halfTurnTangent(direction[at - 1], theta);
+    keptJoint = -1;
+    if (!shortAfter) {
+      after = halfTurnTangent(direction[at + 1], theta);
+      // Seen from the next segment the half turn is negated, and tan(-x) is
+      // -tan(x) to the bit; not where it wraps, nor at 0 (its sign).
+      const float half = (direction[at + 1] - theta) / 2;
+      if (half != 0 && std::fabs(half) <= kHalfPi) keptJoint = k + 1, keptTangent = after;
+    }
     smoothPieces(p[k], p[k + 1], length[at], theta, before, after, shortAfter, shortBefore, m,
                  curve);
   }
@@ -259,6 +274,8 @@ struct Drawer final : LineSink {
     if (n <= 2) return;
     const Point* p = l.p;
     const int32_t m = smoothing + 1;
+    keptJoint = -1;
+    straight = library().state.mode3d == 0 && look.pen >= 0;
     arc.resize(size_t(n) + 1);
     length.resize(size_t(n) + 1);
     for (int32_t k = 1; k <= n; ++k)

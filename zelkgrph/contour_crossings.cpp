@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "workers.h"
 
@@ -28,7 +31,23 @@ constexpr uint8_t kNoRank = 255;
 constexpr size_t kMostPlaces = 254;
 // 64 MB of crossings: 50 smooth levels of a 4000 x 4000 grid need a tenth.
 constexpr size_t kDefaultBudget = size_t(1) << 24;
-constexpr int32_t kStripColumns = 64;
+constexpr int32_t kStripColumns = 128;
+constexpr int32_t kRun = 8;
+
+// Whether lo <= z[e] < hi for all kRun values from z.
+inline bool allWithin(const float* z, float lo, float hi) {
+#if defined(__SSE2__)
+  const __m128 l = _mm_set1_ps(lo), h = _mm_set1_ps(hi);
+  const __m128 a = _mm_loadu_ps(z), b = _mm_loadu_ps(z + 4);
+  const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(l, a), _mm_cmplt_ps(a, h)),
+                               _mm_and_ps(_mm_cmple_ps(l, b), _mm_cmplt_ps(b, h)));
+  return _mm_movemask_ps(in) == 0xF;
+#else
+  bool all = true;
+  for (int32_t e = 0; e < kRun; ++e) all &= (lo <= z[e]) & (z[e] < hi);
+  return all;
+#endif
+}
 
 size_t budget = kDefaultBudget;
 
@@ -77,13 +96,22 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
       const float* z = &g.at(1, j + 1);
       uint8_t* out = ranks + size_t(i0) * stride + size_t(j);
       uint8_t r = 0;
-      for (int32_t i = i0; i < i1; ++i, out += stride) {
+      for (int32_t i = i0; i < i1;) {
+        // Runs of nodes in the last one's rank, the most there are, are
+        // tested together.
+        if (i + kRun <= i1 && allWithin(z + i, lo[r], hi[r])) {
+          for (int32_t e = 0; e < kRun; ++e, out += stride) *out = r;
+          i += kRun;
+          continue;
+        }
         const float v = z[i];
         uint8_t k = r;
         if (!(lo[r] <= v && v < hi[r]))
           k = isMissing(v) ? kNoRank : uint8_t(std::upper_bound(first, last, v) - first);
         *out = k;
+        out += stride;
         if (k != kNoRank) r = k;
+        ++i;
       }
     }
   };

@@ -49,6 +49,17 @@ Field holed() {
   return f;
 }
 
+// Missing nodes on the grid's edge: corners, runs along the first and last
+// rows and columns, lone ones next to it.
+Field edgeHoled() {
+  Field f = smooth(53, 41);
+  for (auto [i, j] : {std::pair{1, 1}, {53, 41}, {53, 20}, {10, 41}, {2, 2}, {52, 40}, {27, 2}})
+    f.at(i, j) = 1e35f;
+  for (int32_t i = 20; i <= 25; ++i) f.at(i, 1) = 1e35f;
+  for (int32_t j = 30; j <= 33; ++j) f.at(1, j) = std::nanf("");
+  return f;
+}
+
 // Values at random: saddles everywhere, lines of a cell or two.
 Field noise(int32_t n) {
   std::mt19937 random(11);
@@ -147,7 +158,7 @@ struct Case {
 class ContourRecordingTest : public GraphTest {};
 
 TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
-  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307);
+  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307), rim = edgeHoled();
   const Levels many = spread(12, -1.4f, 1.4f, 1), fifty = spread(50, -1.5f, 1.5f, -2);
   const Levels odd = awkward();
   Levels steps = spread(6, 1.0e6f - 0.5f, 1.0e6f + 0.75f, -2);
@@ -184,6 +195,8 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
        },
        0x32eba4e6838c42eaull},
       {"401 x 307, filled, 50 levels", [&] { filled(wide, fifty.values); }, 0x9ccd7d61efdb7db7ull},
+      {"holed on the edge, filled", [&] { filled(rim, many.values); }, 0xb8e301584df8fd9ull},
+      {"holed on the edge, NSMTH 2", [&] { contour(rim, many, 0.2f, 2); }, 0x3d94d7aa1f891c32ull},
   };
   // Stores too small for these maps: crossings left to the levels' own
   // scans, kept steps traced again where they are drawn.

@@ -60,6 +60,16 @@ Field edgeHoled() {
   return f;
 }
 
+// The wide map with a hole, a ragged edge and lone missing nodes.
+Field wideHoled() {
+  Field f = smooth(401, 307);
+  for (int32_t j = 100; j <= 140; ++j)
+    for (int32_t i = 200 + j % 7; i <= 260; ++i) f.at(i, j) = 1e35f;
+  for (int32_t i = 1; i <= 401; i += 9) f.at(i, 1 + i % 4) = 1e35f;
+  for (int32_t j = 5; j <= 300; j += 37) f.at(401, j) = std::nanf("");
+  return f;
+}
+
 // Values at random: saddles everywhere, lines of a cell or two.
 Field noise(int32_t n) {
   std::mt19937 random(11);
@@ -158,7 +168,8 @@ struct Case {
 class ContourRecordingTest : public GraphTest {};
 
 TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
-  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307), rim = edgeHoled();
+  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307), rim = edgeHoled(),
+              wideHole = wideHoled();
   const Levels many = spread(12, -1.4f, 1.4f, 1), fifty = spread(50, -1.5f, 1.5f, -2);
   const Levels odd = awkward();
   Levels steps = spread(6, 1.0e6f - 0.5f, 1.0e6f + 0.75f, -2);
@@ -195,6 +206,8 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
        },
        0x32eba4e6838c42eaull},
       {"401 x 307, filled, 50 levels", [&] { filled(wide, fifty.values); }, 0x9ccd7d61efdb7db7ull},
+      {"401 x 307 holed, filled, 50 levels", [&] { filled(wideHole, fifty.values); },
+       0x337bc28e64002a5full},
       {"holed on the edge, filled", [&] { filled(rim, many.values); }, 0xb8e301584df8fd9ull},
       {"holed on the edge, NSMTH 2", [&] { contour(rim, many, 0.2f, 2); }, 0x3d94d7aa1f891c32ull},
   };

@@ -199,7 +199,11 @@ void RegionTracer::whole(Rings& out) const {
   }
 }
 
-void RegionTracer::above(float c, Rings& out) {
+void RegionTracer::findCrossings(const float* levels, int32_t count, bool shared) {
+  crossings_.find(tracer_, levels, count, eps_, shared);
+}
+
+void RegionTracer::above(float c, int32_t level, Rings& out) {
   if (!(c > zmin())) return whole(out);
   out.clear();
   if (!(c < zmax())) return;
@@ -233,7 +237,7 @@ void RegionTracer::above(float c, Rings& out) {
       t.lineKey_.push_back(l.lastEdge);
     }
   } sink(*this, out);
-  tracer_.traceLevel(c, eps_, sink);
+  tracer_.traceLevel(c, eps_, crossings_, level, sink);
   std::sort(ends_.begin(), ends_.end(),
             [](const LineEnd& a, const LineEnd& b) { return a.key < b.key; });
 
@@ -337,6 +341,7 @@ void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax
                          (ymax - ymin) / float(g.ny - 1)};
   FillWork& w = work();
   if (!w.region.setGrid(g, at)) return;
+  w.region.findCrossings(clev, nlev, false);
   // A level at or below the grid's values keeps the whole valid part above
   // it, one at or above them none of it: such levels bound the same region.
   const float inf = std::numeric_limits<float>::infinity();
@@ -354,7 +359,7 @@ void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax
     const bool nextWanted = k < nlev && rgb[k + 1] >= 0;
     // A level neither of its bands is filled in needs no region.
     if (k < nlev && (wanted || nextWanted))
-      w.region.above(clev[k], w.upper);
+      w.region.above(clev[k], k, w.upper);
     else
       w.upper.clear();
     if (wanted) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "contour_crossings.h"
 #include "contour_trace.h"
 #include "grid.h"
 
@@ -38,9 +39,12 @@ class RegionTracer {
   float zmax() const { return tracer_.zmax(); }
   // The valid part's edge.
   void whole(Rings& out) const;
-  // The region whose nodes are at or above c (CONTOUR's lines of c bound it;
-  // above the largest value: nothing).
-  void above(float c, Rings& out);
+  // The crossings of all the levels, found in one scan (on the workers when
+  // `shared`), for above() to start the lines of levels[k] from.
+  void findCrossings(const float* levels, int32_t count, bool shared);
+  // The region whose nodes are at or above c = levels[level] (CONTOUR's
+  // lines of c bound it; above the largest value: nothing).
+  void above(float c, int32_t level, Rings& out);
 
  private:
   struct Edge {
@@ -58,6 +62,7 @@ class RegionTracer {
   GridView g_{nullptr, 0, 0, 0};
   GridPlacement at_{0, 0, 1, 1};
   ContourTracer tracer_;
+  LevelCrossings crossings_;
   float eps_ = 0;
   // The valid part's edge as rings of nodes: position p runs from node p
   // to node next_[p]; each node's page point and value beside it.

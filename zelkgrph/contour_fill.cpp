@@ -89,8 +89,25 @@ bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
 void RegionTracer::findEdge() {
   const int32_t nx = g_.nx, ny = g_.ny;
   const size_t cells = size_t(nx - 1) * size_t(ny - 1);
-  cellIn_.assign(cells, kWholeCell);
+  // The rows with a missing node; only the cell rows they touch (mixed)
+  // can hold an edge away from the grid's sides.
+  std::vector<uint8_t>& holed = rowHoled_;
+  holed.assign(size_t(ny) + 2, 0);
+  for (int32_t j = 1; j <= ny; ++j) {
+    const float* z = &g_.at(1, j);
+    uint32_t any = 0;
+    for (int32_t i = 0; i < nx; ++i) any |= uint32_t(isMissing(z[i]));
+    holed[size_t(j)] = uint8_t(any);
+  }
+  std::vector<int32_t>& mixed = mixedRows_;
+  mixed.clear();
   for (int32_t j = 1; j < ny; ++j)
+    if (holed[size_t(j)] || holed[size_t(j) + 1]) mixed.push_back(j);
+  auto whole = [&](int32_t j) {
+    return j >= 1 && j < ny && !holed[size_t(j)] && !holed[size_t(j) + 1];
+  };
+  cellIn_.assign(cells, kWholeCell);
+  for (int32_t j : mixed)
     for (int32_t i = 1; i < nx; ++i) {
       int32_t missing = 0, corner = 0;
       for (int32_t k = 1; k <= 4; ++k)
@@ -106,7 +123,8 @@ void RegionTracer::findEdge() {
   auto valid = [&](int32_t i, int32_t j) { return !isMissing(g_.at(i, j)); };
   auto index = [nx](int32_t i, int32_t j) { return int64_t(j - 1) * nx + (i - 1); };
   edges_.clear();
-  for (int32_t j = 1; j <= ny; ++j)
+  for (int32_t j = 1; j <= ny; ++j) {
+    if (whole(j) && whole(j - 1)) continue;  // every cell side here lies inside
     for (int32_t i = 1; i < nx; ++i) {
       const bool up = in(i, j), down = in(i, j - 1);
       if (up == down || !valid(i, j) || !valid(i + 1, j)) continue;
@@ -115,16 +133,21 @@ void RegionTracer::findEdge() {
       else
         edges_.push_back({index(i + 1, j), index(i, j)});
     }
+  }
+  auto side = [&](int32_t i, int32_t j) {
+    const bool right = in(i, j), left = in(i - 1, j);
+    if (right == left || !valid(i, j) || !valid(i, j + 1)) return;
+    if (right)
+      edges_.push_back({index(i, j + 1), index(i, j)});
+    else
+      edges_.push_back({index(i, j), index(i, j + 1)});
+  };
   for (int32_t i = 1; i <= nx; ++i)
-    for (int32_t j = 1; j < ny; ++j) {
-      const bool right = in(i, j), left = in(i - 1, j);
-      if (right == left || !valid(i, j) || !valid(i, j + 1)) continue;
-      if (right)
-        edges_.push_back({index(i, j + 1), index(i, j)});
-      else
-        edges_.push_back({index(i, j), index(i, j + 1)});
-    }
-  for (int32_t j = 1; j < ny; ++j)
+    if (i == 1 || i == nx)
+      for (int32_t j = 1; j < ny; ++j) side(i, j);
+    else
+      for (int32_t j : mixed) side(i, j);
+  for (int32_t j : mixed)
     for (int32_t i = 1; i < nx; ++i) {
       const int32_t m = cellIn_[size_t(j - 1) * size_t(nx - 1) + size_t(i - 1)];
       if (m == kWholeCell || m == kOutsideCell) continue;

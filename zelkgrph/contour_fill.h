@@ -79,6 +79,8 @@ class RegionTracer {
   std::vector<uint8_t> visited_;
   std::vector<Edge> edges_;
   std::vector<uint8_t> cellIn_;
+  std::vector<uint8_t> rowHoled_;   // by row: it has a missing node
+  std::vector<int32_t> mixedRows_;  // cell rows with a missing corner
 };
 
 // The bands of CONTOURF: band 0 below clev[0], band k from clev[k - 1] to

@@ -30,11 +30,14 @@
 
 #include "calls.h"
 #include "view3d.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
 namespace {
 
+// Grids from this many nodes are shared out among the workers.
+constexpr int64_t kSharedNodes = 160 * 160;
 constexpr uint8_t kWholeCell = 0, kOutsideCell = 5;  // 1..4: the triangle without that corner
 
 constexpr int32_t nextCorner(int32_t k) {
@@ -64,7 +67,7 @@ void report(FillMsg m, int32_t level = 0) {
 
 }  // namespace
 
-bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
+bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at, bool shared) {
   g_ = g;
   at_ = at;
   node_.clear();
@@ -77,7 +80,7 @@ bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
   if (!std::isfinite(at.dx) || !std::isfinite(at.dy) || !std::isfinite(at.xmin) ||
       !std::isfinite(at.ymin))
     return false;
-  tracer_.setGrid(g, at);
+  tracer_.setGrid(g, at, shared);
   const float range = 1.1f * (tracer_.zmax() - tracer_.zmin());
   // No valid node, or values the lines of CONTOUR leave alone.
   if (!(range >= 0) || !std::isfinite(range)) return false;
@@ -363,8 +366,10 @@ void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax
   const GridPlacement at{xmin, ymin, (xmax - xmin) / float(g.nx - 1),
                          (ymax - ymin) / float(g.ny - 1)};
   FillWork& w = work();
-  if (!w.region.setGrid(g, at)) return;
-  w.region.findCrossings(clev, nlev, false);
+  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  if (shared) rouseWorkers();
+  if (!w.region.setGrid(g, at, shared)) return;
+  w.region.findCrossings(clev, nlev, shared);
   // A level at or below the grid's values keeps the whole valid part above
   // it, one at or above them none of it: such levels bound the same region.
   const float inf = std::numeric_limits<float>::infinity();

@@ -33,8 +33,9 @@ struct Rings {
 // of that edge whose nodes lie at or above it.
 class RegionTracer {
  public:
-  // False when the grid has no valid cell or its placement is not finite.
-  bool setGrid(const GridView& g, const GridPlacement& at);
+  // False when the grid has no valid cell or its placement is not finite;
+  // its extremes found on the workers when `shared`.
+  bool setGrid(const GridView& g, const GridPlacement& at, bool shared = false);
   float zmin() const { return tracer_.zmin(); }
   float zmax() const { return tracer_.zmax(); }
   // The valid part's edge.

@@ -13,6 +13,7 @@
 
 #include "contour.h"
 #include "contour_crossings.h"
+#include "contour_fill.h"
 #include "fake_plotter.h"
 #include "workers.h"
 #include "zelkgrph.h"
@@ -212,17 +213,20 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
       {"holed on the edge, NSMTH 2", [&] { contour(rim, many, 0.2f, 2); }, 0x3d94d7aa1f891c32ull},
   };
   // Stores too small for these maps: crossings left to the levels' own
-  // scans, kept steps traced again where they are drawn.
+  // scans, kept steps traced again where they are drawn, fills' regions
+  // traced no further ahead than the next band.
   struct Budget {
     size_t crossings;
     int64_t steps;
+    size_t points;
   };
   for (const Case& c : cases)
-    for (const Budget b : {Budget{0, 0}, Budget{300, 4096}})
+    for (const Budget b : {Budget{0, 0, 0}, Budget{300, 4096, 2000}})
       for (int32_t workers : {1, 3, 8}) {
         SCOPED_TRACE(std::string(c.name) + (b.steps ? ", small stores" : ""));
         LevelCrossings::setBudget(b.crossings);
         setKeptStepBudget(b.steps);
+        setHeldRegionBudget(b.points);
         resetWorkers(workers);
         library().reset();
         setPlotter(&fake);
@@ -233,6 +237,7 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
       }
   LevelCrossings::setBudget(0);
   setKeptStepBudget(0);
+  setHeldRegionBudget(0);
   resetWorkers();
 }
 

@@ -209,6 +209,8 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
       {"401 x 307, filled, 50 levels", [&] { filled(wide, fifty.values); }, 0x9ccd7d61efdb7db7ull},
       {"401 x 307 holed, filled, 50 levels", [&] { filled(wideHole, fifty.values); },
        0x337bc28e64002a5full},
+      {"401 x 307 holed, dashed awkward levels, labels, NSMTH 2",
+       [&] { contour(wideHole, odd, 0.2f, 2); }, 0x10782b25a9b35c55ull},
       {"holed on the edge, filled", [&] { filled(rim, many.values); }, 0xb8e301584df8fd9ull},
       {"holed on the edge, NSMTH 2", [&] { contour(rim, many, 0.2f, 2); }, 0x3d94d7aa1f891c32ull},
   };

@@ -14,9 +14,10 @@
 //   labels:  CONTOUR with labels into a plot window with its recording on,
 //            against the same without labels
 //   filled:  CONTOURF of the same field, 20 levels (21 bands), on 500 x 500
-//            and 2000 x 2000 nodes, its polygons handed to a plotter that
-//            discards them, against contourpy's serial filled contours of
-//            the 21 bands (the open ones bounded just beyond the values)
+//            and 2000 x 2000 nodes (the latter also on 1 and on 8 workers),
+//            its polygons handed to a plotter that discards them, against
+//            contourpy's serial filled contours of the 21 bands (the open
+//            ones bounded just beyond the values)
 // Repetitions alternate the cases; each case reports min/median/max, and
 // the ratios are of medians.
 #include <sys/wait.h>
@@ -269,14 +270,20 @@ int main(int argc, char** argv) {
     for (const char* smoothing : {"0", "4"})
       bench.ratios.push_back({size + "CONTOUR NSMTH " + smoothing, size + "contourpy serial", 1.0});
     if (g.n < 500 || g.n > 2000) continue;
-    bench.cases.push_back({.name = size + "CONTOURF",
-                           .prepare =
-                               [&] {
-                                 zelk::graph::resetWorkers();
-                                 zelk::graph::library().reset();
-                                 zelk::graph::setPlotter(&sink);
-                               },
-                           .run = [at = &g] { filled(*at); }});
+    for (int32_t workers : {0, 1, 8}) {
+      if (workers != 0 && !large) continue;
+      const std::string on = workers == 0 ? "" : workers == 1 ? ", 1 worker" : ", 8 workers";
+      bench.cases.push_back({.name = size + "CONTOURF" + on,
+                             .prepare =
+                                 [&, workers] {
+                                   zelk::graph::resetWorkers(workers);
+                                   zelk::graph::library().reset();
+                                   zelk::graph::setPlotter(&sink);
+                                 },
+                             .run = [at = &g] { filled(*at); }});
+      if (workers != 0)
+        bench.ratios.push_back({size + "CONTOURF" + on, size + "contourpy serial filled", kShown});
+    }
     bench.cases.push_back({.name = size + "contourpy serial filled",
                            .prepare =
                                [&anchor, &loaded, at = &g] {

@@ -47,14 +47,35 @@ constexpr int32_t kTileNodes = 57;
 // Pieces per segment beyond this cannot be told apart on any page.
 constexpr int32_t kMaxPieces = 1000;
 
-float turnTangent(Point a, Point b, float theta) {
-  const float dx = b.x - a.x, dy = b.y - a.y;
-  if (std::hypot(dx, dy) < kMinSegment) return 0;
-  float half = (std::atan2(dy, dx) - theta) / 2;
+// The tangent of half the turn from direction theta to direction a.
+float halfTurnTangent(float a, float theta) {
+  float half = (a - theta) / 2;
   if (half > kHalfPi) half -= kPi;
   if (half < -kHalfPi) half += kPi;
   half = std::clamp(half, -kQuarterPi, kQuarterPi);
   return std::tan(half);
+}
+
+float turnTangent(Point a, Point b, float theta) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  if (std::hypot(dx, dy) < kMinSegment) return 0;
+  return halfTurnTangent(std::atan2(dy, dx), theta);
+}
+
+// The m points of the smoothed segment p2..p3 of the given length and
+// direction, with the tangents before and after it (the neighbours' turns).
+void smoothPieces(Point p2, Point p3, float length, float theta, float before, float after,
+                  bool shortAfter, bool shortBefore, int32_t m, std::vector<Point>& out) {
+  const Point mid{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
+  if (shortAfter) after = -0.5f * before;
+  if (shortBefore) before = -0.5f * after;
+  const float A = (after - before) / 4, B = (after + before) / 4;
+  const float c = std::cos(theta), s = std::sin(theta), half = length / 2;
+  for (int32_t q = 1; q <= m; ++q) {
+    const float u = -1 + 2 * float(q - 1) / float(m - 1);
+    const float w = (u * u - 1) * (B * u + A);
+    out.push_back({mid.x + half * (u * c - w * s), mid.y + half * (w * c + u * s)});
+  }
 }
 
 // What one level's lines are drawn with.
@@ -101,9 +122,13 @@ void writeLabel(const LevelLook& look, const LevelTable& levels, float x, float 
 }
 
 void drawSteps(const LevelLook& look, const LevelTable& levels, const std::vector<Step>& steps) {
+  // Flat and without software dashes, a step goes straight to the plotter.
+  const bool straight = library().state.mode3d == 0 && look.pen >= 0;
   for (const Step& s : steps)
     if (s.kind == kLabelStep)
       writeLabel(look, levels, s.x, s.y, s.angle);
+    else if (straight)
+      calls::plot(s.x, s.y, s.kind);
     else
       passThroughPlot(s.x, s.y, s.kind, look.pen);
 }
@@ -119,6 +144,14 @@ struct Drawer final : LineSink {
   int32_t smoothing = 0;
   std::vector<float>& arc;
   std::vector<Point>& curve;
+  // Of the line being drawn: the length and direction of segment
+  // p[k]..p[k + 1], k = 1..n, each found once.
+  std::vector<float>& length;
+  std::vector<float>& direction;
+  // The tangent at joint p[keptJoint] as the segment before it saw it.
+  int32_t keptJoint = -1;
+  float keptTangent = 0;
+  bool straight = false;  // flat and undashed: points go straight to the plotter
   // Where the steps are kept instead of drawn, and the count of steps kept
   // by all drawers, held to `most`.
   std::vector<Step>* steps = nullptr;
@@ -127,8 +160,15 @@ struct Drawer final : LineSink {
   static constexpr size_t kCountEvery = 4096;
 
   Drawer(const GridView& grid, GridPlacement place, const LevelTable& table,
-         std::vector<float>& arcs, std::vector<Point>& pieces)
-      : g(grid), at(place), levels(table), arc(arcs), curve(pieces) {}
+         std::vector<float>& arcs, std::vector<Point>& pieces, std::vector<float>& lengths,
+         std::vector<float>& directions)
+      : g(grid),
+        at(place),
+        levels(table),
+        arc(arcs),
+        curve(pieces),
+        length(lengths),
+        direction(directions) {}
 
   void keep(const Step& s) {
     steps->push_back(s);
@@ -139,6 +179,8 @@ struct Drawer final : LineSink {
   void plot(Point p, int32_t up) {
     if (steps)
       keep({p.x, p.y, 0, up});
+    else if (straight)
+      calls::plot(p.x, p.y, up);
     else
       passThroughPlot(p.x, p.y, up, look.pen);
   }
@@ -199,14 +241,52 @@ struct Drawer final : LineSink {
     plot(p[m], 2);
   }
 
+  // smoothSegment(p[k - 1], p[k], p[k + 1], p[k + 2], m) into curve, from
+  // the line's lengths and directions.
+  void smoothed(const Point* p, int32_t k, int32_t m) {
+    curve.clear();
+    const size_t at = size_t(k);
+    if (m <= 2 || length[at] < kMinSegment) {
+      curve.push_back(p[k]);
+      curve.push_back(p[k + 1]);
+      return;
+    }
+    const float theta = direction[at];
+    const bool shortBefore = length[at - 1] < kMinSegment,
+               shortAfter = length[at + 1] < kMinSegment;
+    float before = 0, after = 0;
+    if (!shortBefore)
+      before = keptJoint == k ? -keptTangent : halfTurnTangent(direction[at - 1], theta);
+    keptJoint = -1;
+    if (!shortAfter) {
+      after = halfTurnTangent(direction[at + 1], theta);
+      // Seen from the next segment the half turn is negated, and tan(-x) is
+      // -tan(x) to the bit; not where it wraps, nor at 0 (its sign).
+      const float half = (direction[at + 1] - theta) / 2;
+      if (half != 0 && std::fabs(half) <= kHalfPi) keptJoint = k + 1, keptTangent = after;
+    }
+    smoothPieces(p[k], p[k + 1], length[at], theta, before, after, shortAfter, shortBefore, m,
+                 curve);
+  }
+
   void line(const TracedLine& l) override {
     const int32_t n = l.n;
     if (n <= 2) return;
     const Point* p = l.p;
+    const int32_t m = smoothing + 1;
+    keptJoint = -1;
+    straight = library().state.mode3d == 0 && look.pen >= 0;
     arc.resize(size_t(n) + 1);
+    length.resize(size_t(n) + 1);
+    for (int32_t k = 1; k <= n; ++k)
+      length[size_t(k)] = std::hypot(p[k + 1].x - p[k].x, p[k + 1].y - p[k].y);
+    if (m > 2) {
+      direction.resize(size_t(n) + 1);
+      for (int32_t k = 1; k <= n; ++k)
+        direction[size_t(k)] = std::atan2(p[k + 1].y - p[k].y, p[k + 1].x - p[k].x);
+    }
     arc[2] = 0;
-    for (int32_t k = 3; k <= n; ++k)
-      arc[size_t(k)] = arc[size_t(k - 1)] + std::hypot(p[k].x - p[k - 1].x, p[k].y - p[k - 1].y);
+    for (int32_t k = 3; k <= n; ++k) arc[size_t(k)] = arc[size_t(k - 1)] + length[size_t(k - 1)];
     const float total = arc[size_t(n)];
     const float spacing = look.spacing, gap = look.gap;
     float d = spacing - 0.4f * total;
@@ -231,7 +311,7 @@ struct Drawer final : LineSink {
           }
         }
       }
-      smoothSegment(p[k - 1], p[k], p[k + 1], p[k + 2], smoothing + 1, curve);
+      smoothed(p, k, m);
       for (size_t q = 1; q < curve.size(); ++q) plot(curve[q], 2);
       ++k;
     }
@@ -242,11 +322,16 @@ struct Drawer final : LineSink {
 // what a 600-point line and 10 smoothing pieces need is there from the start.
 struct Hand {
   ContourTracer tracer;
-  std::vector<float> arc;
+  std::vector<float> arc, length, direction;
   std::vector<Point> curve;
   Hand() {
     arc.reserve(600);
+    length.reserve(600);
+    direction.reserve(600);
     curve.reserve(12);
+  }
+  Drawer drawer(const GridView& g, const GridPlacement& at, const LevelTable& levels) {
+    return Drawer(g, at, levels, arc, curve, length, direction);
   }
 };
 struct ContourWork {
@@ -295,7 +380,7 @@ void drawShared(const GridView& g, const GridPlacement& at, const LevelTable& le
   Library& lib = library();
 
   auto traceKept = [&](Hand& hand, int32_t k) {
-    Drawer draw(g, at, levels, hand.arc, hand.curve);
+    Drawer draw = hand.drawer(g, at, levels);
     draw.smoothing = smoothing;
     draw.look = looks[size_t(k)];
     Slot& slot = slots[size_t(k)];
@@ -320,7 +405,7 @@ void drawShared(const GridView& g, const GridPlacement& at, const LevelTable& le
       drawSteps(look, levels, slot.steps);
     } else {
       Hand& hand = w.hand(0);
-      Drawer draw(g, at, levels, hand.arc, hand.curve);
+      Drawer draw = hand.drawer(g, at, levels);
       draw.smoothing = smoothing;
       draw.look = look;
       hand.tracer.traceLevel(look.value, eps, w.crossings, look.level, draw);
@@ -381,17 +466,10 @@ void smoothSegment(Point p1, Point p2, Point p3, Point p4, int32_t m, std::vecto
     return;
   }
   const float theta = std::atan2(dy, dx);
-  const Point mid{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
-  float before = turnTangent(p1, p2, theta), after = turnTangent(p3, p4, theta);
-  if (std::hypot(p4.x - p3.x, p4.y - p3.y) < kMinSegment) after = -0.5f * before;
-  if (std::hypot(p2.x - p1.x, p2.y - p1.y) < kMinSegment) before = -0.5f * after;
-  const float A = (after - before) / 4, B = (after + before) / 4;
-  const float c = std::cos(theta), s = std::sin(theta), half = length / 2;
-  for (int32_t q = 1; q <= m; ++q) {
-    const float u = -1 + 2 * float(q - 1) / float(m - 1);
-    const float w = (u * u - 1) * (B * u + A);
-    out.push_back({mid.x + half * (u * c - w * s), mid.y + half * (w * c + u * s)});
-  }
+  const float before = turnTangent(p1, p2, theta), after = turnTangent(p3, p4, theta);
+  smoothPieces(p2, p3, length, theta, before, after,
+               std::hypot(p4.x - p3.x, p4.y - p3.y) < kMinSegment,
+               std::hypot(p2.x - p1.x, p2.y - p1.y) < kMinSegment, m, out);
 }
 
 void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ymax,
@@ -404,7 +482,9 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
     return;
   ContourWork& w = work();
   ContourTracer& t = w.hand(0).tracer;
-  t.setGrid(g, at);
+  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  if (shared) rouseWorkers();
+  t.setGrid(g, at, shared);
   const float range = 1.1f * (t.zmax() - t.zmin());
   if (!(range > 0) || !std::isfinite(range)) return;
   const float eps = 0.0002f * range;
@@ -412,7 +492,6 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
   if (lib.state.mode3d >= 1) lib.heights.current = lib.heights.base;
 
   const int32_t pieces = std::clamp(smoothing, 0, kMaxPieces);
-  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
   w.crossings.find(t, levels.values, levels.count, eps, shared);
   if (shared) {
     std::vector<LevelLook> looks;
@@ -423,7 +502,7 @@ void contourGrid(const GridView& g, float xmin, float ymin, float xmax, float ym
     drawShared(g, at, levels, looks, eps, pieces);
   } else {
     Hand& hand = w.hand(0);
-    Drawer draw(g, at, levels, hand.arc, hand.curve);
+    Drawer draw = hand.drawer(g, at, levels);
     draw.smoothing = pieces;
     for (int32_t l = 0; l < levels.count; ++l) {
       const float c = levels.values[l];

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "workers.h"
 
@@ -28,7 +31,23 @@ constexpr uint8_t kNoRank = 255;
 constexpr size_t kMostPlaces = 254;
 // 64 MB of crossings: 50 smooth levels of a 4000 x 4000 grid need a tenth.
 constexpr size_t kDefaultBudget = size_t(1) << 24;
-constexpr int32_t kStripColumns = 64;
+constexpr int32_t kStripColumns = 128;
+constexpr int32_t kRun = 8;
+
+// Whether lo <= z[e] < hi for all kRun values from z.
+inline bool allWithin(const float* z, float lo, float hi) {
+#if defined(__SSE2__)
+  const __m128 l = _mm_set1_ps(lo), h = _mm_set1_ps(hi);
+  const __m128 a = _mm_loadu_ps(z), b = _mm_loadu_ps(z + 4);
+  const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(l, a), _mm_cmplt_ps(a, h)),
+                               _mm_and_ps(_mm_cmple_ps(l, b), _mm_cmplt_ps(b, h)));
+  return _mm_movemask_ps(in) == 0xF;
+#else
+  bool all = true;
+  for (int32_t e = 0; e < kRun; ++e) all &= (lo <= z[e]) & (z[e] < hi);
+  return all;
+#endif
+}
 
 size_t budget = kDefaultBudget;
 
@@ -64,24 +83,35 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
     above[r] =
         r == m ? std::nextafter(kMissingAbove, std::numeric_limits<float>::infinity()) : values_[r];
   }
-  auto rankOf = [&](float v, uint8_t guess) -> uint8_t {
-    if (below[guess] <= v && v < above[guess]) return guess;
-    if (isMissing(v)) return kNoRank;
-    return uint8_t(std::upper_bound(values_.begin(), values_.end(), v) - values_.begin());
-  };
   // The ranks column by column (node (i, j) at (i - 1) ny + j - 1), found
-  // in strips of columns read row by row.
+  // in strips of columns read row by row. The tables are read through local
+  // pointers: the rank stores could otherwise alias them.
   rank_.resize(size_t(nx) * size_t(ny));
   const int32_t strips = (nx + kStripColumns - 1) / kStripColumns;
-  auto rankStrip = [&](int64_t s) {
+  auto rankStrip = [&, lo = below.data(), hi = above.data(), first = values_.data(),
+                    last = values_.data() + m, ranks = rank_.data()](int64_t s) {
     const int32_t i0 = int32_t(s) * kStripColumns, i1 = std::min(nx, i0 + kStripColumns);
+    const size_t stride = size_t(ny);
     for (int32_t j = 0; j < ny; ++j) {
       const float* z = &g.at(1, j + 1);
+      uint8_t* out = ranks + size_t(i0) * stride + size_t(j);
       uint8_t r = 0;
-      for (int32_t i = i0; i < i1; ++i) {
-        const uint8_t k = rankOf(z[i], r);
-        rank_[size_t(i) * size_t(ny) + size_t(j)] = k;
+      for (int32_t i = i0; i < i1;) {
+        // Runs of nodes in the last one's rank, the most there are, are
+        // tested together.
+        if (i + kRun <= i1 && allWithin(z + i, lo[r], hi[r])) {
+          for (int32_t e = 0; e < kRun; ++e, out += stride) *out = r;
+          i += kRun;
+          continue;
+        }
+        const float v = z[i];
+        uint8_t k = r;
+        if (!(lo[r] <= v && v < hi[r]))
+          k = isMissing(v) ? kNoRank : uint8_t(std::upper_bound(first, last, v) - first);
+        *out = k;
+        out += stride;
         if (k != kNoRank) r = k;
+        ++i;
       }
     }
   };
@@ -130,8 +160,8 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
     const int32_t ib = 1 + int32_t(p) * b.bx, ie = std::min(nx + 1, ib + b.bx);
     for (int32_t q = 0; q < b.countY; ++q) {
       const int32_t jb = 1 + q * b.by, je = std::min(ny + 1, jb + b.by);
+      int64_t added = 0;
       for (int32_t i = ib; i < ie; ++i) {
-        int64_t added = 0;
         crossingsOf(i, jb, je - 1, [&](size_t n, int32_t r, int32_t a, int32_t c) {
           const int32_t lo1 = std::min(r, a), hi1 = std::max(r, a), lo2 = std::min(r, c),
                         hi2 = std::max(r, c);
@@ -141,9 +171,10 @@ void LevelCrossings::find(const ContourTracer& t, const float* levels, int32_t c
             if (edges && kept_[size_t(k)]) lists[k].push_back(uint32_t(n) << 2 | edges), ++added;
           }
         });
-        if (listed.fetch_add(added) + added > int64_t(budget)) over = true;
-        if (over) return;
       }
+      // Counted block by block: the count is shared by all the workers.
+      if (listed.fetch_add(added) + added > int64_t(budget)) over = true;
+      if (over) return;
     }
   };
   auto listAll = [&] {

@@ -24,17 +24,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "calls.h"
 #include "view3d.h"
+#include "workers.h"
 #include "zelkgrph.h"
 
 namespace zelk::graph {
 namespace {
 
+// Grids from this many nodes are shared out among the workers.
+constexpr int64_t kSharedNodes = 160 * 160;
 constexpr uint8_t kWholeCell = 0, kOutsideCell = 5;  // 1..4: the triangle without that corner
 
 constexpr int32_t nextCorner(int32_t k) {
@@ -64,7 +70,7 @@ void report(FillMsg m, int32_t level = 0) {
 
 }  // namespace
 
-bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
+bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at, bool shared) {
   g_ = g;
   at_ = at;
   node_.clear();
@@ -77,7 +83,7 @@ bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
   if (!std::isfinite(at.dx) || !std::isfinite(at.dy) || !std::isfinite(at.xmin) ||
       !std::isfinite(at.ymin))
     return false;
-  tracer_.setGrid(g, at);
+  tracer_.setGrid(g, at, shared);
   const float range = 1.1f * (tracer_.zmax() - tracer_.zmin());
   // No valid node, or values the lines of CONTOUR leave alone.
   if (!(range >= 0) || !std::isfinite(range)) return false;
@@ -89,8 +95,25 @@ bool RegionTracer::setGrid(const GridView& g, const GridPlacement& at) {
 void RegionTracer::findEdge() {
   const int32_t nx = g_.nx, ny = g_.ny;
   const size_t cells = size_t(nx - 1) * size_t(ny - 1);
-  cellIn_.assign(cells, kWholeCell);
+  // The rows with a missing node; only the cell rows they touch (mixed)
+  // can hold an edge away from the grid's sides.
+  std::vector<uint8_t>& holed = rowHoled_;
+  holed.assign(size_t(ny) + 2, 0);
+  for (int32_t j = 1; j <= ny; ++j) {
+    const float* z = &g_.at(1, j);
+    uint32_t any = 0;
+    for (int32_t i = 0; i < nx; ++i) any |= uint32_t(isMissing(z[i]));
+    holed[size_t(j)] = uint8_t(any);
+  }
+  std::vector<int32_t>& mixed = mixedRows_;
+  mixed.clear();
   for (int32_t j = 1; j < ny; ++j)
+    if (holed[size_t(j)] || holed[size_t(j) + 1]) mixed.push_back(j);
+  auto whole = [&](int32_t j) {
+    return j >= 1 && j < ny && !holed[size_t(j)] && !holed[size_t(j) + 1];
+  };
+  cellIn_.assign(cells, kWholeCell);
+  for (int32_t j : mixed)
     for (int32_t i = 1; i < nx; ++i) {
       int32_t missing = 0, corner = 0;
       for (int32_t k = 1; k <= 4; ++k)
@@ -106,7 +129,8 @@ void RegionTracer::findEdge() {
   auto valid = [&](int32_t i, int32_t j) { return !isMissing(g_.at(i, j)); };
   auto index = [nx](int32_t i, int32_t j) { return int64_t(j - 1) * nx + (i - 1); };
   edges_.clear();
-  for (int32_t j = 1; j <= ny; ++j)
+  for (int32_t j = 1; j <= ny; ++j) {
+    if (whole(j) && whole(j - 1)) continue;  // every cell side here lies inside
     for (int32_t i = 1; i < nx; ++i) {
       const bool up = in(i, j), down = in(i, j - 1);
       if (up == down || !valid(i, j) || !valid(i + 1, j)) continue;
@@ -115,16 +139,21 @@ void RegionTracer::findEdge() {
       else
         edges_.push_back({index(i + 1, j), index(i, j)});
     }
+  }
+  auto side = [&](int32_t i, int32_t j) {
+    const bool right = in(i, j), left = in(i - 1, j);
+    if (right == left || !valid(i, j) || !valid(i, j + 1)) return;
+    if (right)
+      edges_.push_back({index(i, j + 1), index(i, j)});
+    else
+      edges_.push_back({index(i, j), index(i, j + 1)});
+  };
   for (int32_t i = 1; i <= nx; ++i)
-    for (int32_t j = 1; j < ny; ++j) {
-      const bool right = in(i, j), left = in(i - 1, j);
-      if (right == left || !valid(i, j) || !valid(i, j + 1)) continue;
-      if (right)
-        edges_.push_back({index(i, j + 1), index(i, j)});
-      else
-        edges_.push_back({index(i, j), index(i, j + 1)});
-    }
-  for (int32_t j = 1; j < ny; ++j)
+    if (i == 1 || i == nx)
+      for (int32_t j = 1; j < ny; ++j) side(i, j);
+    else
+      for (int32_t j : mixed) side(i, j);
+  for (int32_t j : mixed)
     for (int32_t i = 1; i < nx; ++i) {
       const int32_t m = cellIn_[size_t(j - 1) * size_t(nx - 1) + size_t(i - 1)];
       if (m == kWholeCell || m == kOutsideCell) continue;
@@ -175,19 +204,19 @@ int32_t RegionTracer::edgeAt(uint64_t key) const {
   return it != edgeIndex_.end() && it->first == key ? it->second : -1;
 }
 
-int32_t RegionTracer::lineEndAt(uint64_t key) const {
-  auto it = std::lower_bound(ends_.begin(), ends_.end(), key,
+int32_t RegionTracer::lineEndAt(const Scratch& s, uint64_t key) {
+  auto it = std::lower_bound(s.ends.begin(), s.ends.end(), key,
                              [](const LineEnd& e, uint64_t k) { return e.key < k; });
-  return it != ends_.end() && it->key == key ? it->line : -1;
+  return it != s.ends.end() && it->key == key ? it->line : -1;
 }
 
-void RegionTracer::appendLine(int32_t end, Rings& out) const {
-  const int32_t line = end / 2, first = lineStart_[size_t(line)],
-                last = lineStart_[size_t(line) + 1];
+void RegionTracer::appendLine(const Scratch& s, int32_t end, Rings& out) {
+  const int32_t line = end / 2, first = s.lineStart[size_t(line)],
+                last = s.lineStart[size_t(line) + 1];
   if (end % 2 == 0)
-    out.points.insert(out.points.end(), linePoints_.begin() + first, linePoints_.begin() + last);
+    out.points.insert(out.points.end(), s.linePoints.begin() + first, s.linePoints.begin() + last);
   else
-    for (int32_t k = last - 1; k >= first; --k) out.points.push_back(linePoints_[size_t(k)]);
+    for (int32_t k = last - 1; k >= first; --k) out.points.push_back(s.linePoints[size_t(k)]);
 }
 
 void RegionTracer::whole(Rings& out) const {
@@ -199,21 +228,26 @@ void RegionTracer::whole(Rings& out) const {
   }
 }
 
-void RegionTracer::above(float c, Rings& out) {
+void RegionTracer::findCrossings(const float* levels, int32_t count, bool shared) {
+  crossings_.find(tracer_, levels, count, eps_, shared);
+}
+
+void RegionTracer::above(float c, int32_t level, Rings& out, Scratch& s,
+                         ContourTracer& tracer) const {
   if (!(c > zmin())) return whole(out);
   out.clear();
   if (!(c < zmax())) return;
 
   // The level's lines: closed ones straight into the rings, open ones kept.
-  linePoints_.clear();
-  lineStart_.assign(1, 0);
-  ends_.clear();
-  std::vector<uint64_t>& keys = lineKey_;
+  s.linePoints.clear();
+  s.lineStart.assign(1, 0);
+  s.ends.clear();
+  std::vector<uint64_t>& keys = s.lineKey;
   keys.clear();
   struct Sink final : LineSink {
-    RegionTracer& t;
+    Scratch& t;
     Rings& out;
-    Sink(RegionTracer& tracer, Rings& rings) : t(tracer), out(rings) {}
+    Sink(Scratch& scratch, Rings& rings) : t(scratch), out(rings) {}
     void line(const TracedLine& l) override {
       if (l.closed) {
         // p[n] repeats p[2].
@@ -224,21 +258,22 @@ void RegionTracer::above(float c, Rings& out) {
         out.close();
         return;
       }
-      const int32_t line = int32_t(t.lineStart_.size()) - 1;
-      t.linePoints_.insert(t.linePoints_.end(), l.p + 2, l.p + l.n + 1);
-      t.lineStart_.push_back(int32_t(t.linePoints_.size()));
-      t.ends_.push_back({l.firstEdge, 2 * line});
-      t.ends_.push_back({l.lastEdge, 2 * line + 1});
-      t.lineKey_.push_back(l.firstEdge);
-      t.lineKey_.push_back(l.lastEdge);
+      const int32_t line = int32_t(t.lineStart.size()) - 1;
+      t.linePoints.insert(t.linePoints.end(), l.p + 2, l.p + l.n + 1);
+      t.lineStart.push_back(int32_t(t.linePoints.size()));
+      t.ends.push_back({l.firstEdge, 2 * line});
+      t.ends.push_back({l.lastEdge, 2 * line + 1});
+      t.lineKey.push_back(l.firstEdge);
+      t.lineKey.push_back(l.lastEdge);
     }
-  } sink(*this, out);
-  tracer_.traceLevel(c, eps_, sink);
-  std::sort(ends_.begin(), ends_.end(),
+  } sink(s, out);
+  tracer.traceLevel(c, eps_, crossings_, level, sink);
+  std::sort(s.ends.begin(), s.ends.end(),
             [](const LineEnd& a, const LineEnd& b) { return a.key < b.key; });
 
-  visited_.assign(node_.size(), 0);
-  const int32_t lines = int32_t(lineStart_.size()) - 1;
+  std::vector<uint8_t>& visited = s.visited;
+  visited.assign(node_.size(), 0);
+  const int32_t lines = int32_t(s.lineStart.size()) - 1;
   auto up = [&](int32_t p) { return value_[size_t(p)] >= c; };
   for (size_t r = 0; r + 1 < ringStart_.size(); ++r) {
     const int32_t first = ringStart_[r], end = ringStart_[r + 1];
@@ -250,17 +285,17 @@ void RegionTracer::above(float c, Rings& out) {
     }
     if (!anyUp || !anyDown) continue;
     for (int32_t p0 = first; p0 < end; ++p0) {
-      if (visited_[size_t(p0)] || !up(p0) || up(next_[size_t(p0)])) continue;
+      if (visited[size_t(p0)] || !up(p0) || up(next_[size_t(p0)])) continue;
       // The edge leaves the region at p0: round the ring from there.
       const size_t mark = out.points.size();
       bool closed = false;
       int32_t p = p0;
       for (int32_t step = 0; step <= lines; ++step) {
-        visited_[size_t(p)] = 1;
+        visited[size_t(p)] = 1;
         const int32_t lineEnd =
-            lineEndAt(edgeKey(nodeIndex_[size_t(p)], nodeIndex_[size_t(next_[size_t(p)])]));
+            lineEndAt(s, edgeKey(nodeIndex_[size_t(p)], nodeIndex_[size_t(next_[size_t(p)])]));
         if (lineEnd < 0) break;
-        appendLine(lineEnd, out);
+        appendLine(s, lineEnd, out);
         const int32_t q = edgeAt(keys[size_t(lineEnd ^ 1)]);
         if (q < 0 || up(q) || !up(next_[size_t(q)])) break;
         int32_t v = next_[size_t(q)];
@@ -273,7 +308,7 @@ void RegionTracer::above(float c, Rings& out) {
           closed = true;
           break;
         }
-        if (visited_[size_t(v)]) break;
+        if (visited[size_t(v)]) break;
         p = v;
       }
       if (closed)
@@ -290,6 +325,7 @@ struct FillWork {
   RegionTracer region;
   Rings lower, upper;
   std::vector<float> x, y;
+  std::vector<std::unique_ptr<RegionTracer::Scratch>> scratch;  // one for each worker
 };
 FillWork& work() {
   static FillWork w;
@@ -331,12 +367,102 @@ void fillBand(const Rings& lower, const Rings& upper, int32_t rgb, FillWork& w) 
 
 }  // namespace
 
+// Points of regions traced and not yet filled, at most (64 MB), beyond the
+// region the next band needs.
+constexpr size_t kMostHeldPoints = size_t(1) << 23;
+size_t mostHeldPoints = kMostHeldPoints;
+
+// The regions of the levels that need one (needed), traced on the workers,
+// and the bands (wanted) filled in order on the caller's thread (worker 0)
+// as their regions come in; at most twice as many levels as workers are
+// under way or waiting at once. Whether any band was filled.
+bool fillShared(const float* clev, int32_t nlev, const int32_t* rgb,
+                const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& needed,
+                FillWork& w) {
+  std::vector<int32_t> todo;
+  for (int32_t k = 0; k < nlev; ++k)
+    if (needed[size_t(k)]) todo.push_back(k);
+  std::vector<Rings> rings(static_cast<size_t>(nlev));
+  std::vector<uint8_t> ready(size_t(nlev), 0);
+  Rings whole, none;
+  w.region.whole(whole);
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t next = 0, held = 0;
+  int32_t band = 0;
+  bool failed = false, filled = false;
+  const int32_t most = std::clamp(int32_t(todo.size()), 1, workerCount());
+  while (int32_t(w.scratch.size()) < most)
+    w.scratch.push_back(std::make_unique<RegionTracer::Scratch>());
+  // Band k, and the region below it let go; the points let go.
+  auto fillNext = [&](int32_t k) -> size_t {
+    const Rings& lower = k == 0 ? whole : (needed[size_t(k - 1)] ? rings[size_t(k - 1)] : none);
+    const Rings& upper = k < nlev && needed[size_t(k)] ? rings[size_t(k)] : none;
+    if (wanted[size_t(k)]) {
+      fillBand(lower, upper, rgb[k], w);
+      filled = true;
+    }
+    if (k == 0) return 0;
+    const size_t freed = rings[size_t(k - 1)].points.size();
+    rings[size_t(k - 1)] = Rings();
+    return freed;
+  };
+  runTeam(most, [&](int32_t member, int32_t members, const std::atomic<bool>&) {
+    RegionTracer::Scratch& s = *w.scratch[size_t(member)];
+    w.region.share(s);
+    std::unique_lock lock(mutex);
+    try {
+      for (;;) {
+        if (failed) return;
+        if (member == 0 && band <= nlev &&
+            (band == nlev || !needed[size_t(band)] || ready[size_t(band)])) {
+          const int32_t k = band;
+          lock.unlock();
+          const size_t freed = fillNext(k);
+          lock.lock();
+          held -= freed;
+          ++band;
+          changed.notify_all();
+          continue;
+        }
+        if (member == 0 && band > nlev) return;
+        if (next < todo.size() && todo[next] < band + 2 * members &&
+            (held <= mostHeldPoints || todo[next] == band)) {
+          const int32_t k = todo[next++];
+          lock.unlock();
+          w.region.above(clev[k], k, rings[size_t(k)], s);
+          lock.lock();
+          held += rings[size_t(k)].points.size();
+          ready[size_t(k)] = 1;
+          changed.notify_all();
+          continue;
+        }
+        if (member != 0 && next == todo.size()) return;
+        changed.wait(lock);
+      }
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      failed = true;
+      changed.notify_all();
+      throw;
+    }
+  });
+  return filled;
+}
+
+void setHeldRegionBudget(size_t points) {
+  mostHeldPoints = points ? points : kMostHeldPoints;
+}
+
 void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax, const float* clev,
                int32_t nlev, const int32_t* rgb) {
   const GridPlacement at{xmin, ymin, (xmax - xmin) / float(g.nx - 1),
                          (ymax - ymin) / float(g.ny - 1)};
   FillWork& w = work();
-  if (!w.region.setGrid(g, at)) return;
+  const bool shared = int64_t(g.nx) * g.ny >= kSharedNodes && workerCount() > 1;
+  if (shared) rouseWorkers();
+  if (!w.region.setGrid(g, at, shared)) return;
+  w.region.findCrossings(clev, nlev, shared);
   // A level at or below the grid's values keeps the whole valid part above
   // it, one at or above them none of it: such levels bound the same region.
   const float inf = std::numeric_limits<float>::infinity();
@@ -347,21 +473,27 @@ void fillBands(const GridView& g, float xmin, float ymin, float xmax, float ymax
     if (!(clev[k] < w.region.zmax())) return inf;
     return clev[k];
   };
-  w.region.whole(w.lower);
+  std::vector<uint8_t> wanted(size_t(nlev) + 1), needed(size_t(nlev) + 1, 0);
+  for (int32_t k = 0; k <= nlev; ++k) wanted[size_t(k)] = rgb[k] >= 0 && bound(k - 1) != bound(k);
+  // A level neither of its bands is filled in needs no region.
+  for (int32_t k = 0; k < nlev; ++k)
+    needed[size_t(k)] = wanted[size_t(k)] || (k < nlev && rgb[k + 1] >= 0);
   bool filled = false;
-  for (int32_t k = 0; k <= nlev; ++k) {
-    const bool wanted = rgb[k] >= 0 && bound(k - 1) != bound(k);
-    const bool nextWanted = k < nlev && rgb[k + 1] >= 0;
-    // A level neither of its bands is filled in needs no region.
-    if (k < nlev && (wanted || nextWanted))
-      w.region.above(clev[k], w.upper);
-    else
-      w.upper.clear();
-    if (wanted) {
-      fillBand(w.lower, w.upper, rgb[k], w);
-      filled = true;
+  if (shared) {
+    filled = fillShared(clev, nlev, rgb, wanted, needed, w);
+  } else {
+    w.region.whole(w.lower);
+    for (int32_t k = 0; k <= nlev; ++k) {
+      if (needed[size_t(k)])
+        w.region.above(clev[k], k, w.upper);
+      else
+        w.upper.clear();
+      if (wanted[size_t(k)]) {
+        fillBand(w.lower, w.upper, rgb[k], w);
+        filled = true;
+      }
+      std::swap(w.lower, w.upper);
     }
-    std::swap(w.lower, w.upper);
   }
   if (filled) calls::fillColour(-1);
 }

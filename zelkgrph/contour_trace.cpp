@@ -21,6 +21,7 @@
 // it has crossed is closed.
 #include "contour_trace.h"
 #include "contour_crossings.h"
+#include "workers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,26 @@ constexpr int32_t next(int32_t k) {
   return k % 4 + 1;
 }
 
+// Widens lo..hi to the values of z[0..n) that are not markers, in lanes
+// the compiler can keep in vector registers.
+void spanRange(const float* z, int32_t n, float& lo, float& hi) {
+  constexpr int32_t kLanes = 8;
+  float l[kLanes], h[kLanes];
+  for (int32_t e = 0; e < kLanes; ++e) l[e] = lo, h[e] = hi;
+  int32_t k = 0;
+  for (; k + kLanes <= n; k += kLanes)
+    for (int32_t e = 0; e < kLanes; ++e) {
+      const float v = z[k + e];
+      const bool valid = v <= kMissingAbove;
+      const float vl = valid ? v : kMissing, vh = valid ? v : -kMissing;
+      l[e] = vl < l[e] ? vl : l[e];
+      h[e] = vh > h[e] ? vh : h[e];
+    }
+  for (; k < n; ++k)
+    if (!isMissing(z[k])) l[0] = std::min(l[0], z[k]), h[0] = std::max(h[0], z[k]);
+  for (int32_t e = 0; e < kLanes; ++e) lo = std::min(lo, l[e]), hi = std::max(hi, h[e]);
+}
+
 }  // namespace
 
 ContourTracer::ContourTracer() {
@@ -52,7 +73,7 @@ ContourTracer::ContourTracer() {
   blockMax_.reserve(121);
 }
 
-void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
+void ContourTracer::setGrid(const GridView& g, const GridPlacement& at, bool shared) {
   g_ = g;
   at_ = at;
   bx_ = std::max(g.nx / 10 + 1, 5);
@@ -61,24 +82,31 @@ void ContourTracer::setGrid(const GridView& g, const GridPlacement& at) {
   blocksY_ = (g.ny - 1) / by_ + 1;
   blockMin_.assign(size_t(blocksX_) * size_t(blocksY_), 1.0e35f);
   blockMax_.assign(size_t(blocksX_) * size_t(blocksY_), -1.0e35f);
+  // Block row q: its rows, each cut into the blocks' spans across, kept
+  // apart from the other rows' until done (they share cache lines).
+  auto blockRow = [&](int64_t q) {
+    std::vector<float> lo(size_t(blocksX_), 1.0e35f), hi(size_t(blocksX_), -1.0e35f);
+    const int32_t j0 = 1 + int32_t(q) * by_, j1 = std::min(g.ny, j0 + by_);
+    for (int32_t j = j0; j <= j1; ++j)
+      for (int32_t p = 0; p < blocksX_; ++p) {
+        const int32_t i0 = 1 + p * bx_, i1 = std::min(g.nx, i0 + bx_);
+        spanRange(&g.at(i0, j), i1 - i0 + 1, lo[size_t(p)], hi[size_t(p)]);
+      }
+    for (int32_t p = 0; p < blocksX_; ++p) {
+      blockMin_[size_t(p * blocksY_) + size_t(q)] = lo[size_t(p)];
+      blockMax_[size_t(p * blocksY_) + size_t(q)] = hi[size_t(p)];
+    }
+  };
+  if (shared)
+    runParts(blocksY_, blockRow);
+  else
+    for (int32_t q = 0; q < blocksY_; ++q) blockRow(q);
   zmin_ = 1.0e35f;
   zmax_ = -1.0e35f;
-  for (int32_t p = 0; p < blocksX_; ++p)
-    for (int32_t q = 0; q < blocksY_; ++q) {
-      float lo = 1.0e35f, hi = -1.0e35f;
-      const int32_t i1 = std::min(g.nx, 1 + (p + 1) * bx_), j1 = std::min(g.ny, 1 + (q + 1) * by_);
-      for (int32_t j = 1 + q * by_; j <= j1; ++j)
-        for (int32_t i = 1 + p * bx_; i <= i1; ++i) {
-          const float v = g.at(i, j);
-          if (isMissing(v)) continue;
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-        }
-      blockMin_[size_t(p * blocksY_ + q)] = lo;
-      blockMax_[size_t(p * blocksY_ + q)] = hi;
-      zmin_ = std::min(zmin_, lo);
-      zmax_ = std::max(zmax_, hi);
-    }
+  for (size_t b = 0; b < blockMin_.size(); ++b) {
+    zmin_ = std::min(zmin_, blockMin_[b]);
+    zmax_ = std::max(zmax_, blockMax_[b]);
+  }
   marks_.assign((size_t(g.nx) * size_t(g.ny) + 3) / 4, 0);
   marked_.clear();
 }

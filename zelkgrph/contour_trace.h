@@ -53,8 +53,9 @@ class ContourTracer {
   // Corner k of cell (i, j) is node (i + kCornerDi[k], j + kCornerDj[k]).
   static constexpr int32_t kCornerDi[5] = {0, 0, 1, 1, 0}, kCornerDj[5] = {0, 0, 0, 1, 1};
   ContourTracer();
-  // Takes the grid (at least 2 x 2 nodes) and finds its extremes.
-  void setGrid(const GridView& g, const GridPlacement& at);
+  // Takes the grid (at least 2 x 2 nodes) and finds its extremes, on the
+  // workers when `shared`.
+  void setGrid(const GridView& g, const GridPlacement& at, bool shared = false);
   // Takes the grid another tracer has, with its extremes.
   void shareGrid(const ContourTracer& other);
   const GridView& grid() const { return g_; }

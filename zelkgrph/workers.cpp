@@ -3,6 +3,7 @@
 #include "workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +17,10 @@ namespace {
 
 // Beyond any machine's cores: a typing slip in ZELK_THREADS stays harmless.
 constexpr int32_t kMostWorkers = 1024;
+// How long a thread watches for the next job before it sleeps: after a job,
+// and after being roused for one.
+constexpr auto kWatch = std::chrono::microseconds(300);
+constexpr auto kRousedWatch = std::chrono::milliseconds(3);
 
 int32_t coresHere() {
   const unsigned n = std::thread::hardware_concurrency();
@@ -57,6 +62,18 @@ class Pool {
   }
   void release() { busy_.store(false, std::memory_order_release); }
 
+  // The threads for a job of n expected soon: made, and woken to watch.
+  void rouse(int32_t n) {
+    if (n <= 1 || !claim()) return;
+    grow(n - 1);
+    {
+      std::lock_guard lock(mutex_);
+      ++rousing_;
+      wake_.notify_all();
+    }
+    release();
+  }
+
   // With the pool claimed: the members a job of n can have (fewer when
   // threads cannot be made).
   int32_t ready(int32_t n) { return std::min(n, 1 + grow(n - 1)); }
@@ -70,6 +87,7 @@ class Pool {
       members_ = n;
       finished_ = 1;  // the caller's own member
       ++generation_;
+      published_.store(generation_, std::memory_order_release);
       wake_.notify_all();
     }
     member(0);
@@ -98,9 +116,22 @@ class Pool {
 
   void loop(int32_t id, uint64_t seen) {
     std::unique_lock lock(mutex_);
+    uint64_t roused = rousing_;
+    auto watch = kWatch;
     for (;;) {
-      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      if (!quit_ && generation_ == seen) {
+        lock.unlock();
+        awaitBriefly(seen, watch);
+        lock.lock();
+      }
+      wake_.wait(lock, [&] { return quit_ || generation_ != seen || rousing_ != roused; });
       if (quit_) return;
+      if (generation_ == seen) {
+        roused = rousing_;
+        watch = kRousedWatch;
+        continue;
+      }
+      watch = kWatch;
       seen = generation_;
       if (id >= members_) continue;
       const Member* job = job_;
@@ -111,17 +142,29 @@ class Pool {
     }
   }
 
+  // A routine's jobs come close together: a thread that has just finished
+  // watches for the next for a moment before it sleeps, and is not woken.
+  void awaitBriefly(uint64_t seen, std::chrono::microseconds watch) const {
+    const auto until = std::chrono::steady_clock::now() + watch;
+    for (int32_t k = 1;; ++k) {
+      if (published_.load(std::memory_order_acquire) != seen || quitting_.load()) return;
+      if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return;
+      std::this_thread::yield();
+    }
+  }
   void stop() {
     std::vector<std::thread> ending;
     {
       std::lock_guard lock(mutex_);
       quit_ = true;
+      quitting_ = true;
       wake_.notify_all();
       ending.swap(threads_);
     }
     for (std::thread& t : ending) t.join();
     std::lock_guard lock(mutex_);
     quit_ = false;
+    quitting_ = false;
   }
 
   std::mutex mutex_;
@@ -131,8 +174,11 @@ class Pool {
   int32_t wanted_ = 0;  // 0: read ZELK_THREADS at the next job
   const Member* job_ = nullptr;
   int32_t members_ = 0, finished_ = 0;
-  uint64_t generation_ = 0;
+  uint64_t generation_ = 0, rousing_ = 0;
   bool quit_ = false;
+  // generation_ and quit_ as seen without the lock, by a watching thread.
+  std::atomic<uint64_t> published_{0};
+  std::atomic<bool> quitting_{false};
 };
 
 Pool& pool() {
@@ -168,6 +214,11 @@ int32_t workerCount() {
 
 void resetWorkers(int32_t count) {
   pool().reset(count);
+}
+
+void rouseWorkers() {
+  Pool& p = pool();
+  p.rouse(p.count());
 }
 
 void runTeam(int32_t most,

@@ -29,6 +29,10 @@ int32_t workerCount();
 // count workers when count is above 0 (tests).
 void resetWorkers(int32_t count = 0);
 
+// Wakes the workers (making them if need be) for a job that follows soon,
+// so that the waking overlaps the caller's work before it.
+void rouseWorkers();
+
 // Runs part(k) for k = 0..parts-1 on the workers, each part once, parts
 // taken in increasing order as workers come free; returns when all are done.
 void runParts(int64_t parts, const std::function<void(int64_t)>& part);

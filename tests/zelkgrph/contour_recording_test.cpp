@@ -13,6 +13,7 @@
 
 #include "contour.h"
 #include "contour_crossings.h"
+#include "contour_fill.h"
 #include "fake_plotter.h"
 #include "workers.h"
 #include "zelkgrph.h"
@@ -46,6 +47,27 @@ Field holed() {
   f.at(5, 40) = std::nanf("");
   f.at(50, 10) = 1.1e35f;
   for (int32_t i = 10; i <= 20; ++i) f.at(i, 8) = 0.25f;
+  return f;
+}
+
+// Missing nodes on the grid's edge: corners, runs along the first and last
+// rows and columns, lone ones next to it.
+Field edgeHoled() {
+  Field f = smooth(53, 41);
+  for (auto [i, j] : {std::pair{1, 1}, {53, 41}, {53, 20}, {10, 41}, {2, 2}, {52, 40}, {27, 2}})
+    f.at(i, j) = 1e35f;
+  for (int32_t i = 20; i <= 25; ++i) f.at(i, 1) = 1e35f;
+  for (int32_t j = 30; j <= 33; ++j) f.at(1, j) = std::nanf("");
+  return f;
+}
+
+// The wide map with a hole, a ragged edge and lone missing nodes.
+Field wideHoled() {
+  Field f = smooth(401, 307);
+  for (int32_t j = 100; j <= 140; ++j)
+    for (int32_t i = 200 + j % 7; i <= 260; ++i) f.at(i, j) = 1e35f;
+  for (int32_t i = 1; i <= 401; i += 9) f.at(i, 1 + i % 4) = 1e35f;
+  for (int32_t j = 5; j <= 300; j += 37) f.at(401, j) = std::nanf("");
   return f;
 }
 
@@ -147,7 +169,8 @@ struct Case {
 class ContourRecordingTest : public GraphTest {};
 
 TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
-  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307);
+  const Field hole = holed(), rough = noise(40), wide = smooth(401, 307), rim = edgeHoled(),
+              wideHole = wideHoled();
   const Levels many = spread(12, -1.4f, 1.4f, 1), fifty = spread(50, -1.5f, 1.5f, -2);
   const Levels odd = awkward();
   Levels steps = spread(6, 1.0e6f - 0.5f, 1.0e6f + 0.75f, -2);
@@ -184,19 +207,28 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
        },
        0x32eba4e6838c42eaull},
       {"401 x 307, filled, 50 levels", [&] { filled(wide, fifty.values); }, 0x9ccd7d61efdb7db7ull},
+      {"401 x 307 holed, filled, 50 levels", [&] { filled(wideHole, fifty.values); },
+       0x337bc28e64002a5full},
+      {"401 x 307 holed, dashed awkward levels, labels, NSMTH 2",
+       [&] { contour(wideHole, odd, 0.2f, 2); }, 0x10782b25a9b35c55ull},
+      {"holed on the edge, filled", [&] { filled(rim, many.values); }, 0xb8e301584df8fd9ull},
+      {"holed on the edge, NSMTH 2", [&] { contour(rim, many, 0.2f, 2); }, 0x3d94d7aa1f891c32ull},
   };
   // Stores too small for these maps: crossings left to the levels' own
-  // scans, kept steps traced again where they are drawn.
+  // scans, kept steps traced again where they are drawn, fills' regions
+  // traced no further ahead than the next band.
   struct Budget {
     size_t crossings;
     int64_t steps;
+    size_t points;
   };
   for (const Case& c : cases)
-    for (const Budget b : {Budget{0, 0}, Budget{300, 4096}})
+    for (const Budget b : {Budget{0, 0, 0}, Budget{300, 4096, 2000}})
       for (int32_t workers : {1, 3, 8}) {
         SCOPED_TRACE(std::string(c.name) + (b.steps ? ", small stores" : ""));
         LevelCrossings::setBudget(b.crossings);
         setKeptStepBudget(b.steps);
+        setHeldRegionBudget(b.points);
         resetWorkers(workers);
         library().reset();
         setPlotter(&fake);
@@ -207,6 +239,7 @@ TEST_F(ContourRecordingTest, TheCallsAreThoseDrawnBeforeOnAnyNumberOfWorkers) {
       }
   LevelCrossings::setBudget(0);
   setKeptStepBudget(0);
+  setHeldRegionBudget(0);
   resetWorkers();
 }
 

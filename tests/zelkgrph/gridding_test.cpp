@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "gridding.h"
@@ -638,6 +640,25 @@ TEST(WorkersTest, ThreadsMadeAfterEarlierJobsRunOnlyTheirOwn) {
     resetWorkers(2 + round % 3);
     std::vector<int> seen(16, 0);
     runParts(16, [&](int64_t k) { seen[size_t(k)] += 1; });
+    for (int v : seen) ASSERT_EQ(v, 1) << "round " << round;
+  }
+  resetWorkers();
+}
+
+// Workers roused ahead of a job (made by the rousing, or woken from sleep
+// and left watching a while), and a rousing asked for by a part while its
+// job runs, leave every part run once.
+TEST(WorkersTest, RousedWorkersRunEachPartOnce) {
+  for (int round = 0; round < 24; ++round) {
+    if (round % 4 == 0) resetWorkers(2 + round % 5);
+    if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // asleep
+    rouseWorkers();
+    if (round % 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // roused
+    std::vector<int> seen(16, 0);
+    runParts(16, [&](int64_t k) {
+      if (k == 3) rouseWorkers();
+      seen[size_t(k)] += 1;
+    });
     for (int v : seen) ASSERT_EQ(v, 1) << "round " << round;
   }
   resetWorkers();

@@ -210,9 +210,9 @@ int main(int argc, char** argv) {
        .measure = timedUnlessFailed([&] { return std::system(gmt.c_str()) == 0; }),
        .missing = anchor ? "" : "gmt not installed"},
   };
-  bench.ratios = {// Held to the strokes drawn through PLOT: the pixel path leaves out each
-                  // stroke's mapping and record, which SURFACE cannot.
-                  {"SURFACE into a recording window", "floor: the same strokes through PLOT", 1.5},
+  // Held to the strokes drawn through PLOT: the pixel path leaves out each
+  // stroke's mapping and record, which SURFACE cannot.
+  bench.ratios = {{"SURFACE into a recording window", "floor: the same strokes through PLOT", 1.5},
                   {"SURFACE into a recording window", "floor: the library's pixel path", kShown},
                   {"SURFACE into a recording window", "earlier floor: QPainter drawLine", kShown},
                   {"SURFACE into a recording window", "gmt grdview -Qm (process)", 1.0}};

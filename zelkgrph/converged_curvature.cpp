@@ -34,9 +34,13 @@
 // change, the estimate of the error left, is at most TOL times the data
 // range R.
 //
-// Work: each level's values as floats and a role byte per node, the
-// coarser levels a third of the finest; per level, a key for each point
-// while its nodes are found and nine coefficients for each data node.
+// Work: the usable points' numbers sorted by y, 4 bytes a point; the level
+// being solved, its values as floats and a role byte per node (the next
+// coarser one beside it while its values are taken over), and its data
+// nodes' forms, 24 bytes each (36 near an edge or a left-out node), freed
+// before the next level; while a row's nodes are formed, a key of 8 bytes
+// for each of its points. With a point to four nodes that is about 11.4
+// bytes a node.
 #include <algorithm>
 #include <array>
 #include <cmath>

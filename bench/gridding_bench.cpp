@@ -21,9 +21,14 @@
 // MCGRID is held to GMT surface -T0 as measured once by hand (kSurfaceT0,
 // below), so that its figure needs no GMT: half its time, twice its misfit.
 // A third size, 10^6 points to 2000 x 2000, has MCGRID and gmt surface -T0
-// alone.
+// alone. MCGRID's work memory is counted too: the peak of the bytes this
+// process holds from operator new during the call over those it held before
+// (the caller's grid and points excluded), per node of the grid, held to
+// kMcgridBytesPerNode.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +44,24 @@
 #include "zelkgrph.h"
 
 namespace {
+
+// The bytes held from operator new now and at most since the last mark.
+std::atomic<int64_t> heldNow{0}, heldMost{0};
+
+void* held(void* p) {
+  if (!p) throw std::bad_alloc();
+  const int64_t now = heldNow += int64_t(malloc_usable_size(p));
+  for (int64_t most = heldMost; now > most && !heldMost.compare_exchange_weak(most, now);) {
+  }
+  return p;
+}
+
+void unheld(void* p) {
+  if (p) heldNow -= int64_t(malloc_usable_size(p)), std::free(p);
+}
+
+// MCGRID's work memory, at most this many bytes per node of its grid.
+constexpr double kMcgridBytesPerNode = 12;
 
 struct Gaussian {
   double a, cx, cy, sigma;
@@ -180,10 +203,14 @@ struct Sized {
   bool mcgrid(float tens, float tol, std::vector<float>& z) {
     const int n = size.nodes;
     z.assign(size_t(n) * size_t(n), 0);
+    const int64_t before = heldNow;
+    heldMost = before;
     MCGRID(z.data(), n, n, n, n, 0, 0, 1, 1, s.x.data(), s.y.data(), s.v.data(), size.points, tens,
            tol);
+    mcgridBytesPerNode = double(heldMost - before) / (double(n) * n);
     return true;
   }
+  double mcgridBytesPerNode = 0;
   // IPGRID's grid (power 2, NRING 12) the plain way: each point adds its
   // weights into the nodes whose square of 23 x 23 nodes holds it.
   bool scatter(std::vector<float>& z) {
@@ -246,6 +273,44 @@ constexpr Pair kPairs[] = {
 
 }  // namespace
 
+void* operator new(size_t n) {
+  return held(std::malloc(std::max<size_t>(n, 1)));
+}
+void* operator new[](size_t n) {
+  return held(std::malloc(std::max<size_t>(n, 1)));
+}
+void* operator new(size_t n, std::align_val_t a) {
+  const size_t align = size_t(a);
+  return held(std::aligned_alloc(align, (std::max<size_t>(n, 1) + align - 1) / align * align));
+}
+void* operator new[](size_t n, std::align_val_t a) {
+  return operator new(n, a);
+}
+void operator delete(void* p) noexcept {
+  unheld(p);
+}
+void operator delete[](void* p) noexcept {
+  unheld(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  unheld(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  unheld(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  unheld(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  unheld(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+  unheld(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+  unheld(p);
+}
+
 int main(int argc, char** argv) {
   using namespace zelk::bench;
   const bool anchors = haveGmt();
@@ -274,7 +339,7 @@ int main(int argc, char** argv) {
     std::snprintf(radius, sizeof radius, "%.17g", 11.0 / (n - 1));
     // workers 0: as many as ZELK_THREADS allows.
     auto add = [&](const std::string& name, std::function<bool(std::vector<float>&)> make,
-                   bool anchor, int32_t workers = 0) {
+                   bool anchor, int32_t workers = 0, std::function<std::string()> more = {}) {
       std::vector<float>& z = grids.emplace_back();
       gridOf[prefix + name] = &z;
       bench.cases.push_back({.name = prefix + name,
@@ -282,12 +347,12 @@ int main(int argc, char** argv) {
                              .measure = timedUnlessFailed([make, &z] { return make(z); }),
                              .missing = anchor ? noAnchor : "",
                              .note =
-                                 [&z, n] {
+                                 [&z, n, more] {
                                    const Misfit fit = misfit(z, n);
                                    char text[64];
                                    std::snprintf(text, sizeof text, "RMS %.3e, %ld nodes missing",
                                                  fit.rms, fit.missing);
-                                   return std::string(text);
+                                   return std::string(text) + (more ? more() : std::string());
                                  }});
     };
     auto gmtModule = [&at, n](std::string module) {
@@ -311,7 +376,12 @@ int main(int argc, char** argv) {
     }
     add(
         "MCGRID tens1000 tol1e-4",
-        [&at](std::vector<float>& z) { return at.mcgrid(1000, 1e-4f, z); }, false);
+        [&at](std::vector<float>& z) { return at.mcgrid(1000, 1e-4f, z); }, false, 0,
+        [&at] {
+          char text[48];
+          std::snprintf(text, sizeof text, ", work %.2f bytes a node", at.mcgridBytesPerNode);
+          return std::string(text);
+        });
     for (const Anchor& a : kSurfaceT0) {
       if (a.nodes != n) continue;
       std::vector<float>& z = grids.emplace_back();
@@ -326,10 +396,14 @@ int main(int argc, char** argv) {
                                    return std::string(text);
                                  }});
       anchorRms[prefix + "gmt surface T0 (anchor)"] = rms;
-      // Its time and, in the loop of pairs below, its misfit against the anchor's.
-      bench.ratios.push_back({prefix + "MCGRID tens1000 tol1e-4",
-                              prefix + "gmt surface T0 (anchor)", 0.5,
-                              [] { return std::string(); }});
+      // Its time and work memory, and in the loop of pairs below its misfit
+      // against the anchor's.
+      bench.ratios.push_back(
+          {prefix + "MCGRID tens1000 tol1e-4", prefix + "gmt surface T0 (anchor)", 0.5, [&at] {
+             if (at.mcgridBytesPerNode <= kMcgridBytesPerNode) return std::string();
+             return "work memory over " + std::to_string(int(kMcgridBytesPerNode)) +
+                    " bytes a node";
+           }});
     }
     if (size.every) {
       bench.ratios.push_back({prefix + "IPGRID p2 nring12", prefix + "inverse-distance scatter",

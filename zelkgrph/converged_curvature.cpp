@@ -34,12 +34,18 @@
 // change, the estimate of the error left, is at most TOL times the data
 // range R.
 //
-// Work: each level's values as floats and a role byte per node, the
-// coarser levels a third of the finest; per level, a key for each point
-// while its nodes are found and nine coefficients for each data node.
+// Work: the usable points' numbers sorted by y, 4 bytes a point; the level
+// being solved, its values as floats and a role byte per node (the next
+// coarser one beside it while its values are taken over), and its data
+// nodes' forms, 24 bytes each (36 near an edge or a left-out node), freed
+// before the next level; while a row's nodes are formed, a key of 8 bytes
+// for each of its points. With a point to four nodes that is about 11.4
+// bytes a node.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "boundary.h"
@@ -64,6 +70,8 @@ constexpr double kDataWeight = 0.5;
 // A change this small against the data range is the rounding of a float.
 const double kRounding = std::ldexp(1.0, -22);
 
+// kPlain: a free node far enough from the edge for the plain equation, or
+// a data node with its eight neighbours on the surface.
 enum Role : uint8_t { kOff = 0, kFree = 1, kData = 2, kPlain = 4 };
 
 struct Level {
@@ -83,12 +91,15 @@ struct Level {
   }
 };
 
-// A data node's ask as a linear form of its eight neighbours, in the order
-// of kAround, plus a constant: the mean of its points' asks, summed once.
-struct DataNode {
-  int32_t column;
-  float c[9];
-};
+// A data node's ask as a linear form of its eight neighbours plus a
+// constant: the mean of its points' asks, summed once. With all eight on the
+// surface, six sums make it (kCompact); else its nine terms, in the order of
+// kAround and then the constant. A level's data nodes are kept by row, by
+// colour within the row and by column within the colour, so a sweep meets
+// them in order and no node keeps its place.
+enum Compact { kSlopeX, kCurveX, kSlopeY, kCurveY, kTwist, kMean, kCompactTerms };
+using CompactNode = std::array<float, kCompactTerms>;
+using GeneralNode = std::array<float, 9>;
 
 struct Problem {
   double tension, range, base;  // base: the values are offsets from it
@@ -191,10 +202,10 @@ class Solver {
  public:
   Solver(const Problem& p, Level& l) : p_(p), l_(l) {}
 
-  // The data of this level: each usable point's nearest node, the points
-  // sorted by node (the column above the point's number in a key), and
-  // each data node's form from its points' offsets, in their order.
-  void attach(const std::vector<int32_t>& usable) {
+  // The data of this level from the usable points sorted by y (so each row
+  // of every level holds a run of them): each data node's form from its
+  // points' offsets, in their order.
+  void attach(const std::vector<int32_t>& byY) {
     const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
     auto column = [&](int32_t k) {
       return std::clamp(int32_t((double(p_.x[k]) - p_.geo.xmin) / dx + 1.5), 1, l_.nx);
@@ -202,87 +213,109 @@ class Solver {
     auto row = [&](int32_t k) {
       return std::clamp(int32_t((double(p_.y[k]) - p_.geo.ymin) / dy + 1.5), 1, l_.ny);
     };
-    // The points bucketed by row, then each row's sorted by column (and
-    // by number within a node).
-    std::vector<size_t> first(size_t(l_.ny) + 2, 0);
-    for (int32_t k : usable) ++first[size_t(row(k)) + 1];
-    for (size_t j = 1; j < first.size(); ++j) first[j] += first[j - 1];
-    std::vector<uint64_t> keys(usable.size());
-    {
-      std::vector<size_t> fill(first.begin(), first.end() - 1);
-      for (int32_t k : usable)
-        keys[fill[size_t(row(k))]++] = uint64_t(column(k)) << 32 | uint32_t(k);
-    }
-    // Per row, its points sorted and its data nodes counted, then formed.
-    std::vector<size_t>& nodesFrom = rowNodes_;
-    nodesFrom.assign(size_t(l_.ny) + 2, 0);
+    // Row j's points: byY[first[j]] to byY[first[j + 1] - 1].
+    std::vector<size_t> first(size_t(l_.ny) + 2, byY.size());
+    for (int32_t j = 1; j <= l_.ny; ++j)
+      first[size_t(j)] = size_t(
+          std::partition_point(byY.begin(), byY.end(), [&](int32_t k) { return row(k) < j; }) -
+          byY.begin());
     runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
-      // A row's points counted out by column; each column keeps them in
-      // the order they came, by number.
-      std::vector<size_t> at;
-      std::vector<uint64_t> sorted;
-      for (int32_t j = j0; j <= j1; ++j) {
-        uint64_t* from = keys.data() + first[size_t(j)];
-        const size_t n = first[size_t(j) + 1] - first[size_t(j)];
-        at.assign(size_t(l_.nx) + 2, 0);
-        for (size_t q = 0; q < n; ++q) ++at[size_t(from[q] >> 32) + 1];
-        size_t count = 0;
-        for (size_t i = 1; i < at.size(); ++i) count += at[i] != 0, at[i] += at[i - 1];
-        sorted.resize(n);
-        for (size_t q = 0; q < n; ++q) sorted[at[size_t(from[q] >> 32)]++] = from[q];
-        std::copy(sorted.begin(), sorted.end(), from);
-        nodesFrom[size_t(j) + 1] = count;
-      }
+      for (int32_t j = j0; j <= j1; ++j)
+        for (size_t q = first[size_t(j)]; q < first[size_t(j) + 1]; ++q)
+          l_.role[size_t(l_.at(column(byY[q]), j))] = kData;
     });
-    for (size_t j = 1; j < nodesFrom.size(); ++j) nodesFrom[j] += nodesFrom[j - 1];
-    nodes_.resize(nodesFrom.back());
-    // Each data node's row and first point, row by row; then the nodes'
-    // forms, in runs of about as many points each (a coarse level has few
-    // rows and many points to a node).
-    std::vector<uint32_t> nodeRow(nodes_.size()), nodeFirst(nodes_.size() + 1);
-    nodeFirst.back() = uint32_t(keys.size());
-    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
-      for (int32_t j = j0; j <= j1; ++j) {
-        size_t d = nodesFrom[size_t(j)];
-        for (size_t q = first[size_t(j)], last = first[size_t(j) + 1]; q < last; ++q)
-          if (q == first[size_t(j)] || (keys[q] >> 32) != (keys[q - 1] >> 32)) {
-            nodes_[d].column = int32_t(keys[q] >> 32);
-            nodeRow[d] = uint32_t(j), nodeFirst[d] = uint32_t(q);
-            ++d;
-          }
-      }
-    });
+    // Each row's data nodes counted by colour and kind, then placed.
     const int64_t s = l_.stride;
     const int64_t around[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
-    const int64_t runs = std::min<int64_t>(int64_t(nodes_.size()), 8 * int64_t(workerCount()));
-    runParts(runs, [&](int64_t run) {
-      auto from = [&](int64_t r) {
-        const uint64_t point = uint64_t(keys.size()) * uint64_t(r) / uint64_t(runs);
-        return size_t(std::lower_bound(nodeFirst.begin(), nodeFirst.end() - 1, point) -
-                      nodeFirst.begin());
-      };
-      for (size_t n = from(run), end = from(run + 1); n < end; ++n) {
-        DataNode& d = nodes_[n];
-        const int32_t i = d.column, j = int32_t(nodeRow[n]);
-        const int64_t cell = l_.at(i, j);
-        bool near[8];
-        for (int32_t o = 0; o < 8; ++o) near[o] = on(l_.role[size_t(cell + around[o])]);
-        double a[9] = {};
-        for (uint32_t q = nodeFirst[n]; q < nodeFirst[n + 1]; ++q) {
-          const int32_t k = int32_t(keys[q] & 0xffffffffu);
-          const double u = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
-                       w = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
-          addAsk(near, u - i, w - j, double(p_.v[k]) - p_.base, a);
+    auto compact = [&](int64_t k) {
+      for (int64_t o : around)
+        if (!on(l_.role[size_t(k + o)])) return false;
+      return true;
+    };
+    compactFrom_.assign(size_t(l_.ny) * 5 + 1, 0);
+    generalFrom_.assign(compactFrom_.size(), 0);
+    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
+      for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = 1; i <= l_.nx; ++i) {
+          const int64_t k = l_.at(i, j);
+          if (l_.role[size_t(k)] != kData) continue;
+          const size_t slot = size_t(j - 1) * 5 + size_t((i + 2 * j) % 5) + 1;
+          ++(compact(k) ? compactFrom_ : generalFrom_)[slot];
         }
-        const double count = double(nodeFirst[n + 1] - nodeFirst[n]);
-        for (int32_t o = 0; o < 9; ++o) d.c[o] = float(a[o] / count);
+    });
+    for (size_t q = 1; q < compactFrom_.size(); ++q)
+      compactFrom_[q] += compactFrom_[q - 1], generalFrom_[q] += generalFrom_[q - 1];
+    compact_.resize(compactFrom_.back());
+    general_.resize(generalFrom_.back());
+    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
+      // A row's points counted out by column, each column's in the order
+      // they came (by y).
+      std::vector<uint64_t> keys;  // column above point number
+      std::vector<uint32_t> at;
+      for (int32_t j = j0; j <= j1; ++j) {
+        const size_t from = first[size_t(j)], n = first[size_t(j) + 1] - from;
+        at.assign(size_t(l_.nx) + 2, 0);
+        for (size_t q = 0; q < n; ++q) ++at[size_t(column(byY[from + q]))];
+        for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+        keys.resize(n);
+        for (size_t q = n; q-- > 0;) {
+          const int32_t k = byY[from + q];
+          const int32_t i = column(k);
+          keys[--at[size_t(i)]] = uint64_t(i) << 32 | uint32_t(k);
+        }
+        uint32_t placed[2][5] = {};  // per kind (compact, general) and colour
+        for (size_t q = 0; q < keys.size();) {
+          const int32_t i = int32_t(keys[q] >> 32);
+          size_t end = q + 1;
+          while (end < keys.size() && int32_t(keys[end] >> 32) == i) ++end;
+          const int64_t cell = l_.at(i, j);
+          const int32_t colour = (i + 2 * j) % 5;
+          const size_t slot = size_t(j - 1) * 5 + size_t(colour);
+          const double count = double(end - q);
+          auto offsets = [&](size_t n, double& fx, double& fy) {
+            const int32_t k = int32_t(keys[n] & 0xffffffffu);
+            fx = (double(p_.x[k]) - p_.geo.xmin) / dx + 1 - i;
+            fy = (double(p_.y[k]) - p_.geo.ymin) / dy + 1 - j;
+            return double(p_.v[k]) - p_.base;
+          };
+          if (compact(cell)) {
+            // Each point's model with every neighbour: slopes and curvatures
+            // centred, the mixed term from the four diagonals.
+            double sum[kCompactTerms] = {};
+            for (size_t n = q; n < end; ++n) {
+              double fx, fy;
+              const double v = offsets(n, fx, fy);
+              double self = 1;
+              self -= fx * fx;
+              self -= fy * fy;
+              const double inverse = 1 / self;
+              sum[kSlopeX] += fx * inverse, sum[kCurveX] += fx * fx * inverse;
+              sum[kSlopeY] += fy * inverse, sum[kCurveY] += fy * fy * inverse;
+              sum[kTwist] += fx * fy * inverse, sum[kMean] += v * inverse;
+            }
+            CompactNode& d = compact_[compactFrom_[slot] + placed[0][colour]++];
+            for (int32_t o = 0; o < kCompactTerms; ++o)
+              d[size_t(o)] = float(sum[o] / (o == kMean    ? count
+                                             : o == kTwist ? 4 * count
+                                                           : 2 * count));
+          } else {
+            bool near[8];
+            for (int32_t o = 0; o < 8; ++o) near[o] = on(l_.role[size_t(cell + around[o])]);
+            double a[9] = {};
+            for (size_t n = q; n < end; ++n) {
+              double fx, fy;
+              const double v = offsets(n, fx, fy);
+              addAsk(near, fx, fy, v, a);
+            }
+            GeneralNode& d = general_[generalFrom_[slot] + placed[1][colour]++];
+            for (int32_t o = 0; o < 9; ++o) d[size_t(o)] = float(a[o] / count);
+          }
+          q = end;
+        }
       }
     });
-    keys = {};
-    for (int32_t j = 1; j <= l_.ny; ++j)
-      for (size_t q = rowNodes_[size_t(j)]; q < rowNodes_[size_t(j) + 1]; ++q)
-        l_.role[size_t(l_.at(nodes_[q].column, j))] = kData;
-    // Free nodes whose twelve neighbours all lie on the surface.
+    // Free nodes whose twelve neighbours all lie on the surface, and data
+    // nodes whose eight do.
     // A pass reads two rows either side: blocks of rows taken in two turns,
     // every other block in each, so no block reads rows another is marking.
     const int32_t block = 16, blocks = (l_.ny + block - 1) / block;
@@ -294,17 +327,22 @@ class Solver {
         for (int32_t j = j0; j <= j1; ++j)
           for (int32_t i = 1; i <= l_.nx; ++i) {
             const int64_t k = l_.at(i, j);
-            if (l_.role[size_t(k)] != kFree) continue;
+            uint8_t& r = l_.role[size_t(k)];
+            if (r == kData) {
+              if (compact(k)) r = kData | kPlain;
+              continue;
+            }
+            if (r != kFree) continue;
             bool plain = true;
             for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
-            if (plain) l_.role[size_t(k)] = kFree | kPlain;
+            if (plain) r = kFree | kPlain;
           }
       });
   }
 
   // Sweeps to convergence; the sweeps made.
   int32_t solve(double tolerance) {
-    if (nodes_.empty()) return 0;
+    if (compact_.empty() && general_.empty()) return 0;
     // The rate from the largest changes kRateSpan sweeps apart.
     std::vector<double> history;
     for (int32_t sweep = 1; sweep <= kMostSweeps; ++sweep) {
@@ -343,8 +381,10 @@ class Solver {
           // (i + 2 j) mod 5 == colour
           const int32_t i0 = 1 + ((colour - 1 - 2 * j) % 5 + 10) % 5;
           float* row = l_.z.data() + l_.at(1, j);
-          // The row's data nodes, in the order the row meets them.
-          const DataNode* data = nodes_.data() + rowNodes_[size_t(j)];
+          // The row's data nodes of this colour, in the order the row meets them.
+          const size_t slot = size_t(j - 1) * 5 + size_t(colour);
+          const CompactNode* compact = compact_.data() + compactFrom_[slot];
+          const GeneralNode* general = general_.data() + generalFrom_[slot];
           const uint8_t* roles = l_.role.data() + l_.at(1, j);
           for (int32_t i = i0; i <= l_.nx; i += 5) {
             const uint8_t r = roles[i - 1];
@@ -356,9 +396,16 @@ class Solver {
                             diagonal * (double(c[-s - 1]) + c[-s + 1] + c[s - 1] + c[s + 1]) -
                             far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s])) *
                            inverse);
+            } else if (r == (kData | kPlain)) {
+              const CompactNode& e = *compact++;
+              const double ask = double(e[kMean]) - e[kSlopeX] * (double(c[1]) - c[-1]) -
+                                 e[kCurveX] * (double(c[1]) + c[-1]) -
+                                 e[kSlopeY] * (double(c[s]) - c[-s]) -
+                                 e[kCurveY] * (double(c[s]) + c[-s]) -
+                                 e[kTwist] * (double(c[s + 1]) + c[-s - 1] - c[-s + 1] - c[s - 1]);
+              next = float(*c + kDataWeight * (ask - *c));
             } else if (r == kData) {
-              while (data->column < i) ++data;
-              const float* e = data->c;
+              const GeneralNode& e = *general++;
               const double ask =
                   double(e[8]) + double(e[kLeft]) * c[-1] + double(e[kRight]) * c[1] +
                   double(e[kBelow]) * c[-s] + double(e[kAbove]) * c[s] +
@@ -384,8 +431,10 @@ class Solver {
 
   const Problem& p_;
   Level& l_;
-  std::vector<DataNode> nodes_;
-  std::vector<size_t> rowNodes_;  // each row's first data node; one past the last row's
+  std::vector<CompactNode> compact_;
+  std::vector<GeneralNode> general_;
+  // Row j's data nodes of colour c start at [(j - 1) * 5 + c] in each.
+  std::vector<uint32_t> compactFrom_, generalFrom_;
 };
 
 // The coarser level's values onto this one, bilinear.
@@ -428,32 +477,52 @@ bool gridConverged(const WorkGrid& grid, const NodeGeometry& geo, const float* x
   Problem p{tension, range > 0 ? range : 1, range > 1e38 ? vmin + range / 2 : vmin, x, y, v, npts,
             geo};
 
-  // The levels, finest first: each halves the one before while its shorter
-  // side keeps kCoarsest nodes.
-  std::vector<Level> levels;
-  levels.emplace_back(geo.nx, geo.ny, 1);
-  while (std::min(levels.back().nx, levels.back().ny) >= 2 * kCoarsest) {
-    const Level& f = levels.back();
-    levels.emplace_back(f.nx / 2 + 1, f.ny / 2 + 1, f.step * 2);
-  }
-  Level& finest = levels.front();
-  for (int32_t j = 1; j <= geo.ny; ++j)
-    for (int32_t i = 1; i <= geo.nx; ++i)
-      if (gridsHere(grid.at(i, j))) finest.role[size_t(finest.at(i, j))] = kFree;
-  for (size_t n = 1; n < levels.size(); ++n) {
-    Level& l = levels[n];
-    for (int32_t j = 1; j <= l.ny; ++j)
-      for (int32_t i = 1; i <= l.nx; ++i) l.role[size_t(l.at(i, j))] = kFree;
-  }
-  for (size_t n = levels.size(); n-- > 0;) {
-    if (n + 1 < levels.size()) {
-      interpolate(levels[n + 1], levels[n]);
-      levels.pop_back();  // its values are in this level now
+  // The points sorted by y (by number where equal): by the finest rows
+  // counted out, then within each row.
+  {
+    auto row = [&](int32_t k) {
+      return std::clamp(int32_t((double(y[k]) - geo.ymin) / geo.dy + 1.5), 1, geo.ny);
+    };
+    std::vector<size_t> first(size_t(geo.ny) + 2, 0);
+    for (int32_t k : usable) ++first[size_t(row(k)) + 1];
+    for (size_t j = 1; j < first.size(); ++j) first[j] += first[j - 1];
+    std::vector<int32_t> byY(usable.size());
+    {
+      std::vector<size_t> fill(first.begin(), first.end() - 1);
+      for (int32_t k : usable) byY[fill[size_t(row(k))]++] = k;
     }
-    Solver solver(p, levels[n]);
+    runRows(1, geo.ny, 16, [&](int32_t j0, int32_t j1) {
+      std::sort(byY.begin() + ptrdiff_t(first[size_t(j0)]),
+                byY.begin() + ptrdiff_t(first[size_t(j1) + 1]),
+                [&](int32_t a, int32_t b) { return y[a] < y[b] || (y[a] == y[b] && a < b); });
+    });
+    usable.swap(byY);
+  }
+
+  // The levels' sizes, finest first: each halves the one before while its
+  // shorter side keeps kCoarsest nodes. Each is made when it is reached and
+  // dropped once the next finer one has its values.
+  struct Shape {
+    int32_t nx, ny, step;
+  };
+  std::vector<Shape> shapes{{geo.nx, geo.ny, 1}};
+  while (std::min(shapes.back().nx, shapes.back().ny) >= 2 * kCoarsest) {
+    const Shape& f = shapes.back();
+    shapes.push_back({f.nx / 2 + 1, f.ny / 2 + 1, f.step * 2});
+  }
+  std::unique_ptr<Level> coarser;
+  for (size_t n = shapes.size(); n-- > 0;) {
+    auto level = std::make_unique<Level>(shapes[n].nx, shapes[n].ny, shapes[n].step);
+    for (int32_t j = 1; j <= level->ny; ++j)
+      for (int32_t i = 1; i <= level->nx; ++i)
+        if (n > 0 || gridsHere(grid.at(i, j))) level->role[size_t(level->at(i, j))] = kFree;
+    if (coarser) interpolate(*coarser, *level);
+    coarser = std::move(level);  // the coarser one's values are in this level now
+    Solver solver(p, *coarser);
     solver.attach(usable);
     solver.solve(tolerance);
   }
+  const Level& finest = *coarser;
   for (int32_t j = 1; j <= geo.ny; ++j)
     for (int32_t i = 1; i <= geo.nx; ++i) {
       if (!on(finest.role[size_t(finest.at(i, j))])) continue;

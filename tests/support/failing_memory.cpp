@@ -1,5 +1,7 @@
 #include "failing_memory.h"
 
+#include <malloc.h>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -8,6 +10,12 @@ namespace {
 
 size_t limit = SIZE_MAX;  // allocations from this size on fail
 int refusals = 0;
+std::atomic<int64_t> heldNow{0}, heldMost{0};
+
+void release(void* p) {
+  if (p) heldNow -= int64_t(malloc_usable_size(p));
+  std::free(p);
+}
 
 void* allocate(size_t size, size_t alignment) {
   if (size >= limit) {
@@ -19,6 +27,9 @@ void* allocate(size_t size, size_t alignment) {
                 ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                 : std::malloc(size);
   if (!p) throw std::bad_alloc();
+  const int64_t now = heldNow += int64_t(malloc_usable_size(p));
+  for (int64_t most = heldMost; now > most && !heldMost.compare_exchange_weak(most, now);) {
+  }
   return p;
 }
 
@@ -34,6 +45,13 @@ LargeAllocationsFail::~LargeAllocationsFail() {
 }
 int LargeAllocationsFail::refused() const {
   return refusals - before_;
+}
+
+HeldBytes::HeldBytes() : before_(heldNow) {
+  heldMost = before_;
+}
+int64_t HeldBytes::most() const {
+  return heldMost - before_;
 }
 
 }  // namespace zelk::test
@@ -65,32 +83,32 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
   }
 }
 void operator delete(void* p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, size_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }

@@ -1,7 +1,9 @@
 // Graph routines whose work stores cannot have the memory they need: the
 // failure stays inside the exported routine, which returns 0 and draws
-// nothing, and leaves nothing behind that a later call would trust.
+// nothing, and leaves nothing behind that a later call would trust. And the
+// work memory a gridding takes.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "failing_memory.h"
@@ -65,6 +67,24 @@ TEST_F(BoundaryTest, APolygonTestWithoutMemoryKeepsNoPartOfItsCrossings) {
   EXPECT_EQ(inside, 0);
   IOSIDE(xp, 200.001f, xs.data(), ys.data(), kVertices, &inside);
   EXPECT_EQ(inside, 1);
+}
+
+// Dense data, a point to four nodes (a data node for about every fifth): the
+// work of MCGRID, the caller's grid and points apart, within twelve bytes a
+// node.
+TEST(WorkMemoryTest, McgridWorksInTwelveBytesANode) {
+  constexpr int32_t n = 600, npts = n * n / 4;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> x(npts), y(npts), v(npts), z(size_t(n) * n, 0.0f);
+  for (size_t k = 0; k < size_t(npts); ++k) {
+    x[k] = unit(random), y[k] = unit(random);
+    v[k] = float(std::sin(5 * x[k]) * std::cos(4 * y[k]));
+  }
+  zelk::test::HeldBytes held;
+  MCGRID(z.data(), n, n, n, n, 0, 0, 1, 1, x.data(), y.data(), v.data(), npts, 1000, 1e-4f);
+  EXPECT_LE(double(held.most()) / (double(n) * n), 12.0);
+  EXPECT_NEAR(z[size_t(n / 2) * n + n / 2], std::sin(2.5) * std::cos(2.0), 1e-3);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 // ones. Points 0 and k-1 are the centre, so the same points outline a pie.
 
 // The mapping's wide lanes are all inlined into the one function that has
-// them (mapRunWide, flattened): no call passes them in another ABI.
+// them (mapRunWide): no call passes them in another ABI.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include <cmath>
@@ -176,12 +176,14 @@ template <class L>
 [[gnu::always_inline]] inline void mapRunIn(const PointMap& m, const float* xy, float originX,
                                             float originY, int32_t count, XY* pages, XY* tos) {
   constexpr int32_t kPoints = int32_t(sizeof(L) / sizeof(XY));
-  auto pair = [](float x, float y) {
+  auto pair = [](float x, float y) __attribute__((always_inline)) {
     L v;
     for (int32_t k = 0; k < kPoints; ++k) v[2 * k] = x, v[2 * k + 1] = y;
     return v;
   };
-  auto all = [&](float v) { return pair(v, v); };
+  auto all = [&](float v) __attribute__((always_inline)) {
+    return pair(v, v);
+  };
   const L origin = pair(originX, originY);
   const L a = pair(m.view[0], m.view[2]), b = pair(m.view[1], m.view[3]);
   const L c = pair(m.view[4], m.view[5]), factor = all(m.factor), ppcm = all(m.pixelsPerCm);
@@ -212,9 +214,8 @@ void mapRun(const PointMap& m, const float* xy, float originX, float originY, in
 }
 
 // The same steps four points at a time (no fused steps: the pixels stay).
-[[gnu::target("avx"), gnu::flatten]] void mapRunWide(const PointMap& m, const float* xy,
-                                                     float originX, float originY, int32_t count,
-                                                     XY* pages, XY* tos) {
+[[gnu::target("avx")]] void mapRunWide(const PointMap& m, const float* xy, float originX,
+                                       float originY, int32_t count, XY* pages, XY* tos) {
   mapRunIn<WideLanes>(m, xy, originX, originY, count, pages, tos);
 }
 

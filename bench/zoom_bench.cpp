@@ -5,8 +5,8 @@
 // the pen-up moves to their runs' starts) with recording off, which maps and
 // draws them as a replay does but reads nothing: the earlier floor. The floor
 // now is the least any drawing of that view can do: the stores its drawing
-// makes to the image, listed beforehand, made one after the other. All give the
-// same pixels (checked once).
+// makes to the image, listed beforehand, made one after the other. All draw
+// into the same image and give the same pixels (checked once).
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
@@ -27,6 +27,7 @@ using namespace zelk;
 using namespace zelk::bench;
 
 constexpr float kZoom = 10;
+constexpr int kWarmRuns = 2;
 // The view's middle on the drawing's middle: Xs = (X + shiftX) zoom,
 // Ys = (shiftY - Y) zoom + height, with X, Y page pixels (y up).
 constexpr float kShiftX = kWidth / 2.0f / kZoom - kWidth / 2.0f;
@@ -103,17 +104,16 @@ int main(int argc, char** argv) {
       }
     }
   };
-  QImage storeImage(kWidth, kHeight, QImage::Format_RGB32);
 
   Bench bench{.title = std::to_string(segments) + " of " + std::to_string(kSegments) +
                        " segments seen at " + std::to_string(int(kZoom)) + "x",
               .warmUps = 0};
   bench.cases = {
       {.name = "floor: the view's stores",
-       .prepare = [&] { storeImage.fill(Qt::white); },
+       .prepare = [&] { w.image.fill(Qt::white); },
        .run =
            [&] {
-             uchar* const bits = storeImage.bits();
+             uchar* const bits = w.image.bits();
              const QRgb ink = qRgb(0, 0, 0);
              for (const qsizetype at : stores) std::memcpy(bits + at, &ink, sizeof ink);
            }},
@@ -145,22 +145,38 @@ int main(int argc, char** argv) {
     std::vector<Case>& cases = bench.cases;
     cases[1].prepare();
     cases[1].run();
-    const QImage floorImage = w.image.copy();
+    const QImage earlierImage = w.image.copy();
     listStores();
     cases[0].prepare();
     cases[0].run();
+    const QImage storeImage = w.image.copy();
     // The first repaint at any scale also learns what the recording's parts
     // draw; it is not timed.
     cases[2].prepare();
     cases[2].run();
-    before = blockCounts();
     if (stores.empty()) return "the view shows nothing";
-    if (floorImage != w.image) return "the earlier floor does not draw the zoomed repaint's pixels";
-    return storeImage == w.image ? "" : "the floor does not store the zoomed repaint's pixels";
+    if (earlierImage != w.image)
+      return "the earlier floor does not draw the zoomed repaint's pixels";
+    if (storeImage != w.image) return "the floor does not store the zoomed repaint's pixels";
+    // Each timed run follows two untimed runs of the same case, so that every
+    // case starts from its own data in the caches, whichever case ran before
+    // it: the floor's list and image (10 MB) take two runs to settle there,
+    // and with one or none it was timed up to twice as slow after another
+    // case than after itself.
+    for (Case& c : cases)
+      c.prepare = [prepare = c.prepare, run = c.run] {
+        for (int warm = 0; warm < kWarmRuns; ++warm) {
+          prepare();
+          run();
+        }
+        prepare();
+      };
+    before = blockCounts();
+    return "";
   };
   bench.report = [&] {
     const BlockCounts after = blockCounts();
-    const unsigned reps = unsigned(bench.repetitions);
+    const unsigned reps = (1 + kWarmRuns) * unsigned(bench.repetitions);  // with the warm runs
     std::printf("each zoomed repaint left out %llu blocks of the recording and played %llu\n",
                 (unsigned long long)(after.skipped - before.skipped) / reps,
                 (unsigned long long)(after.played - before.played) / reps);

@@ -5,6 +5,11 @@
 // 0.0001) with R the radius in surface pixels, kept within 20 and 2000: about
 // one point per 20 pixels of arc on large circles, and never too few on small
 // ones. Points 0 and k-1 are the centre, so the same points outline a pie.
+
+// The mapping's wide lanes are all inlined into the one function that has
+// them (mapRunWide): no call passes them in another ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -144,35 +149,56 @@ void drawTo(WindowRecord& r, float x, float y) {
 
 namespace {
 
-// Lanes x0 y0 x1 y1: two points at a time, each lane through the very steps
-// of its coordinate.
+// Lanes x0 y0 x1 y1 ...: two points at a time, or four where the machine
+// has 256-bit lanes, each lane through the very steps of its coordinate.
 using Lanes = float __attribute__((vector_size(16)));
+using WideLanes = float __attribute__((vector_size(32)));
+
+// Each x and each y of lanes q, in its own place and its neighbour's.
+template <class L>
+[[gnu::always_inline]] inline L xs(L q) {
+  if constexpr (sizeof(L) == sizeof(Lanes))
+    return __builtin_shufflevector(q, q, 0, 0, 2, 2);
+  else
+    return __builtin_shufflevector(q, q, 0, 0, 2, 2, 4, 4, 6, 6);
+}
+template <class L>
+[[gnu::always_inline]] inline L ys(L q) {
+  if constexpr (sizeof(L) == sizeof(Lanes))
+    return __builtin_shufflevector(q, q, 1, 1, 3, 3);
+  else
+    return __builtin_shufflevector(q, q, 1, 1, 3, 3, 5, 5, 7, 7);
+}
 
 // count points xy (x0 y0 x1 y1 ...), with the pen origin added, to page and
 // surface points.
-void mapRun(const PointMap& m, const float* xy, float originX, float originY, int32_t count,
-            XY* pages, XY* tos) {
-  auto pair = [](float x, float y) { return Lanes{x, y, x, y}; };
-  auto all = [](float v) { return Lanes{v, v, v, v}; };
-  const Lanes origin = pair(originX, originY);
-  const Lanes a = pair(m.view[0], m.view[2]), b = pair(m.view[1], m.view[3]);
-  const Lanes c = pair(m.view[4], m.view[5]), factor = all(m.factor), ppcm = all(m.pixelsPerCm);
-  const Lanes plotOrigin = pair(m.plotOriginX, m.plotOriginY);
-  const Lanes window = pair(m.windowX0, m.windowY0);
-  const Lanes d0 = pair(m.device[0], m.device[2]), d1 = pair(m.device[1], m.device[3]);
-  const Lanes shift = pair(m.shiftX, m.shiftY), scale = all(m.scale);
-  const Lanes surfaceOrigin = pair(m.originX, m.originY);
+template <class L>
+[[gnu::always_inline]] inline void mapRunIn(const PointMap& m, const float* xy, float originX,
+                                            float originY, int32_t count, XY* pages, XY* tos) {
+  constexpr int32_t kPoints = int32_t(sizeof(L) / sizeof(XY));
+  auto pair = [](float x, float y) __attribute__((always_inline)) {
+    L v;
+    for (int32_t k = 0; k < kPoints; ++k) v[2 * k] = x, v[2 * k + 1] = y;
+    return v;
+  };
+  auto all = [&](float v) __attribute__((always_inline)) {
+    return pair(v, v);
+  };
+  const L origin = pair(originX, originY);
+  const L a = pair(m.view[0], m.view[2]), b = pair(m.view[1], m.view[3]);
+  const L c = pair(m.view[4], m.view[5]), factor = all(m.factor), ppcm = all(m.pixelsPerCm);
+  const L plotOrigin = pair(m.plotOriginX, m.plotOriginY);
+  const L window = pair(m.windowX0, m.windowY0);
+  const L d0 = pair(m.device[0], m.device[2]), d1 = pair(m.device[1], m.device[3]);
+  const L shift = pair(m.shiftX, m.shiftY), scale = all(m.scale);
+  const L surfaceOrigin = pair(m.originX, m.originY);
   int32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    Lanes q;
+  for (; i + kPoints <= count; i += kPoints) {
+    L q;
     std::memcpy(&q, xy + 2 * i, sizeof q);
     q = q + origin;
-    const Lanes p = PointMap::pageCoordinate(a, b, c, factor, ppcm, plotOrigin, window,
-                                             __builtin_shufflevector(q, q, 0, 0, 2, 2),
-                                             __builtin_shufflevector(q, q, 1, 1, 3, 3));
-    const Lanes s = PointMap::surfaceCoordinate(d0, d1, shift, scale, surfaceOrigin,
-                                                __builtin_shufflevector(p, p, 0, 0, 2, 2),
-                                                __builtin_shufflevector(p, p, 1, 1, 3, 3));
+    const L p = PointMap::pageCoordinate(a, b, c, factor, ppcm, plotOrigin, window, xs(q), ys(q));
+    const L s = PointMap::surfaceCoordinate(d0, d1, shift, scale, surfaceOrigin, xs(p), ys(p));
     std::memcpy(pages + i, &p, sizeof p);
     std::memcpy(tos + i, &s, sizeof s);
   }
@@ -181,6 +207,20 @@ void mapRun(const PointMap& m, const float* xy, float originX, float originY, in
     tos[i] = m.toSurface(pages[i]);
   }
 }
+
+void mapRun(const PointMap& m, const float* xy, float originX, float originY, int32_t count,
+            XY* pages, XY* tos) {
+  mapRunIn<Lanes>(m, xy, originX, originY, count, pages, tos);
+}
+
+// The same steps four points at a time (no fused steps: the pixels stay).
+[[gnu::target("avx")]] void mapRunWide(const PointMap& m, const float* xy, float originX,
+                                       float originY, int32_t count, XY* pages, XY* tos) {
+  mapRunIn<WideLanes>(m, xy, originX, originY, count, pages, tos);
+}
+
+using MapRun = void (*)(const PointMap&, const float*, float, float, int32_t, XY*, XY*);
+const MapRun mapRunHere = __builtin_cpu_supports("avx") ? mapRunWide : mapRun;
 
 }  // namespace
 
@@ -209,7 +249,7 @@ void replayPlotsDown(const float* xy, int32_t n) {
   for (int32_t done = 0; done < n;) {
     const int32_t count = std::min(n - done, kPlotRun);
     XY pages[kPlotRun], tos[kPlotRun];
-    mapRun(map, xy + 2 * done, originX, originY, count, pages, tos);
+    mapRunHere(map, xy + 2 * done, originX, originY, count, pages, tos);
     for (int32_t i = 0; i < count; ++i) {
       const XY p = pages[i], to = tos[i];
       ends[i] = truncated(to);

@@ -36,14 +36,17 @@ struct PointMap {
   float shiftX, shiftY, scale, originX, originY;
 
   // One coordinate of each step, in this order: T is a float, or lanes of
-  // floats that each take it the same way.
+  // floats that each take it the same way (always inlined, so wide lanes
+  // never pass through a call built for narrower ones).
   template <class T>
-  static T pageCoordinate(T a, T b, T c, T factor, T ppcm, T origin, T window, T x, T y) {
+  [[gnu::always_inline]] static T pageCoordinate(T a, T b, T c, T factor, T ppcm, T origin,
+                                                 T window, T x, T y) {
     T x1 = a * x + b * y + c;
     return x1 * factor * ppcm + origin - window;
   }
   template <class T>
-  static T surfaceCoordinate(T a, T b, T shift, T scale, T origin, T x, T y) {
+  [[gnu::always_inline]] static T surfaceCoordinate(T a, T b, T shift, T scale, T origin, T x,
+                                                    T y) {
     return (a * x + b * y + shift) * scale + origin;
   }
 

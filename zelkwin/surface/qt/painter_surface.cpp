@@ -95,11 +95,17 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
   next(p0, r0, p1, r1);
   next(p1, r1, p2, r2);
   next(p2, r2, p3, r3);
-  auto advance = [&](uchar*& p, int64_t& r) {
-    r += jumpRem;
-    const int64_t carry = -int64_t(r >= twoN);
-    r -= carry & twoN;
-    p += jump + (carry & minorStep);
+  // Each walk keeps its remainder as w = r + jumpRem - twoN, its next value
+  // less twoN: below 0 exactly when the jump carries no extra minor step, so
+  // the sign alone, spread over the word, picks both steps.
+  const int64_t back = jumpRem - twoN;
+  const qsizetype jumpOn = jump + minorStep;
+  const qsizetype minorBack = -minorStep;
+  int64_t w0 = r0 + back, w1 = r1 + back, w2 = r2 + back, w3 = r3 + back;
+  auto advance = [&](uchar*& p, int64_t& w) {
+    const int64_t stay = w >> 63;  // all ones with no minor step, else zero
+    w += back + (stay & twoN);
+    p += jumpOn + (stay & minorBack);
   };
   int64_t left = count;
   for (; left >= kWalks; left -= kWalks) {
@@ -107,10 +113,10 @@ inline void writeThinRun(uchar* at, int64_t count, int64_t rem, int64_t twoM, in
     put(p1);
     put(p2);
     put(p3);
-    advance(p0, r0);
-    advance(p1, r1);
-    advance(p2, r2);
-    advance(p3, r3);
+    advance(p0, w0);
+    advance(p1, w1);
+    advance(p2, w2);
+    advance(p3, w3);
   }
   // The last pixels; where there are fewer than three, the first pixel again.
   put(left > 0 ? p0 : at);

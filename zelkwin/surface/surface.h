@@ -144,6 +144,7 @@ class Surface {
         uint8_t* at = q.bits + a.y * q.stride + a.x * ptrdiff_t(sizeof value);
         const int32_t* offset = q.offsets[QuickSteps::index(dx, dy)];
         if (dx | dy)
+#pragma GCC unroll 8
           for (int k = 0; k < QuickSteps::kReach; ++k)
             std::memcpy(at + offset[k], &value, sizeof value);
         if (q.drawn) q.drawn(q.context);

@@ -126,8 +126,9 @@ class Surface {
   virtual void moveTo(Point p) { state_.current = p; }
   // From the current position, last pixel excluded.
   virtual void lineTo(Point p) { state_.current = p; }
-  // lineTo, the quick steps on offer taken here.
-  void stepTo(Point p) {
+  // lineTo, the quick steps on offer taken here. Always inline: called for
+  // each segment, its caller's registers then need no saving around it.
+  [[gnu::always_inline]] void stepTo(Point p) {
     const QuickSteps& q = quick_;
     const Point a = state_.current;
     // In 64 bits: a point may lie anywhere in the 32-bit plane.

@@ -191,6 +191,7 @@ void drawTo(WindowRecord& r, float x, float y) {
       all(m.scale), pair(m.originX, m.originY), __builtin_shufflevector(q, q, 0, 0, 2, 2),
       __builtin_shufflevector(q, q, 1, 1, 3, 3));
   surface::Point start, end;
+  // The range truncToInt converts directly, all four lanes in one test.
   if (allSet((s > all(-2147483648.0f)) & (s < all(2147483520.0f)))) [[likely]] {
     using Ints = int32_t __attribute__((vector_size(16)));
     const Ints t = __builtin_convertvector(s, Ints);

@@ -11,6 +11,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -128,30 +129,98 @@ void moveTo(WindowRecord& r, float x, float y) {
   r.lastY = p.y;
 }
 
+namespace {
+
+// Lanes x0 y0 x1 y1: two points at a time, each lane through the very steps
+// of its coordinate.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = int32_t __attribute__((vector_size(16)));
+
+Lanes pair(float x, float y) {
+  return Lanes{x, y, x, y};
+}
+Lanes all(float v) {
+  return Lanes{v, v, v, v};
+}
+// lesser and greater lane by lane, NaNs going the same way.
+Lanes lesserLanes(Lanes a, Lanes b) {
+  return b < a ? b : a;
+}
+Lanes greaterLanes(Lanes a, Lanes b) {
+  return a < b ? b : a;
+}
+bool allSet(Mask m) {
+  uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
+  return (h[0] & h[1]) == ~uint64_t(0);
+}
+
+// The drawn extent read and written whole, in the record's order.
+static_assert(offsetof(WindowRecord, boundsMaxX) == offsetof(WindowRecord, boundsMinX) + 4 &&
+              offsetof(WindowRecord, boundsMinY) == offsetof(WindowRecord, boundsMinX) + 8 &&
+              offsetof(WindowRecord, boundsMaxY) == offsetof(WindowRecord, boundsMinX) + 12 &&
+              offsetof(WindowRecord, boundsLimitMinX) == offsetof(WindowRecord, boundsMinX) + 16 &&
+              offsetof(WindowRecord, boundsLimitMaxY) == offsetof(WindowRecord, boundsMinX) + 28);
+
+// Extent::add for surface lanes x0 y0 x1 y1, in lanes minX maxX minY maxY:
+// the same comparisons on each coordinate, four at a time.
+void growExtent(WindowRecord& r, Lanes s) {
+  char* const at = reinterpret_cast<char*>(&r) + offsetof(WindowRecord, boundsMinX);
+  Lanes e, limit;
+  std::memcpy(&e, at, sizeof e);
+  std::memcpy(&limit, at + sizeof e, sizeof limit);
+  const Lanes v = __builtin_shufflevector(s, s, 0, 0, 1, 1);
+  const Lanes w = __builtin_shufflevector(s, s, 2, 2, 3, 3);
+  const Lanes low = greaterLanes(limit, lesserLanes(w, greaterLanes(limit, lesserLanes(v, e))));
+  const Lanes high = lesserLanes(limit, greaterLanes(w, lesserLanes(limit, greaterLanes(v, e))));
+  const Lanes grown = __builtin_shufflevector(low, high, 0, 5, 2, 7);
+  // Written only where it changes, as storeExtent.
+  uint64_t a[2], b[2];
+  std::memcpy(a, &grown, sizeof a);
+  std::memcpy(b, &e, sizeof b);
+  if ((a[0] ^ b[0]) | (a[1] ^ b[1])) std::memcpy(at, &grown, sizeof grown);
+}
+
+}  // namespace
+
 void drawTo(WindowRecord& r, float x, float y) {
   // All the arithmetic before the calls, which would otherwise keep it
   // waiting on the stack.
-  const XY p = toPage(r, x, y);
-  const XY from = pageToSurface(r, {r.lastX, r.lastY});
-  const XY to = pageToSurface(r, p);
-  const surface::Point start = truncated(from), end = truncated(to);
-  noteSegment(r, {r.lastX, r.lastY}, p);  // a replay learning what its blocks draw
-  addToBounds(r, from, to);
+  const PointMap m = pointMap(r);
+  const XY last{r.lastX, r.lastY};
+  const XY p = m.toPage(x, y);
+  // Both ends through the device map at once: lanes last.x last.y p.x p.y.
+  const Lanes q{last.x, last.y, p.x, p.y};
+  const Lanes s = PointMap::surfaceCoordinate(
+      pair(m.device[0], m.device[2]), pair(m.device[1], m.device[3]), pair(m.shiftX, m.shiftY),
+      all(m.scale), pair(m.originX, m.originY), __builtin_shufflevector(q, q, 0, 0, 2, 2),
+      __builtin_shufflevector(q, q, 1, 1, 3, 3));
+  surface::Point start, end;
+  // The range truncToInt converts directly, all four lanes in one test.
+  if (allSet((s > all(-2147483648.0f)) & (s < all(2147483520.0f)))) [[likely]] {
+    using Ints = int32_t __attribute__((vector_size(16)));
+    const Ints t = __builtin_convertvector(s, Ints);
+    start = {t[0], t[1]};
+    end = {t[2], t[3]};
+  } else {
+    start = truncated({s[0], s[1]});
+    end = truncated({s[2], s[3]});
+  }
+  noteSegment(r, last, p);  // a replay learning what its blocks draw
+  if (!r.boundsFrozen) growExtent(r, s);
   markOverview(r, p);
-  surface::Surface& s = surfaceOf(r);
+  surface::Surface& surface = surfaceOf(r);
   // A curve's segments join: moving only where one does not go on from the
   // last keeps a dashed pen's pattern running along the curve.
-  if (!(s.state().current == start)) s.moveTo(start);
-  s.stepTo(end);
+  if (!(surface.state().current == start)) surface.moveTo(start);
+  surface.stepTo(end);
   r.lastX = p.x;
   r.lastY = p.y;
 }
 
 namespace {
 
-// Lanes x0 y0 x1 y1 ...: two points at a time, or four where the machine
-// has 256-bit lanes, each lane through the very steps of its coordinate.
-using Lanes = float __attribute__((vector_size(16)));
+// Four points at a time where the machine has 256-bit lanes.
 using WideLanes = float __attribute__((vector_size(32)));
 
 // Each x and each y of lanes q, in its own place and its neighbour's.

@@ -97,6 +97,13 @@ struct QuickSteps {
   void* context = nullptr;
 };
 
+// The stores of one quick step, unrolled: as a loop they cost as much again
+// in its counting.
+inline void putQuickStep(uint8_t* at, const int32_t* offset, uint32_t value) {
+#pragma GCC unroll 8
+  for (int k = 0; k < QuickSteps::kReach; ++k) std::memcpy(at + offset[k], &value, sizeof value);
+}
+
 class Surface {
  public:
   explicit Surface(const DeviceInfo& info = {});
@@ -126,8 +133,9 @@ class Surface {
   virtual void moveTo(Point p) { state_.current = p; }
   // From the current position, last pixel excluded.
   virtual void lineTo(Point p) { state_.current = p; }
-  // lineTo, the quick steps on offer taken here.
-  void stepTo(Point p) {
+  // lineTo, the quick steps on offer taken here. Always inline: called for
+  // each segment, its caller's registers then need no saving around it.
+  [[gnu::always_inline]] void stepTo(Point p) {
     const QuickSteps& q = quick_;
     const Point a = state_.current;
     // In 64 bits: a point may lie anywhere in the 32-bit plane.
@@ -142,10 +150,7 @@ class Surface {
         // Read before the byte stores, which may alias anything.
         const uint32_t value = q.value;
         uint8_t* at = q.bits + a.y * q.stride + a.x * ptrdiff_t(sizeof value);
-        const int32_t* offset = q.offsets[QuickSteps::index(dx, dy)];
-        if (dx | dy)
-          for (int k = 0; k < QuickSteps::kReach; ++k)
-            std::memcpy(at + offset[k], &value, sizeof value);
+        if (dx | dy) putQuickStep(at, q.offsets[QuickSteps::index(dx, dy)], value);
         if (q.drawn) q.drawn(q.context);
         state_.current = p;
         return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "calls.h"
 #include "drawing.h"
 #include "horizon.h"
 
@@ -52,15 +53,28 @@ class HorizonTracer {
     const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
     return pen == -1 ? current : pen;
   }
-  // rasterPlot through the values kept.
+  // rasterPlot through the values kept (bufferedPlot, flushing with flush).
   void plot(int32_t column, int32_t row, int32_t pen) {
     if (!map_.enabled) return;
     const Point p = map_.pointOf(column, row);
-    bufferedPlot(seg_, p.x, p.y, pen);
+    SegmentBuffer& b = seg_;
+    if ((pen == 3 || b.requestedPen != b.pendingPen) && b.pendingPen != kNothingPending) flush();
+    if (pen == 3 || (b.requestedPen == kNothingPending && pen == 2)) b.start = p;
+    if (pen == 2) {
+      if (b.pendingPen == kNothingPending) b.pendingPen = b.requestedPen;
+      b.end = p;
+    }
   }
   // plot(..., kFlush), which draws the pending stroke wherever it is given.
   void flushPending() {
-    if (map_.enabled && seg_.pendingPen != kNothingPending) flushSegment(seg_);
+    if (map_.enabled && seg_.pendingPen != kNothingPending) flush();
+  }
+  // flushSegment with the colouring and the plotter found once.
+  void flush() {
+    if (colours_) calls::newPen(seg_.pendingPen);
+    calls::stroke(plotter_, penLost_, seg_.start, seg_.end);
+    seg_.pendingPen = kNothingPending;
+    seg_.start = seg_.end;
   }
 
   Horizons hor_;
@@ -68,6 +82,9 @@ class HorizonTracer {
   TracePens pens_;
   SegmentBuffer& seg_;
   RasterMap map_;
+  Plotter& plotter_;
+  bool& penLost_;
+  bool colours_;  // each stroke in its own pen
   bool inPiece_ = false;
   RasterCell last_{0, 0};
   int32_t state_ = 0;
@@ -111,15 +128,15 @@ inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left
                                    int32_t sPrev) {
   int32_t& U = hor_.upper(c);
   int32_t& L = hor_.lower(c);
-  const int32_t state = horizonState(rho, U, L);
-  crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
-                [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
-  if (state == 1) {
-    U = rho;
-    if (L == -1) L = rho;
-  } else if (state == -1) {
-    L = rho;
-  }
+  const int32_t u = U, l = L;
+  const int32_t state = horizonState(rho, u, l);
+  // Most steps stay on the side they were on: no horizon is passed.
+  if (state != sPrev)
+    crossHorizons({c, rho, state, u, l, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
+                  [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
+  // Seen from above raises U (and sets L while unset), from below lowers L.
+  U = state == 1 ? rho : u;
+  L = (state == -1 || (state == 1 && l == -1)) ? rho : l;
   seg_.requestedPen = penOf(state, v);
   plot(c, rho, state != 0 ? 2 : 3);
   return state;

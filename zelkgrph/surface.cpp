@@ -20,6 +20,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calls.h"
 #include "drawing.h"
@@ -386,6 +389,68 @@ bool drawableGrid(const float* z, int32_t idim, int32_t nx, int32_t ny) {
 
 namespace {
 
+// Extremes over a grid four nodes at a time. A lane's min (max) is the
+// sequential std::min (std::max) of its nodes, and the lanes' extremes
+// combine to the sequential one in any order unless it is a zero: equal
+// values are then +0 and -0, and the sign kept is that of the first met. A
+// zero extreme is therefore made again node by node.
+#if defined(__SSE2__)
+struct Extremes4 {
+  __m128 lo, hi;
+  explicit Extremes4(float low, float high) : lo(_mm_set1_ps(low)), hi(_mm_set1_ps(high)) {}
+  // Lanes where keep is set take v in.
+  void take(__m128 v, __m128 keep) {
+    lo = _mm_or_ps(_mm_and_ps(keep, _mm_min_ps(v, lo)), _mm_andnot_ps(keep, lo));
+    hi = _mm_or_ps(_mm_and_ps(keep, _mm_max_ps(v, hi)), _mm_andnot_ps(keep, hi));
+  }
+  void into(float& low, float& high) const {
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    for (int k = 0; k < 4; ++k) {
+      low = std::min(low, l[k]);
+      high = std::max(high, h[k]);
+    }
+  }
+};
+#endif
+
+// The least and greatest heights that are not missing, from zmin and zmax.
+void heightRange(const GridView& z, float& zmin, float& zmax) {
+  const float low = zmin, high = zmax;
+  auto sequential = [&] {
+    zmin = low, zmax = high;
+    for (int32_t j = 1; j <= z.ny; ++j)
+      for (int32_t i = 1; i <= z.nx; ++i) {
+        const float v = z.at(i, j);
+        if (isMissing(v)) continue;
+        zmin = std::min(zmin, v);
+        zmax = std::max(zmax, v);
+      }
+  };
+#if defined(__SSE2__)
+  Extremes4 e(low, high);
+  const __m128 limit = _mm_set1_ps(kMissingAbove);
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float* row = &z.at(1, j);
+    int32_t i = 0;
+    for (; i + 4 <= z.nx; i += 4) {
+      const __m128 v = _mm_loadu_ps(row + i);
+      e.take(v, _mm_cmple_ps(v, limit));
+    }
+    for (; i < z.nx; ++i)
+      if (!isMissing(row[i])) {
+        zmin = std::min(zmin, row[i]);
+        zmax = std::max(zmax, row[i]);
+      }
+  }
+  e.into(zmin, zmax);
+  if (zmin == 0 || zmax == 0) sequential();
+#else
+  sequential();
+#endif
+}
+
 // The page box of the grid's nodes as project() through the fit's view puts
 // them, with the products of x alone and of y alone made once per column and
 // row; the fit's page mapping (s - 0) / 1 + 0 is s + 0 exactly.
@@ -400,11 +465,13 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
     cx[size_t(i - 1)] = w.cosAz * xn;
     qx[size_t(i - 1)] = w.q1 * xn;
   }
-  for (int32_t j = 1; j <= z.ny; ++j) {
+  const float sx0 = x0, sx1 = x1, sy0 = y0, sy1 = y1;
+  // Nodes i0 .. nx - 1 of row j, one at a time.
+  auto rowTail = [&](int32_t j, int32_t i0) {
     const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
     const float sy = w.sinAz * yn, qy = w.q2 * yn;
     const float* row = &z.at(1, j);
-    for (int32_t i = 0; i < z.nx; ++i) {
+    for (int32_t i = i0; i < z.nx; ++i) {
       const float v = row[i];
       if (isMissing(v)) continue;
       const float zn = (v - w.zOffset) / w.zDivisor + w.zAdd;
@@ -418,7 +485,47 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
       y0 = std::min(y0, p.y);
       y1 = std::max(y1, p.y);
     }
+  };
+  auto sequential = [&] {
+    x0 = sx0, x1 = sx1, y0 = sy0, y1 = sy1;
+    for (int32_t j = 1; j <= z.ny; ++j) rowTail(j, 0);
+  };
+#if defined(__SSE2__)
+  Extremes4 ex(sx0, sx1), ey(sy0, sy1);
+  const __m128 limit = _mm_set1_ps(kMissingAbove), zOffset = _mm_set1_ps(w.zOffset),
+               zDivisor = _mm_set1_ps(w.zDivisor), zAdd = _mm_set1_ps(w.zAdd),
+               cosEl = _mm_set1_ps(w.cosEl), originX = _mm_set1_ps(w.originX),
+               divisorX = _mm_set1_ps(w.divisorX), offsetX = _mm_set1_ps(w.offsetX),
+               originY = _mm_set1_ps(w.originY), divisorY = _mm_set1_ps(w.divisorY),
+               offsetY = _mm_set1_ps(w.offsetY), zero = _mm_setzero_ps();
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
+    const __m128 sy = _mm_set1_ps(w.sinAz * yn), qy = _mm_set1_ps(w.q2 * yn);
+    const float* row = &z.at(1, j);
+    int32_t i = 0;
+    for (; i + 4 <= z.nx; i += 4) {
+      const __m128 v = _mm_loadu_ps(row + i);
+      const __m128 keep = _mm_cmple_ps(v, limit);
+      const __m128 zn = _mm_add_ps(_mm_div_ps(_mm_sub_ps(v, zOffset), zDivisor), zAdd);
+      const __m128 sx = _mm_add_ps(_mm_loadu_ps(&cx[size_t(i)]), sy);
+      const __m128 sz =
+          _mm_add_ps(_mm_add_ps(_mm_loadu_ps(&qx[size_t(i)]), _mm_mul_ps(cosEl, zn)), qy);
+      if (unitPage) {
+        ex.take(_mm_add_ps(sx, zero), keep);
+        ey.take(_mm_add_ps(sz, zero), keep);
+      } else {
+        ex.take(_mm_add_ps(_mm_div_ps(_mm_sub_ps(sx, originX), divisorX), offsetX), keep);
+        ey.take(_mm_add_ps(_mm_div_ps(_mm_sub_ps(sz, originY), divisorY), offsetY), keep);
+      }
+    }
+    rowTail(j, i);
   }
+  ex.into(x0, x1);
+  ey.into(y0, y1);
+  if (x0 == 0 || x1 == 0 || y0 == 0 || y1 == 0) sequential();
+#else
+  sequential();
+#endif
 }
 
 }  // namespace
@@ -426,13 +533,7 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
 std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) {
   Library& lib = library();
   float zmin = kFar, zmax = -kFar;
-  for (int32_t j = 1; j <= z.ny; ++j)
-    for (int32_t i = 1; i <= z.nx; ++i) {
-      const float v = z.at(i, j);
-      if (isMissing(v)) continue;
-      zmin = std::min(zmin, v);
-      zmax = std::max(zmax, v);
-    }
+  heightRange(z, zmin, zmax);
   const bool wantBase = call.ibox != 0 || call.iskirt != 0;
   float zb = call.zbase < kFar ? call.zbase : zmin;
   if (call.ikeep == 0) {

@@ -71,6 +71,60 @@ void selectPen(int32_t pen) {
   if (pen != -1) calls::newPen(pen);
 }
 
+// The clamped raster cells of nodes 1.. of a line at start + (k - 1) step,
+// heights z, four at a time as line.at and clampedCellOf make them; the
+// count of nodes done (a multiple of four), the rest left to the caller. A
+// node whose height is missing gets a cell nobody reads.
+int32_t cellsOfLine(const LineProjection& line, const RasterMap& map, float start, float step,
+                    const float* z, int32_t n, RasterCell* cells) {
+#if defined(__SSE2__)
+  // Clamping in floats gives clampTo's cell: a value below 1 (or not a
+  // number) goes to 1, one above the last cell to the last.
+  if (map.columns < 1 || map.rows < 1) return 0;
+  const View3d& w = line.view();
+  auto all = [](float v) { return _mm_set1_ps(v); };
+  const __m128 zOffset = all(w.zOffset), zDivisor = all(w.zDivisor), zAdd = all(w.zAdd),
+               cosEl = all(w.cosEl), across = all(line.across()), up = all(line.up()),
+               originX = all(w.originX), divisorX = all(w.divisorX), offsetX = all(w.offsetX),
+               originY = all(w.originY), divisorY = all(w.divisorY), offsetY = all(w.offsetY),
+               cx = all(map.cx), cy = all(map.cy), mapX = all(map.offsetX), mapY = all(map.offsetY),
+               half = all(0.5f), one = all(1.0f), lastColumn = all(float(map.columns)),
+               lastRow = all(float(map.rows)), first = all(start), by = all(step), four = all(4.0f);
+  const bool alongX = line.alongX();
+  const __m128 offset = all(alongX ? w.xOffset : w.yOffset),
+               factor = all(alongX ? w.xFactor : w.yFactor), add = all(alongX ? w.xAdd : w.yAdd),
+               moveX = all(alongX ? w.cosAz : w.sinAz), moveY = all(alongX ? w.q1 : w.q2);
+  __m128 index = _mm_setr_ps(0, 1, 2, 3);
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4, index = _mm_add_ps(index, four)) {
+    const __m128 v = _mm_loadu_ps(z + k);
+    const __m128 zn = _mm_add_ps(_mm_div_ps(_mm_sub_ps(v, zOffset), zDivisor), zAdd);
+    const __m128 moving = _mm_add_ps(first, _mm_mul_ps(index, by));
+    const __m128 mn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(moving, offset), factor), add);
+    __m128 sx, sy;
+    if (alongX) {
+      sx = _mm_add_ps(_mm_mul_ps(moveX, mn), across);
+      sy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(moveY, mn), _mm_mul_ps(cosEl, zn)), up);
+    } else {
+      sx = _mm_add_ps(across, _mm_mul_ps(moveX, mn));
+      sy = _mm_add_ps(_mm_add_ps(up, _mm_mul_ps(cosEl, zn)), _mm_mul_ps(moveY, mn));
+    }
+    const __m128 px = _mm_add_ps(_mm_div_ps(_mm_sub_ps(sx, originX), divisorX), offsetX);
+    const __m128 py = _mm_add_ps(_mm_div_ps(_mm_sub_ps(sy, originY), divisorY), offsetY);
+    const __m128 fc = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, mapX), cx), half);
+    const __m128 fr = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(py, mapY), cy), half);
+    const __m128i c = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fc, one), lastColumn));
+    const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fr, one), lastRow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k), _mm_unpacklo_epi32(c, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k + 2), _mm_unpackhi_epi32(c, r));
+  }
+  return k;
+#else
+  (void)line, (void)map, (void)start, (void)step, (void)z, (void)n, (void)cells;
+  return 0;
+#endif
+}
+
 class Drawer {
  public:
   Drawer(const MeshSource& source, const SurfaceCall& call, float zb)
@@ -232,12 +286,14 @@ class Drawer {
     const int64_t stride = alongX ? 1 : m.z.rows;
     for (int32_t k = 1; k <= n; ++k) {
       const float v = z[int64_t(k - 1) * stride];
-      const Kind kind = kindOf(v);
-      l.kind[size_t(k - 1)] = kind;
+      l.kind[size_t(k - 1)] = kindOf(v);
       l.value[size_t(k - 1)] = v;
-      if (kind == Kind::valid)
-        l.cell[size_t(k - 1)] = raster_.clampedCellOf(line.at(start + float(k - 1) * step, v));
     }
+    for (int32_t k = cellsOfLine(line, raster_, start, step, l.value.data(), n, l.cell.data()) + 1;
+         k <= n; ++k)
+      if (l.kind[size_t(k - 1)] == Kind::valid)
+        l.cell[size_t(k - 1)] =
+            raster_.clampedCellOf(line.at(start + float(k - 1) * step, l.value[size_t(k - 1)]));
     return l;
   }
 

@@ -147,6 +147,28 @@ inline void HorizonTracer::walkTo(RasterCell b, float value) {
   const int32_t d = b.column - a.column;
   if (d < -1 || d > 1) return walkAcross(b, value);
   // One column: the row and value are the next point's own.
+  int32_t& U = hor_.upper(b.column);
+  int32_t& L = hor_.lower(b.column);
+  const int32_t u = U, l = L;
+  const int32_t state = horizonState(b.row, u, l);
+  if (state == state_ && seg_.pendingPen == kNothingPending && map_.enabled) {
+    // Most often: on the side it was, nothing pending. The step's plot and
+    // flush come down to one stroke from the pen's point, or, hidden, a move.
+    U = state == 1 ? b.row : u;
+    L = (state == -1 || (state == 1 && l == -1)) ? b.row : l;
+    const int32_t pen = penOf(state, value);
+    seg_.requestedPen = pen;
+    const Point p = map_.pointOf(b.column, b.row);
+    if (state != 0) {
+      if (pen != kNothingPending) {
+        if (colours_) calls::newPen(pen);
+        calls::stroke(plotter_, penLost_, seg_.start, p);
+      }
+      seg_.end = p;
+    }
+    seg_.start = p;
+    return;
+  }
   state_ = step(b.column, b.row, value, a.column, a.row, state_);
   // The next node's segment runs in another direction: its own stroke.
   flushPending();

@@ -65,6 +65,12 @@ class HorizonTracer {
       b.end = p;
     }
   }
+  // plot(column, row, 3).
+  void moveTo(int32_t column, int32_t row) {
+    if (!map_.enabled) return;
+    if (seg_.pendingPen != kNothingPending) flush();
+    seg_.start = map_.pointOf(column, row);
+  }
   // plot(..., kFlush), which draws the pending stroke wherever it is given.
   void flushPending() {
     if (map_.enabled && seg_.pendingPen != kNothingPending) flush();
@@ -121,7 +127,7 @@ inline void HorizonTracer::startPiece(RasterCell at, float value) {
     L = at.row;
   }
   seg_.requestedPen = penOf(state_, value);
-  plot(at.column, at.row, 3);
+  moveTo(at.column, at.row);
 }
 
 inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev,
@@ -187,7 +193,7 @@ inline void HorizonTracer::piece(RasterCell a, float va, RasterCell b, float vb)
   last_ = a;
   value_ = va;
   walkTo(b, vb);
-  plot(b.column, b.row, 3);
+  moveTo(b.column, b.row);
   inPiece_ = false;
 }
 
@@ -197,7 +203,7 @@ inline void HorizonTracer::breakPiece() {
 }
 
 inline void HorizonTracer::finish() {
-  if (inPiece_) plot(last_.column, last_.row, 3);
+  if (inPiece_) moveTo(last_.column, last_.row);
   inPiece_ = false;
 }
 

@@ -454,10 +454,12 @@ namespace {
 struct Extremes4 {
   __m128 lo, hi;
   explicit Extremes4(float low, float high) : lo(_mm_set1_ps(low)), hi(_mm_set1_ps(high)) {}
-  // Lanes where keep is set take v in.
+  // Lanes where keep is set take v in: the others a NaN (all bits set),
+  // which min and max pass over as they pass over a v that is not a number.
   void take(__m128 v, __m128 keep) {
-    lo = _mm_or_ps(_mm_and_ps(keep, _mm_min_ps(v, lo)), _mm_andnot_ps(keep, lo));
-    hi = _mm_or_ps(_mm_and_ps(keep, _mm_max_ps(v, hi)), _mm_andnot_ps(keep, hi));
+    const __m128 taken = _mm_or_ps(v, _mm_andnot_ps(keep, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+    lo = _mm_min_ps(taken, lo);
+    hi = _mm_max_ps(taken, hi);
   }
   void into(float& low, float& high) const {
     float l[4], h[4];

@@ -27,10 +27,9 @@ inline void plot(float x, float y, int32_t pen) {
   lost = false;
   plotter().plot(x, y, pen);
 }
-// plot(a, 3) then plot(b, 2), the plotter and the pen's state found once.
-inline void stroke(Point a, Point b) {
-  bool& lost = library().strokes.penLost;
-  Plotter& p = plotter();
+// plot(a, 3) then plot(b, 2) through plotter p, lost the library's
+// strokes.penLost.
+inline void stroke(Plotter& p, bool& lost, Point a, Point b) {
   if (onPage(a.x, a.y)) {
     lost = false;
     p.plot(a.x, a.y, 3);
@@ -44,6 +43,9 @@ inline void stroke(Point a, Point b) {
   const int32_t pen = lost ? 3 : 2;
   lost = false;
   p.plot(b.x, b.y, pen);
+}
+inline void stroke(Point a, Point b) {
+  stroke(plotter(), library().strokes.penLost, a, b);
 }
 struct Position {
   float x, y, factor;

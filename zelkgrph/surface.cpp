@@ -20,6 +20,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calls.h"
 #include "drawing.h"
@@ -66,6 +69,60 @@ bool selects(int32_t code, int32_t family) {
 
 void selectPen(int32_t pen) {
   if (pen != -1) calls::newPen(pen);
+}
+
+// The clamped raster cells of nodes 1.. of a line at start + (k - 1) step,
+// heights z, four at a time as line.at and clampedCellOf make them; the
+// count of nodes done (a multiple of four), the rest left to the caller. A
+// node whose height is missing gets a cell nobody reads.
+int32_t cellsOfLine(const LineProjection& line, const RasterMap& map, float start, float step,
+                    const float* z, int32_t n, RasterCell* cells) {
+#if defined(__SSE2__)
+  // Clamping in floats gives clampTo's cell: a value below 1 (or not a
+  // number) goes to 1, one above the last cell to the last.
+  if (map.columns < 1 || map.rows < 1) return 0;
+  const View3d& w = line.view();
+  auto all = [](float v) { return _mm_set1_ps(v); };
+  const __m128 zOffset = all(w.zOffset), zDivisor = all(w.zDivisor), zAdd = all(w.zAdd),
+               cosEl = all(w.cosEl), across = all(line.across()), up = all(line.up()),
+               originX = all(w.originX), divisorX = all(w.divisorX), offsetX = all(w.offsetX),
+               originY = all(w.originY), divisorY = all(w.divisorY), offsetY = all(w.offsetY),
+               cx = all(map.cx), cy = all(map.cy), mapX = all(map.offsetX), mapY = all(map.offsetY),
+               half = all(0.5f), one = all(1.0f), lastColumn = all(float(map.columns)),
+               lastRow = all(float(map.rows)), first = all(start), by = all(step), four = all(4.0f);
+  const bool alongX = line.alongX();
+  const __m128 offset = all(alongX ? w.xOffset : w.yOffset),
+               factor = all(alongX ? w.xFactor : w.yFactor), add = all(alongX ? w.xAdd : w.yAdd),
+               moveX = all(alongX ? w.cosAz : w.sinAz), moveY = all(alongX ? w.q1 : w.q2);
+  __m128 index = _mm_setr_ps(0, 1, 2, 3);
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4, index = _mm_add_ps(index, four)) {
+    const __m128 v = _mm_loadu_ps(z + k);
+    const __m128 zn = _mm_add_ps(_mm_div_ps(_mm_sub_ps(v, zOffset), zDivisor), zAdd);
+    const __m128 moving = _mm_add_ps(first, _mm_mul_ps(index, by));
+    const __m128 mn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(moving, offset), factor), add);
+    __m128 sx, sy;
+    if (alongX) {
+      sx = _mm_add_ps(_mm_mul_ps(moveX, mn), across);
+      sy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(moveY, mn), _mm_mul_ps(cosEl, zn)), up);
+    } else {
+      sx = _mm_add_ps(across, _mm_mul_ps(moveX, mn));
+      sy = _mm_add_ps(_mm_add_ps(up, _mm_mul_ps(cosEl, zn)), _mm_mul_ps(moveY, mn));
+    }
+    const __m128 px = _mm_add_ps(_mm_div_ps(_mm_sub_ps(sx, originX), divisorX), offsetX);
+    const __m128 py = _mm_add_ps(_mm_div_ps(_mm_sub_ps(sy, originY), divisorY), offsetY);
+    const __m128 fc = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, mapX), cx), half);
+    const __m128 fr = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(py, mapY), cy), half);
+    const __m128i c = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fc, one), lastColumn));
+    const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fr, one), lastRow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k), _mm_unpacklo_epi32(c, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k + 2), _mm_unpackhi_epi32(c, r));
+  }
+  return k;
+#else
+  (void)line, (void)map, (void)start, (void)step, (void)z, (void)n, (void)cells;
+  return 0;
+#endif
 }
 
 class Drawer {
@@ -229,12 +286,14 @@ class Drawer {
     const int64_t stride = alongX ? 1 : m.z.rows;
     for (int32_t k = 1; k <= n; ++k) {
       const float v = z[int64_t(k - 1) * stride];
-      const Kind kind = kindOf(v);
-      l.kind[size_t(k - 1)] = kind;
+      l.kind[size_t(k - 1)] = kindOf(v);
       l.value[size_t(k - 1)] = v;
-      if (kind == Kind::valid)
-        l.cell[size_t(k - 1)] = raster_.clampedCellOf(line.at(start + float(k - 1) * step, v));
     }
+    for (int32_t k = cellsOfLine(line, raster_, start, step, l.value.data(), n, l.cell.data()) + 1;
+         k <= n; ++k)
+      if (l.kind[size_t(k - 1)] == Kind::valid)
+        l.cell[size_t(k - 1)] =
+            raster_.clampedCellOf(line.at(start + float(k - 1) * step, l.value[size_t(k - 1)]));
     return l;
   }
 
@@ -386,6 +445,70 @@ bool drawableGrid(const float* z, int32_t idim, int32_t nx, int32_t ny) {
 
 namespace {
 
+// Extremes over a grid four nodes at a time. A lane's min (max) is the
+// sequential std::min (std::max) of its nodes, and the lanes' extremes
+// combine to the sequential one in any order unless it is a zero: equal
+// values are then +0 and -0, and the sign kept is that of the first met. A
+// zero extreme is therefore made again node by node.
+#if defined(__SSE2__)
+struct Extremes4 {
+  __m128 lo, hi;
+  explicit Extremes4(float low, float high) : lo(_mm_set1_ps(low)), hi(_mm_set1_ps(high)) {}
+  // Lanes where keep is set take v in: the others a NaN (all bits set),
+  // which min and max pass over as they pass over a v that is not a number.
+  void take(__m128 v, __m128 keep) {
+    const __m128 taken = _mm_or_ps(v, _mm_andnot_ps(keep, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+    lo = _mm_min_ps(taken, lo);
+    hi = _mm_max_ps(taken, hi);
+  }
+  void into(float& low, float& high) const {
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    for (int k = 0; k < 4; ++k) {
+      low = std::min(low, l[k]);
+      high = std::max(high, h[k]);
+    }
+  }
+};
+#endif
+
+// The least and greatest heights that are not missing, from zmin and zmax.
+void heightRange(const GridView& z, float& zmin, float& zmax) {
+  const float low = zmin, high = zmax;
+  auto sequential = [&] {
+    zmin = low, zmax = high;
+    for (int32_t j = 1; j <= z.ny; ++j)
+      for (int32_t i = 1; i <= z.nx; ++i) {
+        const float v = z.at(i, j);
+        if (isMissing(v)) continue;
+        zmin = std::min(zmin, v);
+        zmax = std::max(zmax, v);
+      }
+  };
+#if defined(__SSE2__)
+  Extremes4 e(low, high);
+  const __m128 limit = _mm_set1_ps(kMissingAbove);
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float* row = &z.at(1, j);
+    int32_t i = 0;
+    for (; i + 4 <= z.nx; i += 4) {
+      const __m128 v = _mm_loadu_ps(row + i);
+      e.take(v, _mm_cmple_ps(v, limit));
+    }
+    for (; i < z.nx; ++i)
+      if (!isMissing(row[i])) {
+        zmin = std::min(zmin, row[i]);
+        zmax = std::max(zmax, row[i]);
+      }
+  }
+  e.into(zmin, zmax);
+  if (zmin == 0 || zmax == 0) sequential();
+#else
+  sequential();
+#endif
+}
+
 // The page box of the grid's nodes as project() through the fit's view puts
 // them, with the products of x alone and of y alone made once per column and
 // row; the fit's page mapping (s - 0) / 1 + 0 is s + 0 exactly.
@@ -400,11 +523,13 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
     cx[size_t(i - 1)] = w.cosAz * xn;
     qx[size_t(i - 1)] = w.q1 * xn;
   }
-  for (int32_t j = 1; j <= z.ny; ++j) {
+  const float sx0 = x0, sx1 = x1, sy0 = y0, sy1 = y1;
+  // Nodes i0 .. nx - 1 of row j, one at a time.
+  auto rowTail = [&](int32_t j, int32_t i0) {
     const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
     const float sy = w.sinAz * yn, qy = w.q2 * yn;
     const float* row = &z.at(1, j);
-    for (int32_t i = 0; i < z.nx; ++i) {
+    for (int32_t i = i0; i < z.nx; ++i) {
       const float v = row[i];
       if (isMissing(v)) continue;
       const float zn = (v - w.zOffset) / w.zDivisor + w.zAdd;
@@ -418,7 +543,47 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
       y0 = std::min(y0, p.y);
       y1 = std::max(y1, p.y);
     }
+  };
+  auto sequential = [&] {
+    x0 = sx0, x1 = sx1, y0 = sy0, y1 = sy1;
+    for (int32_t j = 1; j <= z.ny; ++j) rowTail(j, 0);
+  };
+#if defined(__SSE2__)
+  Extremes4 ex(sx0, sx1), ey(sy0, sy1);
+  const __m128 limit = _mm_set1_ps(kMissingAbove), zOffset = _mm_set1_ps(w.zOffset),
+               zDivisor = _mm_set1_ps(w.zDivisor), zAdd = _mm_set1_ps(w.zAdd),
+               cosEl = _mm_set1_ps(w.cosEl), originX = _mm_set1_ps(w.originX),
+               divisorX = _mm_set1_ps(w.divisorX), offsetX = _mm_set1_ps(w.offsetX),
+               originY = _mm_set1_ps(w.originY), divisorY = _mm_set1_ps(w.divisorY),
+               offsetY = _mm_set1_ps(w.offsetY), zero = _mm_setzero_ps();
+  for (int32_t j = 1; j <= z.ny; ++j) {
+    const float yn = (float(j) - w.yOffset) * w.yFactor + w.yAdd;
+    const __m128 sy = _mm_set1_ps(w.sinAz * yn), qy = _mm_set1_ps(w.q2 * yn);
+    const float* row = &z.at(1, j);
+    int32_t i = 0;
+    for (; i + 4 <= z.nx; i += 4) {
+      const __m128 v = _mm_loadu_ps(row + i);
+      const __m128 keep = _mm_cmple_ps(v, limit);
+      const __m128 zn = _mm_add_ps(_mm_div_ps(_mm_sub_ps(v, zOffset), zDivisor), zAdd);
+      const __m128 sx = _mm_add_ps(_mm_loadu_ps(&cx[size_t(i)]), sy);
+      const __m128 sz =
+          _mm_add_ps(_mm_add_ps(_mm_loadu_ps(&qx[size_t(i)]), _mm_mul_ps(cosEl, zn)), qy);
+      if (unitPage) {
+        ex.take(_mm_add_ps(sx, zero), keep);
+        ey.take(_mm_add_ps(sz, zero), keep);
+      } else {
+        ex.take(_mm_add_ps(_mm_div_ps(_mm_sub_ps(sx, originX), divisorX), offsetX), keep);
+        ey.take(_mm_add_ps(_mm_div_ps(_mm_sub_ps(sz, originY), divisorY), offsetY), keep);
+      }
+    }
+    rowTail(j, i);
   }
+  ex.into(x0, x1);
+  ey.into(y0, y1);
+  if (x0 == 0 || x1 == 0 || y0 == 0 || y1 == 0) sequential();
+#else
+  sequential();
+#endif
 }
 
 }  // namespace
@@ -426,13 +591,7 @@ void widenOverGrid(const View3d& w, const GridView& z, float& x0, float& x1, flo
 std::optional<float> prepareSurface(const GridView& z, const SurfaceCall& call) {
   Library& lib = library();
   float zmin = kFar, zmax = -kFar;
-  for (int32_t j = 1; j <= z.ny; ++j)
-    for (int32_t i = 1; i <= z.nx; ++i) {
-      const float v = z.at(i, j);
-      if (isMissing(v)) continue;
-      zmin = std::min(zmin, v);
-      zmax = std::max(zmax, v);
-    }
+  heightRange(z, zmin, zmax);
   const bool wantBase = call.ibox != 0 || call.iskirt != 0;
   float zb = call.zbase < kFar ? call.zbase : zmin;
   if (call.ikeep == 0) {

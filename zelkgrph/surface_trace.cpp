@@ -20,7 +20,10 @@ HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map
       rows_(map.rows),
       pens_(pens),
       seg_(library().strokes.segments),
-      map_(map) {
+      map_(map),
+      plotter_(plotter()),
+      penLost_(library().strokes.penLost),
+      colours_(library().surface.levelCount > 0 || library().surface.firstColour != -1) {
   begin();
 }
 

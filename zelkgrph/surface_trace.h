@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "calls.h"
 #include "drawing.h"
 #include "horizon.h"
 
@@ -52,15 +53,34 @@ class HorizonTracer {
     const int32_t pen = state == 1 ? pens_.upper : (state == -1 ? pens_.under : -1);
     return pen == -1 ? current : pen;
   }
-  // rasterPlot through the values kept.
+  // rasterPlot through the values kept (bufferedPlot, flushing with flush).
   void plot(int32_t column, int32_t row, int32_t pen) {
     if (!map_.enabled) return;
     const Point p = map_.pointOf(column, row);
-    bufferedPlot(seg_, p.x, p.y, pen);
+    SegmentBuffer& b = seg_;
+    if ((pen == 3 || b.requestedPen != b.pendingPen) && b.pendingPen != kNothingPending) flush();
+    if (pen == 3 || (b.requestedPen == kNothingPending && pen == 2)) b.start = p;
+    if (pen == 2) {
+      if (b.pendingPen == kNothingPending) b.pendingPen = b.requestedPen;
+      b.end = p;
+    }
+  }
+  // plot(column, row, 3).
+  void moveTo(int32_t column, int32_t row) {
+    if (!map_.enabled) return;
+    if (seg_.pendingPen != kNothingPending) flush();
+    seg_.start = map_.pointOf(column, row);
   }
   // plot(..., kFlush), which draws the pending stroke wherever it is given.
   void flushPending() {
-    if (map_.enabled && seg_.pendingPen != kNothingPending) flushSegment(seg_);
+    if (map_.enabled && seg_.pendingPen != kNothingPending) flush();
+  }
+  // flushSegment with the colouring and the plotter found once.
+  void flush() {
+    if (colours_) calls::newPen(seg_.pendingPen);
+    calls::stroke(plotter_, penLost_, seg_.start, seg_.end);
+    seg_.pendingPen = kNothingPending;
+    seg_.start = seg_.end;
   }
 
   Horizons hor_;
@@ -68,6 +88,9 @@ class HorizonTracer {
   TracePens pens_;
   SegmentBuffer& seg_;
   RasterMap map_;
+  Plotter& plotter_;
+  bool& penLost_;
+  bool colours_;  // each stroke in its own pen
   bool inPiece_ = false;
   RasterCell last_{0, 0};
   int32_t state_ = 0;
@@ -104,22 +127,22 @@ inline void HorizonTracer::startPiece(RasterCell at, float value) {
     L = at.row;
   }
   seg_.requestedPen = penOf(state_, value);
-  plot(at.column, at.row, 3);
+  moveTo(at.column, at.row);
 }
 
 inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left, int32_t rPrev,
                                    int32_t sPrev) {
   int32_t& U = hor_.upper(c);
   int32_t& L = hor_.lower(c);
-  const int32_t state = horizonState(rho, U, L);
-  crossHorizons({c, rho, state, U, L, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
-                [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
-  if (state == 1) {
-    U = rho;
-    if (L == -1) L = rho;
-  } else if (state == -1) {
-    L = rho;
-  }
+  const int32_t u = U, l = L;
+  const int32_t state = horizonState(rho, u, l);
+  // Most steps stay on the side they were on: no horizon is passed.
+  if (state != sPrev)
+    crossHorizons({c, rho, state, u, l, left, hor_.upper(left), hor_.lower(left)}, rPrev, sPrev,
+                  [this](int32_t column, int32_t row, int32_t pen) { plot(column, row, pen); });
+  // Seen from above raises U (and sets L while unset), from below lowers L.
+  U = state == 1 ? rho : u;
+  L = (state == -1 || (state == 1 && l == -1)) ? rho : l;
   seg_.requestedPen = penOf(state, v);
   plot(c, rho, state != 0 ? 2 : 3);
   return state;
@@ -130,6 +153,28 @@ inline void HorizonTracer::walkTo(RasterCell b, float value) {
   const int32_t d = b.column - a.column;
   if (d < -1 || d > 1) return walkAcross(b, value);
   // One column: the row and value are the next point's own.
+  int32_t& U = hor_.upper(b.column);
+  int32_t& L = hor_.lower(b.column);
+  const int32_t u = U, l = L;
+  const int32_t state = horizonState(b.row, u, l);
+  if (state == state_ && seg_.pendingPen == kNothingPending && map_.enabled) {
+    // Most often: on the side it was, nothing pending. The step's plot and
+    // flush come down to one stroke from the pen's point, or, hidden, a move.
+    U = state == 1 ? b.row : u;
+    L = (state == -1 || (state == 1 && l == -1)) ? b.row : l;
+    const int32_t pen = penOf(state, value);
+    seg_.requestedPen = pen;
+    const Point p = map_.pointOf(b.column, b.row);
+    if (state != 0) {
+      if (pen != kNothingPending) {
+        if (colours_) calls::newPen(pen);
+        calls::stroke(plotter_, penLost_, seg_.start, p);
+      }
+      seg_.end = p;
+    }
+    seg_.start = p;
+    return;
+  }
   state_ = step(b.column, b.row, value, a.column, a.row, state_);
   // The next node's segment runs in another direction: its own stroke.
   flushPending();
@@ -148,7 +193,7 @@ inline void HorizonTracer::piece(RasterCell a, float va, RasterCell b, float vb)
   last_ = a;
   value_ = va;
   walkTo(b, vb);
-  plot(b.column, b.row, 3);
+  moveTo(b.column, b.row);
   inPiece_ = false;
 }
 
@@ -158,7 +203,7 @@ inline void HorizonTracer::breakPiece() {
 }
 
 inline void HorizonTracer::finish() {
-  if (inPiece_) plot(last_.column, last_.row, 3);
+  if (inPiece_) moveTo(last_.column, last_.row);
   inPiece_ = false;
 }
 

@@ -60,6 +60,12 @@ class LineProjection {
     return {(sx - w.originX) / w.divisorX + w.offsetX, (sy - w.originY) / w.divisorY + w.offsetY};
   }
 
+  const View3d& view() const { return w_; }
+  bool alongX() const { return alongX_; }
+  // The line's own terms of the page x and y.
+  float across() const { return across_; }
+  float up() const { return up_; }
+
  private:
   const View3d& w_;
   bool alongX_;

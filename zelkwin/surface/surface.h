@@ -208,6 +208,7 @@ class Surface {
   // What stepTo may draw itself; a backend keeps it true to its state.
   void offerQuickSteps(const QuickSteps& q) { quick_ = q; }
   void withdrawQuickSteps() { quick_.bits = nullptr; }
+  bool quickStepsOffered() const { return quick_.bits != nullptr; }
 
  private:
   QuickSteps quick_;

@@ -327,7 +327,8 @@ void PainterSurface::moveTo(Point p) {
   widePhase_ = 0.0;
   figure_ = ++figures_;
   Surface::moveTo(p);
-  takeQuickSteps();
+  // The pattern at its start may make the steps possible; offered, they stay.
+  if (!quickStepsOffered()) takeQuickSteps();
 }
 
 // The steps of up to kReach pixels each way, most of a curve's: a step's
@@ -378,7 +379,10 @@ void PainterSurface::lineTo(Point p) {
     strokeSegment(a, p);
   drawn();
   Surface::lineTo(p);
-  takeQuickSteps();
+  // Offered steps stay true along a solid pen's lines (a new image or clip
+  // is taken, and offered, apart); a line may only make them possible, as
+  // a solid line after a dotted one sets the pattern back to its start.
+  if (!quickStepsOffered()) takeQuickSteps();
 }
 
 void PainterSurface::lineThrough(const Point* points, int32_t count) {

@@ -121,7 +121,7 @@ bool printRatios(const Bench& b) {
     const std::string also = r.also ? r.also() : std::string();
     const bool met = ratio <= r.target && also.empty();
     within &= met;
-    char target[16] = "-";
+    char target[16] = "held";  // untimed: only the further condition counts
     if (r.target != kUntimed) std::snprintf(target, sizeof target, "%.2fx", r.target);
     std::printf("%-*s %-*s %7.2fx %7.2fx %8s%s%s\n", w, r.measured.c_str(), w, r.floor.c_str(),
                 ratio, fastest, target, ratio <= r.target ? "" : "  OVER",

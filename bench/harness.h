@@ -33,7 +33,8 @@ struct Case {
 
 // A ratio held to no target, only shown.
 constexpr double kShown = 0;
-// A ratio whose time is only shown while its further condition is held.
+// A ratio whose time is only shown while its further condition is held
+// (its target column reads "held").
 constexpr double kUntimed = 1e300;
 
 struct Ratio {

@@ -189,8 +189,9 @@ extern "C" {
  * fine to convergence: each level stops once its error estimate (largest
  * change of a sweep over one minus its rate of decay) is at most tol times
  * the data range (tol below 2^-22 works as 2^-22, the rounding of the
- * values). Does nothing unless 2 < nx <= idim, 2 < ny <= jdim, a point can
- * be gridded, tens is finite and tol above 0. Threads: see ZELK_THREADS. */
+ * values), or once its changes grow to 16 times their least (a mode its
+ * data nodes feed, which the finer levels take out). Does nothing unless 2 < nx <= idim, 2 < ny <=
+ * jdim, a point can be gridded, tens is finite and tol above 0. Threads: see ZELK_THREADS. */
 /* 46 */ ZELKGRPH_API int32_t MCGRID(float* z, int32_t idim, int32_t jdim, int32_t nx, int32_t ny,
                                      float xmin, float ymin, float xmax, float ymax, const float* x,
                                      const float* y, const float* v, int32_t npts, float tens,

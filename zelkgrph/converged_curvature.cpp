@@ -63,6 +63,8 @@ constexpr int32_t kCoarsest = 8;
 constexpr int32_t kMostSweeps = 20000;
 constexpr double kSlowest = 0.9999;
 constexpr int32_t kRateSpan = 8;
+// A level whose changes grow to this many times their least stops.
+constexpr double kRegrowth = 16;
 // Levels of this many nodes or more are swept on the workers.
 constexpr int64_t kSharedFrom = int64_t(1) << 19;
 // A data node moves this part of the way to its ask.
@@ -345,6 +347,7 @@ class Solver {
     if (compact_.empty() && general_.empty()) return 0;
     // The rate from the largest changes kRateSpan sweeps apart.
     std::vector<double> history;
+    double least = INFINITY;
     for (int32_t sweep = 1; sweep <= kMostSweeps; ++sweep) {
       const double largest = this->sweep();
       // Changes down at the rounding of the values: nothing more to gain.
@@ -353,9 +356,14 @@ class Solver {
       if (sweep <= kRateSpan) continue;
       // The slower of the rates over the span and over the last two sweeps:
       // the slowest changes come to the fore late.
-      const double rate =
-          std::max(std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan),
-                   std::sqrt(largest / history[size_t(sweep - 3)]));
+      const double spanRate =
+          std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan);
+      // Changes grown far past the least of the level: a mode the data
+      // nodes' asks feed (their equations are not the energy's). The level
+      // stops while it is still small; the finer levels take it out.
+      least = std::min(least, largest);
+      if (largest > kRegrowth * least) return sweep;
+      const double rate = std::max(spanRate, std::sqrt(largest / history[size_t(sweep - 3)]));
       if (rate < kSlowest && largest / (1 - rate) <= tolerance * p_.range) return sweep;
     }
     return kMostSweeps;

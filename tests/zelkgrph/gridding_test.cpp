@@ -567,9 +567,11 @@ TEST(WorkersTest, GridsAreTheSameOnAnyNumberOfWorkers) {
     ipgrid(g, scatter(g, 600, f), 2, 6);
     return g.z;
   });
+  // At this tolerance the 366 x 367 level's changes once grew without bound
+  // (a mode the data nodes' asks feed) and nodes came back missing.
   const auto mc = underWorkers({1, 3, 7}, [&] {
     Grid g(731, 733);
-    mcgrid(g, scatter(g, 100000, f), 100, 1e-4f);
+    mcgrid(g, scatter(g, 100000, f), 100, 5e-5f);
     return g.z;
   });
   for (size_t k = 1; k < ip.size(); ++k) EXPECT_TRUE(ip[k] == ip[0]) << "IPGRID, count " << k;

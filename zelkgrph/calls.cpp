@@ -11,6 +11,7 @@ namespace {
 class DevicePlotter final : public Plotter {
  public:
   void plot(float x, float y, int32_t pen) override { PLOT(x, y, pen); }
+  PlotRoutine plotRoutine() override { return &PLOT; }
   void where(float& x, float& y, float& factor) override { WHERE(&x, &y, &factor); }
   std::string numberText(float value, int32_t decimals) override {
     char buffer[48] = {};  // NUM2TEXT writes at most 40 bytes

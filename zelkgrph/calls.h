@@ -29,10 +29,11 @@ inline void plot(float x, float y, int32_t pen) {
 }
 // plot(a, 3) then plot(b, 2) through plotter p, lost the library's
 // strokes.penLost.
-inline void stroke(Plotter& p, bool& lost, Point a, Point b) {
+template <class Plot>
+inline void strokeWith(Plot&& plot, bool& lost, Point a, Point b) {
   if (onPage(a.x, a.y)) {
     lost = false;
-    p.plot(a.x, a.y, 3);
+    plot(a.x, a.y, 3);
   } else {
     lost = true;
   }
@@ -42,7 +43,17 @@ inline void stroke(Plotter& p, bool& lost, Point a, Point b) {
   }
   const int32_t pen = lost ? 3 : 2;
   lost = false;
-  p.plot(b.x, b.y, pen);
+  plot(b.x, b.y, pen);
+}
+inline void stroke(Plotter& p, bool& lost, Point a, Point b) {
+  strokeWith([&p](float x, float y, int32_t pen) { p.plot(x, y, pen); }, lost, a, b);
+}
+// The same through p's plot routine when it has one.
+inline void stroke(Plotter& p, Plotter::PlotRoutine routine, bool& lost, Point a, Point b) {
+  if (routine)
+    strokeWith(routine, lost, a, b);
+  else
+    stroke(p, lost, a, b);
 }
 inline void stroke(Point a, Point b) {
   stroke(plotter(), library().strokes.penLost, a, b);

@@ -12,6 +12,10 @@ class Plotter {
  public:
   virtual ~Plotter() = default;
   virtual void plot(float x, float y, int32_t pen) = 0;
+  // The routine plot calls and nothing more, for a caller that makes many
+  // plots in a row; nullptr where plot does more.
+  using PlotRoutine = void (*)(float x, float y, int32_t pen);
+  virtual PlotRoutine plotRoutine() { return nullptr; }
   virtual void where(float& x, float& y, float& factor) = 0;
   virtual std::string numberText(float value, int32_t decimals) = 0;
   virtual void number(float x, float y, float height, float value, float angle,

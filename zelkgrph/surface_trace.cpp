@@ -22,9 +22,19 @@ HorizonTracer::HorizonTracer(int32_t* ihor, TracePens pens, const RasterMap& map
       seg_(library().strokes.segments),
       map_(map),
       plotter_(plotter()),
+      plotRoutine_(plotter_.plotRoutine()),
       penLost_(library().strokes.penLost),
       colours_(library().surface.levelCount > 0 || library().surface.firstColour != -1) {
   begin();
+}
+
+void HorizonTracer::walkOn(RasterCell b, float value) {
+  const RasterCell a = last_;
+  const int32_t d = b.column - a.column;
+  if (d < -1 || d > 1) return walkAcross(b, value);
+  state_ = step(b.column, b.row, value, a.column, a.row, state_);
+  // The next node's segment runs in another direction: its own stroke.
+  flushPending();
 }
 
 void HorizonTracer::walkAcross(RasterCell b, float value) {

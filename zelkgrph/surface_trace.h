@@ -43,6 +43,8 @@ class HorizonTracer {
   // To the next point: most often the same column or the next, else
   // walkAcross the columns between.
   void walkTo(RasterCell at, float value);
+  // walkTo's other steps, kept out of the line loops.
+  void walkOn(RasterCell at, float value);
   void walkAcross(RasterCell at, float value);
   // Into column c at row rho, from column left at row rPrev in state
   // sPrev; the state there.
@@ -78,7 +80,7 @@ class HorizonTracer {
   // flushSegment with the colouring and the plotter found once.
   void flush() {
     if (colours_) calls::newPen(seg_.pendingPen);
-    calls::stroke(plotter_, penLost_, seg_.start, seg_.end);
+    calls::stroke(plotter_, plotRoutine_, penLost_, seg_.start, seg_.end);
     seg_.pendingPen = kNothingPending;
     seg_.start = seg_.end;
   }
@@ -89,6 +91,7 @@ class HorizonTracer {
   SegmentBuffer& seg_;
   RasterMap map_;
   Plotter& plotter_;
+  Plotter::PlotRoutine plotRoutine_;
   bool& penLost_;
   bool colours_;  // each stroke in its own pen
   bool inPiece_ = false;
@@ -149,15 +152,15 @@ inline int32_t HorizonTracer::step(int32_t c, int32_t rho, float v, int32_t left
 }
 
 inline void HorizonTracer::walkTo(RasterCell b, float value) {
-  const RasterCell a = last_;
-  const int32_t d = b.column - a.column;
-  if (d < -1 || d > 1) return walkAcross(b, value);
+  const int32_t d = b.column - last_.column;
+  if (d < -1 || d > 1 || seg_.pendingPen != kNothingPending || !map_.enabled)
+    return walkOn(b, value);
   // One column: the row and value are the next point's own.
   int32_t& U = hor_.upper(b.column);
   int32_t& L = hor_.lower(b.column);
   const int32_t u = U, l = L;
   const int32_t state = horizonState(b.row, u, l);
-  if (state == state_ && seg_.pendingPen == kNothingPending && map_.enabled) {
+  if (state == state_) {
     // Most often: on the side it was, nothing pending. The step's plot and
     // flush come down to one stroke from the pen's point, or, hidden, a move.
     U = state == 1 ? b.row : u;
@@ -168,16 +171,14 @@ inline void HorizonTracer::walkTo(RasterCell b, float value) {
     if (state != 0) {
       if (pen != kNothingPending) {
         if (colours_) calls::newPen(pen);
-        calls::stroke(plotter_, penLost_, seg_.start, p);
+        calls::stroke(plotter_, plotRoutine_, penLost_, seg_.start, p);
       }
       seg_.end = p;
     }
     seg_.start = p;
     return;
   }
-  state_ = step(b.column, b.row, value, a.column, a.row, state_);
-  // The next node's segment runs in another direction: its own stroke.
-  flushPending();
+  walkOn(b, value);
 }
 
 inline void HorizonTracer::piece(RasterCell a, float va, RasterCell b, float vb) {

@@ -4,7 +4,7 @@
 // first differences (a membrane) plus TENS times its thin-plate energy, the
 // sum of its squared second differences along x and along y and twice its
 // squared mixed differences (z(i+1,j+1) - z(i+1,j) - z(i,j+1) + z(i,j)),
-// with the nodes nearest the data held to them. A term is kept where all
+// plus the data's misfit (below). A term is kept where all
 // its nodes lie on the surface, which gives the edges their natural
 // conditions. Inside, two nodes from the edge, a free node's equation is
 //
@@ -14,33 +14,33 @@
 // two nodes away; near an edge or a left-out node the node's terms are
 // summed one by one.
 //
-// A data node is not held to its points' mean: each point asks for the
-// value that puts the surface's local quadratic (from the node's
-// neighbours, the node itself included) through it, and the node takes the
-// mean of the asks. So the grid's nodes, not only its data nodes, come
-// close to the field the points were taken from. The node's own value is
-// solved for wherever the quadratic holds it (one-sided slopes at an edge),
-// so a node whose points all lie to one side does not feed on itself; and
-// the mean of the asks, linear in the eight neighbours, is summed once per
-// level, so a sweep costs the same however many points a node holds.
+// The data enter the energy as a penalty: each point adds W (m - v)^2, m
+// the bilinear interpolation of its cell's corners (those on the surface,
+// their weights summing to one) and W = 3 (4 + 20 T). So the whole system
+// is symmetric positive definite and Gauss-Seidel converges on it; a data
+// node, a corner of the cells its points lie in, couples to its eight
+// neighbours. On a level of at most a tenth of the caller's nodes each data
+// node's terms are summed once (ten of them); on the finer ones a sweep
+// reads the points themselves, by cell row and column, so the work memory
+// stays small however many points there are.
 //
 // Solved coarse to fine: a grid 2^L times coarser is solved first, its
 // result interpolated (bilinear) onto the grid twice as fine, and so on to
 // the caller's grid. Each level is swept by Gauss-Seidel in five colours,
-// (i + 2 j) mod 5, so that no node's equation reads another of its colour:
-// the nodes of one colour are updated together on the workers, row by row,
-// and the grid is the same for any number of them. A level stops when its
+// (i + 2 j) mod 5, so that no node's equation reads another of its colour
+// (no two corners of a cell share one either): the nodes of one colour are
+// updated together on the workers, row by row, and the grid is the same for
+// any number of them. A level stops when its
 // largest change over (1 - r), r the observed rate of decay of the largest
 // change, the estimate of the error left, is at most TOL times the data
 // range R.
 //
 // Work: the usable points' numbers sorted by y, 4 bytes a point; the level
 // being solved, its values as floats and a role byte per node (the next
-// coarser one beside it while its values are taken over), and its data
-// nodes' forms, 24 bytes each (36 near an edge or a left-out node), freed
-// before the next level; while a row's nodes are formed, a key of 8 bytes
-// for each of its points. With a point to four nodes that is about 11.4
-// bytes a node.
+// coarser one beside it while its values are taken over); on a fine level
+// its points, 12 bytes each, on a coarse one its data nodes' sums, 40 bytes
+// each; freed before the next level. With a point to four nodes that is
+// about 9 bytes a node.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,13 +67,15 @@ constexpr int32_t kRateSpan = 8;
 constexpr double kRegrowth = 16;
 // Levels of this many nodes or more are swept on the workers.
 constexpr int64_t kSharedFrom = int64_t(1) << 19;
-// A data node moves this part of the way to its ask.
-constexpr double kDataWeight = 0.5;
+// A point's squared misfit weighs this many times a plain node's own
+// weight in the smoothing (4 + 20 TENS): enough to hold the surface to the
+// data, not so much that the bilinear model's own error leads.
+constexpr double kPenalty = 3;
 // A change this small against the data range is the rounding of a float.
 const double kRounding = std::ldexp(1.0, -22);
 
-// kPlain: a free node far enough from the edge for the plain equation, or
-// a data node with its eight neighbours on the surface.
+// kPlain: a node far enough from the edge for the plain equation of the
+// smoothing; a data node adds its data term to it.
 enum Role : uint8_t { kOff = 0, kFree = 1, kData = 2, kPlain = 4 };
 
 struct Level {
@@ -93,15 +95,12 @@ struct Level {
   }
 };
 
-// A data node's ask as a linear form of its eight neighbours plus a
-// constant: the mean of its points' asks, summed once. With all eight on the
-// surface, six sums make it (kCompact); else its nine terms, in the order of
-// kAround and then the constant. A level's data nodes are kept by row, by
-// colour within the row and by column within the colour, so a sweep meets
-// them in order and no node keeps its place.
-enum Compact { kSlopeX, kCurveX, kSlopeY, kCurveY, kTwist, kMean, kCompactTerms };
-using CompactNode = std::array<float, kCompactTerms>;
-using GeneralNode = std::array<float, 9>;
+// A data node's share of the data term, summed: its coupling to each of
+// kAround, its own weight, and its right-hand side. A level's data nodes
+// are kept by row, by colour within the row and by column within the
+// colour, so a sweep meets them in order.
+enum DataTerm { kSelf = 8, kGiven = 9, kDataTerms = 10 };
+using DataNode = std::array<float, kDataTerms>;
 
 struct Problem {
   double tension, range, base;  // base: the values are offsets from it
@@ -117,11 +116,10 @@ inline bool on(uint8_t r) {
 // A free node near an edge: its terms one by one. Each term is a linear
 // form sum c_q z_q of weight w; the node's equation is sum over its terms
 // of w c_k (L - c_k z_k) + w c_k^2 z_k = 0.
-float freeValue(const Level& l, int64_t k, double t) {
+void smoothTerms(const Level& l, int64_t k, double t, double& diag, double& rhs) {
   const float* z = l.z.data();
   const uint8_t* r = l.role.data();
   const int64_t s = l.stride;
-  double diag = 0, rhs = 0;
   // A term over the nodes k + o[q] with coefficients c[q]; the node is q0.
   auto term = [&](double w, std::initializer_list<int64_t> offsets,
                   std::initializer_list<double> coeffs, int64_t self) {
@@ -149,175 +147,80 @@ float freeValue(const Level& l, int64_t k, double t) {
   // Mixed differences of the four cells the node is a corner of.
   for (int64_t cell : {int64_t(0), int64_t(-1), -s, -s - 1})
     term(2 * t, {0, 1, s, s + 1}, {1, -1, -1, 1}, -cell);
-  return diag > 0 ? float(rhs / diag) : z[k];
 }
 
-// The neighbours a data node's ask reads: left, right, below, above, then
+// The neighbours a data node couples to: left, right, below, above, then
 // the diagonals below left, below right, above left, above right.
 enum Around { kLeft, kRight, kBelow, kAbove, kBelowLeft, kBelowRight, kAboveLeft, kAboveRight };
-
-// What one point at (fx, fy) from its node asks of the node: the value
-// that puts the node's local model through it. The model is the quadratic
-// from the node and its neighbours; a slope with one neighbour off is the
-// one-sided difference, and the mixed term without all four diagonals is
-// that of the cell the point lies in. The node's own value is solved for
-// wherever it enters the model, so an ask never leans on the value it
-// replaces. Adds the ask's form, a q for each of kAround and a constant.
-void addAsk(const bool near[8], double fx, double fy, double v, double a[9]) {
-  double q[8] = {}, self = 1;  // the model is self z0 + sum q z
-  auto slope = [&](double f, bool lo, bool hi, int32_t l, int32_t h) {
-    if (lo && hi) {
-      q[h] += f / 2 + f * f / 2, q[l] += -f / 2 + f * f / 2, self -= f * f;
-    } else if (hi) {
-      q[h] += f, self -= f;
-    } else if (lo) {
-      q[l] -= f, self += f;
-    }
-  };
-  slope(fx, near[kLeft], near[kRight], kLeft, kRight);
-  slope(fy, near[kBelow], near[kAbove], kBelow, kAbove);
-  const double m = fx * fy;
-  if (near[kBelowLeft] && near[kBelowRight] && near[kAboveLeft] && near[kAboveRight]) {
-    q[kAboveRight] += m / 4, q[kBelowRight] -= m / 4, q[kAboveLeft] -= m / 4,
-        q[kBelowLeft] += m / 4;
-  } else if (m != 0) {
-    const int32_t side = fx > 0 ? kRight : kLeft, level = fy > 0 ? kAbove : kBelow;
-    const int32_t corner =
-        fx > 0 ? (fy > 0 ? kAboveRight : kBelowRight) : (fy > 0 ? kAboveLeft : kBelowLeft);
-    if (near[side] && near[level] && near[corner]) {
-      const double w = std::abs(m);
-      q[corner] += w, q[side] -= w, q[level] -= w, self += w;
-    }
-  }
-  // Only a model without a usable cell round the point comes near a zero
-  // weight on the node; such a point asks its own value.
-  if (self < 0.25) {
-    a[8] += v;
-    return;
-  }
-  const double inverse = 1 / self;
-  for (int32_t k = 0; k < 8; ++k) a[k] -= q[k] * inverse;
-  a[8] += v * inverse;
-}
+constexpr int32_t kToward[3][3] = {  // [dj + 1][di + 1]
+    {kBelowLeft, kBelow, kBelowRight},
+    {kLeft, -1, kRight},
+    {kAboveLeft, kAbove, kAboveRight}};
 
 class Solver {
  public:
-  Solver(const Problem& p, Level& l) : p_(p), l_(l) {}
+  // summed: the data terms summed per node rather than read from the
+  // points each sweep.
+  Solver(const Problem& p, Level& l, bool summed)
+      : p_(p), l_(l), weight_(kPenalty * (4 + 20 * p.tension)), summed_(summed) {}
 
   // The data of this level from the usable points sorted by y (so each row
-  // of every level holds a run of them): each data node's form from its
-  // points' offsets, in their order.
+  // of cells holds a run of them): each point's model is the bilinear
+  // interpolation of its cell's corners, and each corner's share of the
+  // points' squared misfits is summed once.
   void attach(const std::vector<int32_t>& byY) {
     const double dx = p_.geo.dx * l_.step, dy = p_.geo.dy * l_.step;
-    auto column = [&](int32_t k) {
-      return std::clamp(int32_t((double(p_.x[k]) - p_.geo.xmin) / dx + 1.5), 1, l_.nx);
+    const int64_t s = l_.stride;
+    struct Cell {
+      int32_t i, j;
+      double fx, fy;
     };
-    auto row = [&](int32_t k) {
-      return std::clamp(int32_t((double(p_.y[k]) - p_.geo.ymin) / dy + 1.5), 1, l_.ny);
+    auto cellOf = [&](int32_t k) {
+      const double gx = (double(p_.x[k]) - p_.geo.xmin) / dx + 1,
+                   gy = (double(p_.y[k]) - p_.geo.ymin) / dy + 1;
+      Cell c;
+      c.i = std::clamp(int32_t(std::floor(gx)), 1, l_.nx - 1);
+      c.j = std::clamp(int32_t(std::floor(gy)), 1, l_.ny - 1);
+      c.fx = std::clamp(gx - c.i, 0.0, 1.0), c.fy = std::clamp(gy - c.j, 0.0, 1.0);
+      return c;
     };
-    // Row j's points: byY[first[j]] to byY[first[j + 1] - 1].
+    // Cell row j's points: byY[first[j]] to byY[first[j + 1] - 1].
     std::vector<size_t> first(size_t(l_.ny) + 2, byY.size());
+    first[0] = 0;
     for (int32_t j = 1; j <= l_.ny; ++j)
       first[size_t(j)] = size_t(
-          std::partition_point(byY.begin(), byY.end(), [&](int32_t k) { return row(k) < j; }) -
+          std::partition_point(byY.begin(), byY.end(), [&](int32_t k) { return cellOf(k).j < j; }) -
           byY.begin());
-    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
-      for (int32_t j = j0; j <= j1; ++j)
-        for (size_t q = first[size_t(j)]; q < first[size_t(j) + 1]; ++q)
-          l_.role[size_t(l_.at(column(byY[q]), j))] = kData;
-    });
-    // Each row's data nodes counted by colour and kind, then placed.
-    const int64_t s = l_.stride;
-    const int64_t around[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
-    auto compact = [&](int64_t k) {
-      for (int64_t o : around)
-        if (!on(l_.role[size_t(k + o)])) return false;
+    // A point's corners on the surface and their weights, summing to one.
+    auto weights = [&](int32_t k, Cell& c, double b[4], int64_t node[4]) {
+      c = cellOf(k);
+      const int64_t k00 = l_.at(c.i, c.j);
+      node[0] = k00, node[1] = k00 + 1, node[2] = k00 + s, node[3] = k00 + s + 1;
+      b[0] = (1 - c.fx) * (1 - c.fy), b[1] = c.fx * (1 - c.fy), b[2] = (1 - c.fx) * c.fy,
+      b[3] = c.fx * c.fy;
+      double sum = 0;
+      for (int32_t q = 0; q < 4; ++q) {
+        if (!on(l_.role[size_t(node[q])])) b[q] = 0;
+        sum += b[q];
+      }
+      if (!(sum > 0)) return false;
+      for (int32_t q = 0; q < 4; ++q) b[q] /= sum;
       return true;
     };
-    compactFrom_.assign(size_t(l_.ny) * 5 + 1, 0);
-    generalFrom_.assign(compactFrom_.size(), 0);
-    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
-      for (int32_t j = j0; j <= j1; ++j)
-        for (int32_t i = 1; i <= l_.nx; ++i) {
-          const int64_t k = l_.at(i, j);
-          if (l_.role[size_t(k)] != kData) continue;
-          const size_t slot = size_t(j - 1) * 5 + size_t((i + 2 * j) % 5) + 1;
-          ++(compact(k) ? compactFrom_ : generalFrom_)[slot];
-        }
-    });
-    for (size_t q = 1; q < compactFrom_.size(); ++q)
-      compactFrom_[q] += compactFrom_[q - 1], generalFrom_[q] += generalFrom_[q - 1];
-    compact_.resize(compactFrom_.back());
-    general_.resize(generalFrom_.back());
-    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
-      // A row's points counted out by column, each column's in the order
-      // they came (by y).
-      std::vector<uint64_t> keys;  // column above point number
-      std::vector<uint32_t> at;
-      for (int32_t j = j0; j <= j1; ++j) {
-        const size_t from = first[size_t(j)], n = first[size_t(j) + 1] - from;
-        at.assign(size_t(l_.nx) + 2, 0);
-        for (size_t q = 0; q < n; ++q) ++at[size_t(column(byY[from + q]))];
-        for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
-        keys.resize(n);
-        for (size_t q = n; q-- > 0;) {
-          const int32_t k = byY[from + q];
-          const int32_t i = column(k);
-          keys[--at[size_t(i)]] = uint64_t(i) << 32 | uint32_t(k);
-        }
-        uint32_t placed[2][5] = {};  // per kind (compact, general) and colour
-        for (size_t q = 0; q < keys.size();) {
-          const int32_t i = int32_t(keys[q] >> 32);
-          size_t end = q + 1;
-          while (end < keys.size() && int32_t(keys[end] >> 32) == i) ++end;
-          const int64_t cell = l_.at(i, j);
-          const int32_t colour = (i + 2 * j) % 5;
-          const size_t slot = size_t(j - 1) * 5 + size_t(colour);
-          const double count = double(end - q);
-          auto offsets = [&](size_t n, double& fx, double& fy) {
-            const int32_t k = int32_t(keys[n] & 0xffffffffu);
-            fx = (double(p_.x[k]) - p_.geo.xmin) / dx + 1 - i;
-            fy = (double(p_.y[k]) - p_.geo.ymin) / dy + 1 - j;
-            return double(p_.v[k]) - p_.base;
-          };
-          if (compact(cell)) {
-            // Each point's model with every neighbour: slopes and curvatures
-            // centred, the mixed term from the four diagonals.
-            double sum[kCompactTerms] = {};
-            for (size_t n = q; n < end; ++n) {
-              double fx, fy;
-              const double v = offsets(n, fx, fy);
-              double self = 1;
-              self -= fx * fx;
-              self -= fy * fy;
-              const double inverse = 1 / self;
-              sum[kSlopeX] += fx * inverse, sum[kCurveX] += fx * fx * inverse;
-              sum[kSlopeY] += fy * inverse, sum[kCurveY] += fy * fy * inverse;
-              sum[kTwist] += fx * fy * inverse, sum[kMean] += v * inverse;
-            }
-            CompactNode& d = compact_[compactFrom_[slot] + placed[0][colour]++];
-            for (int32_t o = 0; o < kCompactTerms; ++o)
-              d[size_t(o)] = float(sum[o] / (o == kMean    ? count
-                                             : o == kTwist ? 4 * count
-                                                           : 2 * count));
-          } else {
-            bool near[8];
-            for (int32_t o = 0; o < 8; ++o) near[o] = on(l_.role[size_t(cell + around[o])]);
-            double a[9] = {};
-            for (size_t n = q; n < end; ++n) {
-              double fx, fy;
-              const double v = offsets(n, fx, fy);
-              addAsk(near, fx, fy, v, a);
-            }
-            GeneralNode& d = general_[generalFrom_[slot] + placed[1][colour]++];
-            for (int32_t o = 0; o < 9; ++o) d[size_t(o)] = float(a[o] / count);
-          }
-          q = end;
-        }
-      }
-    });
-    // Free nodes whose twelve neighbours all lie on the surface, and data
-    // nodes whose eight do.
+    for (int32_t k : byY) {
+      Cell c;
+      double b[4];
+      int64_t node[4];
+      if (!weights(k, c, b, node)) continue;
+      for (int32_t q = 0; q < 4; ++q)
+        if (b[q] > 0) l_.role[size_t(node[q])] = kData;
+    }
+    if (summed_) {
+      attachSums(first, byY, cellOf, weights);
+    } else {
+      attachPoints(first, byY, cellOf);
+    }
+    // Nodes whose twelve neighbours all lie on the surface.
     // A pass reads two rows either side: blocks of rows taken in two turns,
     // every other block in each, so no block reads rows another is marking.
     const int32_t block = 16, blocks = (l_.ny + block - 1) / block;
@@ -330,21 +233,98 @@ class Solver {
           for (int32_t i = 1; i <= l_.nx; ++i) {
             const int64_t k = l_.at(i, j);
             uint8_t& r = l_.role[size_t(k)];
-            if (r == kData) {
-              if (compact(k)) r = kData | kPlain;
-              continue;
-            }
-            if (r != kFree) continue;
+            if (r != kFree && r != kData) continue;
             bool plain = true;
             for (int64_t o : reach) plain = plain && on(l_.role[size_t(k + o)]);
-            if (plain) r = kFree | kPlain;
+            if (plain) r |= kPlain;
           }
       });
   }
 
+  // Each data node's share of the data term summed once: its coupling to
+  // each of kAround, its own weight and its right-hand side.
+  template <typename CellOf, typename Weights>
+  void attachSums(const std::vector<size_t>& first, const std::vector<int32_t>& byY, CellOf cellOf,
+                  Weights weights) {
+    using Cell = decltype(cellOf(0));
+    dataFrom_.assign(size_t(l_.ny) * 5 + 1, 0);
+    runRows(1, l_.ny, 16, [&](int32_t j0, int32_t j1) {
+      for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = 1; i <= l_.nx; ++i)
+          if (l_.role[size_t(l_.at(i, j))] == kData)
+            ++dataFrom_[size_t(j - 1) * 5 + size_t((i + 2 * j) % 5) + 1];
+    });
+    for (size_t q = 1; q < dataFrom_.size(); ++q) dataFrom_[q] += dataFrom_[q - 1];
+    data_.resize(dataFrom_.back());
+    const double w = weight_;
+    runRows(1, l_.ny, 1, [&](int32_t j0, int32_t j1) {
+      std::vector<double> sums;
+      for (int32_t j = j0; j <= j1; ++j) {
+        sums.assign(size_t(l_.nx + 2) * kDataTerms, 0.0);
+        // The cells below and above the row.
+        for (int32_t cj = std::max(1, j - 1); cj <= std::min(j, l_.ny - 1); ++cj)
+          for (size_t q = first[size_t(cj)]; q < first[size_t(cj) + 1]; ++q) {
+            const int32_t k = byY[q];
+            Cell c;
+            double b[4];
+            int64_t node[4];
+            if (!weights(k, c, b, node)) continue;
+            const double v = double(p_.v[k]) - p_.base;
+            for (int32_t m = 0; m < 4; ++m) {
+              const int32_t mi = c.i + (m & 1), mj = c.j + (m >> 1);
+              if (mj != j || b[m] == 0) continue;
+              double* at = sums.data() + size_t(mi) * kDataTerms;
+              at[kSelf] += w * b[m] * b[m];
+              at[kGiven] += w * b[m] * v;
+              for (int32_t n = 0; n < 4; ++n)
+                if (n != m)
+                  at[kToward[(n >> 1) - (m >> 1) + 1][(n & 1) - (m & 1) + 1]] += w * b[m] * b[n];
+            }
+          }
+        uint32_t placed[5] = {};
+        for (int32_t i = 1; i <= l_.nx; ++i) {
+          if (l_.role[size_t(l_.at(i, j))] != kData) continue;
+          const int32_t colour = (i + 2 * j) % 5;
+          DataNode& d = data_[dataFrom_[size_t(j - 1) * 5 + size_t(colour)] + placed[colour]++];
+          for (int32_t o = 0; o < kDataTerms; ++o)
+            d[size_t(o)] = float(sums[size_t(i) * kDataTerms + size_t(o)]);
+        }
+      }
+    });
+  }
+
+  // The points themselves, each cell row's by column, read by every sweep.
+  template <typename CellOf>
+  void attachPoints(const std::vector<size_t>& first, const std::vector<int32_t>& byY,
+                    CellOf cellOf) {
+    using Cell = decltype(cellOf(0));
+    samples_.resize(byY.size());
+    rowFrom_.assign(first.begin(), first.end());
+    anyOff_ = false;
+    for (int32_t j = 1; j <= l_.ny && !anyOff_; ++j)
+      for (int32_t i = 1; i <= l_.nx && !anyOff_; ++i) anyOff_ = !on(l_.role[size_t(l_.at(i, j))]);
+    runRows(1, l_.ny - 1, 1, [&](int32_t j0, int32_t j1) {
+      std::vector<uint32_t> at;
+      for (int32_t j = j0; j <= j1; ++j) {
+        const size_t from = first[size_t(j)], n = first[size_t(j) + 1] - from;
+        at.assign(size_t(l_.nx) + 2, 0);
+        for (size_t q = 0; q < n; ++q) ++at[size_t(cellOf(byY[from + q]).i) + 1];
+        for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+        for (size_t q = 0; q < n; ++q) {
+          const int32_t k = byY[from + q];
+          const Cell c = cellOf(k);
+          Sample& d = samples_[from + at[size_t(c.i)]++];
+          d.i = uint32_t(c.i);
+          d.fx = uint16_t(std::lround(c.fx * 65535)), d.fy = uint16_t(std::lround(c.fy * 65535));
+          d.v = float(double(p_.v[k]) - p_.base);
+        }
+      }
+    });
+  }
+
   // Sweeps to convergence; the sweeps made.
   int32_t solve(double tolerance) {
-    if (compact_.empty() && general_.empty()) return 0;
+    if (samples_.empty() && data_.empty()) return 0;
     // The rate from the largest changes kRateSpan sweeps apart.
     std::vector<double> history;
     double least = INFINITY;
@@ -358,9 +338,9 @@ class Solver {
       // the slowest changes come to the fore late.
       const double spanRate =
           std::pow(largest / history[size_t(sweep - 1 - kRateSpan)], 1.0 / kRateSpan);
-      // Changes grown far past the least of the level: a mode the data
-      // nodes' asks feed (their equations are not the energy's). The level
-      // stops while it is still small; the finer levels take it out.
+      // Changes grown far past the least of the level: the sweeps of a
+      // positive definite system cannot sustain that, so it is kept only as
+      // a guard (rounding); the level stops and the finer levels go on.
       least = std::min(least, largest);
       if (largest > kRegrowth * least) return sweep;
       const double rate = std::max(spanRate, std::sqrt(largest / history[size_t(sweep - 3)]));
@@ -379,7 +359,7 @@ class Solver {
     const int32_t rowParts = (l_.ny + grain - 1) / grain;
     std::vector<double> largest(size_t(rowParts), 0.0);
     const double t = p_.tension;
-    const double centre = 1 + 8 * t, diagonal = 2 * t, far = t, inverse = 1 / (4 + 20 * t);
+    const double centre = 1 + 8 * t, diagonal = 2 * t, far = t;
     const int64_t s = l_.stride;
     for (int32_t colour = 0; colour < 5; ++colour) {
       auto pass = [&](int64_t part) {
@@ -390,39 +370,40 @@ class Solver {
           const int32_t i0 = 1 + ((colour - 1 - 2 * j) % 5 + 10) % 5;
           float* row = l_.z.data() + l_.at(1, j);
           // The row's data nodes of this colour, in the order the row meets them.
-          const size_t slot = size_t(j - 1) * 5 + size_t(colour);
-          const CompactNode* compact = compact_.data() + compactFrom_[slot];
-          const GeneralNode* general = general_.data() + generalFrom_[slot];
+          // The points of the cell rows below and above, from the first
+          // whose cell this row's nodes may still reach.
+          size_t cursor[2] = {};
+          if (!summed_)
+            cursor[0] = rowFrom_[size_t(std::max(1, j - 1))], cursor[1] = rowFrom_[size_t(j)];
+          const DataNode* data =
+              summed_ ? data_.data() + dataFrom_[size_t(j - 1) * 5 + size_t(colour)] : nullptr;
           const uint8_t* roles = l_.role.data() + l_.at(1, j);
           for (int32_t i = i0; i <= l_.nx; i += 5) {
             const uint8_t r = roles[i - 1];
             if (r == kOff) continue;
             float* c = row + (i - 1);
-            float next;
-            if (r == (kFree | kPlain)) {
-              next = float((centre * (double(c[-1]) + c[1] + c[-s] + c[s]) -
-                            diagonal * (double(c[-s - 1]) + c[-s + 1] + c[s - 1] + c[s + 1]) -
-                            far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s])) *
-                           inverse);
-            } else if (r == (kData | kPlain)) {
-              const CompactNode& e = *compact++;
-              const double ask = double(e[kMean]) - e[kSlopeX] * (double(c[1]) - c[-1]) -
-                                 e[kCurveX] * (double(c[1]) + c[-1]) -
-                                 e[kSlopeY] * (double(c[s]) - c[-s]) -
-                                 e[kCurveY] * (double(c[s]) + c[-s]) -
-                                 e[kTwist] * (double(c[s + 1]) + c[-s - 1] - c[-s + 1] - c[s - 1]);
-              next = float(*c + kDataWeight * (ask - *c));
-            } else if (r == kData) {
-              const GeneralNode& e = *general++;
-              const double ask =
-                  double(e[8]) + double(e[kLeft]) * c[-1] + double(e[kRight]) * c[1] +
-                  double(e[kBelow]) * c[-s] + double(e[kAbove]) * c[s] +
-                  double(e[kBelowLeft]) * c[-s - 1] + double(e[kBelowRight]) * c[-s + 1] +
-                  double(e[kAboveLeft]) * c[s - 1] + double(e[kAboveRight]) * c[s + 1];
-              next = float(*c + kDataWeight * (ask - *c));
+            double diag = 0, rhs = 0;
+            if (r & kPlain) {
+              diag = 4 + 20 * t;
+              rhs = centre * (double(c[-1]) + c[1] + c[-s] + c[s]) -
+                    diagonal * (double(c[-s - 1]) + c[-s + 1] + c[s - 1] + c[s + 1]) -
+                    far * (double(c[-2]) + c[2] + c[-2 * s] + c[2 * s]);
             } else {
-              next = freeValue(l_, c - l_.z.data(), t);
+              smoothTerms(l_, c - l_.z.data(), t, diag, rhs);
             }
+            if (r & kData) {
+              if (summed_) {
+                const DataNode& e = *data++;
+                diag += e[kSelf];
+                rhs += double(e[kGiven]) - double(e[kLeft]) * c[-1] - double(e[kRight]) * c[1] -
+                       double(e[kBelow]) * c[-s] - double(e[kAbove]) * c[s] -
+                       double(e[kBelowLeft]) * c[-s - 1] - double(e[kBelowRight]) * c[-s + 1] -
+                       double(e[kAboveLeft]) * c[s - 1] - double(e[kAboveRight]) * c[s + 1];
+              } else {
+                addData(c, i, j, cursor, diag, rhs);
+              }
+            }
+            const float next = diag > 0 ? float(rhs / diag) : *c;
             most = std::max(most, std::abs(double(next) - double(*c)));
             *c = next;
           }
@@ -439,10 +420,61 @@ class Solver {
 
   const Problem& p_;
   Level& l_;
-  std::vector<CompactNode> compact_;
-  std::vector<GeneralNode> general_;
-  // Row j's data nodes of colour c start at [(j - 1) * 5 + c] in each.
-  std::vector<uint32_t> compactFrom_, generalFrom_;
+  double weight_;
+  // A point: its cell's column and its place in the cell, in 65536ths.
+  struct Sample {
+    uint32_t i;
+    uint16_t fx, fy;
+    float v;
+  };
+  std::vector<Sample> samples_;
+  // Summed forms, on levels coarse enough to hold them; row j's data nodes
+  // of colour c start at data_[dataFrom_[(j - 1) * 5 + c]].
+  bool summed_;
+  std::vector<DataNode> data_;
+  std::vector<uint32_t> dataFrom_;
+  // Cell row j's points start at samples_[rowFrom_[j]].
+  std::vector<size_t> rowFrom_;
+  bool anyOff_ = false;
+
+  // The data term of the node at c, (i, j): each point of the four cells it
+  // is a corner of adds its weight on the node times the misfit the other
+  // corners leave.
+  void addData(const float* c, int32_t i, int32_t j, size_t cursor[2], double& diag,
+               double& rhs) const {
+    const double w = weight_;
+    const int64_t s = l_.stride;
+    for (int32_t side = 0; side < 2; ++side) {
+      const int32_t cj = j - 1 + side;
+      if (cj < 1 || cj > l_.ny - 1) continue;
+      size_t q = cursor[side];
+      const size_t end = rowFrom_[size_t(cj) + 1];
+      while (q < end && int32_t(samples_[q].i) < i - 1) ++q;
+      cursor[side] = q;
+      for (; q < end && int32_t(samples_[q].i) <= i; ++q) {
+        const Sample& d = samples_[q];
+        const double fx = d.fx * (1.0 / 65535), fy = d.fy * (1.0 / 65535);
+        double b[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        // The cell's corners; the node is corner m.
+        const int32_t m = (i - int32_t(d.i)) + 2 * (1 - side);
+        const float* k00 = c - (m & 1) - (m >> 1) * s;
+        if (anyOff_) {
+          const uint8_t* r00 = l_.role.data() + (k00 - l_.z.data());
+          const uint8_t* rc[4] = {r00, r00 + 1, r00 + s, r00 + s + 1};
+          double sum = 0;
+          for (int32_t n = 0; n < 4; ++n) sum += on(*rc[n]) ? b[n] : (b[n] = 0);
+          if (!(sum > 0)) continue;
+          for (double& x : b) x /= sum;
+        }
+        // The misfit the other corners leave: the whole model's, the
+        // node's own part put back.
+        const double rest = double(d.v) - b[0] * k00[0] - b[1] * k00[1] - b[2] * k00[s] -
+                            b[3] * k00[s + 1] + b[m] * *c;
+        diag += w * b[m] * b[m];
+        rhs += w * b[m] * rest;
+      }
+    }
+  }
 };
 
 // The coarser level's values onto this one, bilinear.
@@ -526,7 +558,10 @@ bool gridConverged(const WorkGrid& grid, const NodeGeometry& geo, const float* x
         if (n > 0 || gridsHere(grid.at(i, j))) level->role[size_t(level->at(i, j))] = kFree;
     if (coarser) interpolate(*coarser, *level);
     coarser = std::move(level);  // the coarser one's values are in this level now
-    Solver solver(p, *coarser);
+    // Summed forms cost 40 bytes a data node: held on levels of at most a
+    // tenth of the caller's nodes.
+    const bool summed = int64_t(coarser->nx) * coarser->ny * 10 <= int64_t(geo.nx) * geo.ny;
+    Solver solver(p, *coarser, summed);
     solver.attach(usable);
     solver.solve(tolerance);
   }

@@ -319,6 +319,10 @@ ZELK_API void PauseSurface(ZelkSurface* surface);
 ZELK_API void ResumeSurface(ZelkSurface* surface);
 /* notify(context) runs after every drawing operation on the surface. */
 ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* context), void* context);
+/* The next notify runs after that many more drawing operations (1 or more;
+ * less counts as 1), then after every one again: a notify that need not
+ * hear of each short segment skips the calls. */
+ZELK_API void SetSurfaceNotifyGap(ZelkSurface* surface, int32_t operations);
 /* Draws what the surface still holds (on a printer, PDF or SVG the lines
  * of one pen are gathered into one path): called before a page ends. */
 ZELK_API void FlushSurface(ZelkSurface* surface);

@@ -266,15 +266,22 @@ void TMyWindow::liveDrawn(void* self) {
   // The clock costs more than a short segment: while reads find it standing
   // still (many segments to a tick) it is read ever more rarely, and again at
   // every segment once a read finds time gone by, so a slow drawing is shown
-  // as it comes.
-  if (++w->liveCount_ < w->liveStride_) return;
-  w->liveCount_ = 0;
+  // as it comes. The surface counts the segments in between, sparing a call
+  // for each.
   const int64_t now = coarseMs();
   w->liveStride_ = now == w->liveReadAt_ ? std::min(w->liveStride_ * 2, kLiveMaxStride) : 1;
   w->liveReadAt_ = now;
+  SetSurfaceNotifyGap(w->record_->dc, int32_t(w->liveStride_));
   if (now - w->liveShownAt_ < kLiveInterval) return;
   w->liveShownAt_ = now;
   w->view_->repaint();
+}
+
+// The next segment asks for an update again at once, however many segments
+// the clock reads are apart.
+void TMyWindow::livePainted() {
+  livePending_ = false;
+  if (record_) SetSurfaceNotifyGap(record_->dc, 1);
 }
 
 void TMyWindow::repaintDrawing() {

@@ -86,7 +86,7 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   // The rubber band being dragged, for the view to draw over the image.
   bool banding() const { return leftDragging_; }
   // The view paints: live drawing after this asks for an update again.
-  void livePainted() { livePending_ = false; }
+  void livePainted();
   QPoint dragStart() const { return dragStart_; }
   QPoint dragEnd() const { return dragEnd_; }
 
@@ -117,7 +117,6 @@ class TMyWindow : public QMdiSubWindow, public TableCommandTarget<TMyWindow> {
   bool livePending_ = false;  // an update of the view is asked for and not yet painted
   int64_t liveReadAt_ = 0;    // ms of the last clock read for live drawing
   uint32_t liveStride_ = 1;   // segments between two clock reads
-  uint32_t liveCount_ = 0;    // segments since the last read
   bool refreshing_ = false;
   bool holdBars_ = false;  // the bars stay as they are (a fit makes room)
   bool fitting_ = false;

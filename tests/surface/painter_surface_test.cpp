@@ -384,6 +384,33 @@ TEST_F(PainterSurfaceTest, StepToDrawsAsLineToThroughEveryChange) {
   EXPECT_EQ(byStepTo.notified, byLineTo.notified);
 }
 
+// A notify that asks to hear of every third segment does, whether a segment
+// is a short step stepTo draws itself or one lineTo draws; a notify set anew
+// hears of each again.
+TEST_F(PainterSurfaceTest, ANotifyGapCountsEverySegmentAlike) {
+  QImage image(160, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  PainterSurface s(&image);
+  struct Told {
+    PainterSurface* surface;
+    int count = 0;
+  } told{&s};
+  auto everyThird = [](void* t) {
+    auto* told = static_cast<Told*>(t);
+    ++told->count;
+    told->surface->setDrawnGap(3);
+  };
+  s.setDrawnNotify(everyThird, &told);
+  s.select(createPen(kPenSolid, 1, kBlack));
+  s.moveTo({80, 60});
+  for (int i = 0; i < 31; ++i) s.stepTo(i % 2 ? Point{80, 60} : Point{i % 4 ? 83 : 20, 61});
+  EXPECT_EQ(told.count, 11);  // the first, then every third of 30
+  s.setDrawnNotify([](void* t) { ++static_cast<Told*>(t)->count; }, &told);
+  told.count = 0;
+  for (int i = 0; i < 5; ++i) s.stepTo({80, 60 + i % 2});
+  EXPECT_EQ(told.count, 5);
+}
+
 TEST_F(PainterSurfaceTest, WidePensAreThickAndStayDashed) {
   selectPen(kPenSolid, 5, kRed);
   line({20, 30}, {140, 30});

@@ -161,6 +161,28 @@ TEST_F(PlotWindowTest, SlowLiveDrawingAfterAFastRunIsShownAsItComes) {
   WENDPLOT(1);
 }
 
+// A segment drawn after the view painted is shown when the shell's loop next
+// runs, however long the gap between clock reads had grown.
+TEST_F(PlotWindowTest, OneSegmentAfterAPaintIsShown) {
+  PLOTS(1, "Live", 4, 0, 0, 0.6f, 0.6f);
+  TMyWindow* w = plotWindow(1);
+  frame()->show();
+  QApplication::processEvents();
+  PaintCounter counter;
+  w->view()->installEventFilter(&counter);
+  for (int run = 0; run < 8; ++run) {
+    PLOT(1, 1, 3);
+    for (int i = 0; i < 5000 + run; ++i) PLOT(1 + float(i % 2), 1, 2);
+    QApplication::processEvents();
+    const int before = counter.paints;
+    PLOT(2, 2, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints - before, 1) << "after a run of " << 5000 + run;
+  }
+  w->view()->removeEventFilter(&counter);
+  WENDPLOT(1);
+}
+
 TEST_F(PlotWindowTest, LiveDrawingAndItsReplayShowTheSameDrawing) {
   PLOTS(1, "Live", 4, 0, 0, 0.6f, 0.6f);
   const float xs[] = {1, 3, 3, 1}, ys[] = {1, 1, 3, 3};

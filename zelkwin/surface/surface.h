@@ -151,7 +151,7 @@ class Surface {
         const uint32_t value = q.value;
         uint8_t* at = q.bits + a.y * q.stride + a.x * ptrdiff_t(sizeof value);
         if (dx | dy) putQuickStep(at, q.offsets[QuickSteps::index(dx, dy)], value);
-        if (q.drawn) q.drawn(q.context);
+        if (q.drawn && drawnDue()) q.drawn(q.context);
         state_.current = p;
         return;
       }
@@ -197,6 +197,10 @@ class Surface {
   void setSmallTexts(bool asAsked) { smallTexts_ = asAsked; }
   bool smallTexts() const { return smallTexts_; }
 
+  // The one told of drawing is told after the next n segments or other
+  // drawing operations (n >= 1), then after each again until told otherwise.
+  void setDrawnGap(uint32_t n) { untilDrawn_ = n > 0 ? n : 1; }
+
   const SurfaceState& state() const { return state_; }
   const DeviceInfo& deviceInfo() const { return info_; }
   void setDeviceInfo(const DeviceInfo& info) { info_ = info; }
@@ -209,9 +213,16 @@ class Surface {
   void offerQuickSteps(const QuickSteps& q) { quick_ = q; }
   void withdrawQuickSteps() { quick_.bits = nullptr; }
   bool quickStepsOffered() const { return quick_.bits != nullptr; }
+  // Whether the one told of drawing is due to be told of this operation.
+  bool drawnDue() {
+    if (--untilDrawn_ != 0) return false;
+    untilDrawn_ = 1;
+    return true;
+  }
 
  private:
   QuickSteps quick_;
+  uint32_t untilDrawn_ = 1;  // operations until the next is told of
   DeviceInfo info_;
   SurfaceState state_;
   bool smooth_ = false;

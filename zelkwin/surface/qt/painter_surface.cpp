@@ -250,6 +250,7 @@ void PainterSurface::resume() {
 void PainterSurface::setDrawnNotify(void (*notify)(void*), void* context) {
   notify_ = notify;
   notifyContext_ = context;
+  setDrawnGap(1);
   takeQuickSteps();
 }
 

@@ -184,7 +184,7 @@ class PainterSurface : public Surface {
   void (*notify_)(void*) = nullptr;
   void* notifyContext_ = nullptr;
   void drawn() {
-    if (notify_) notify_(notifyContext_);
+    if (notify_ && drawnDue()) notify_(notifyContext_);
   }
   FontBook fonts_;  // after device_ and metricImage_, which it measures on
 };

@@ -127,6 +127,11 @@ ZELK_API void SetSurfaceNotify(ZelkSurface* surface, void (*notify)(void* contex
 }
 ZELK_BOUNDARY()
 
+ZELK_API void SetSurfaceNotifyGap(ZelkSurface* surface, int32_t operations) try {
+  if (surface) fromHandle(surface)->setDrawnGap(operations > 0 ? uint32_t(operations) : 1);
+}
+ZELK_BOUNDARY()
+
 ZELK_API void FlushSurface(ZelkSurface* surface) try {
   if (PainterSurface* p = painterOf(surface)) p->drawHeld();
 }

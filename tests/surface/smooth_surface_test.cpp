@@ -167,7 +167,7 @@ TEST_F(SmoothSurfaceTest, TextsAreMeasuredInTheFaceTheyAreDrawnIn) {
 // would make it itself, among those of neighbouring descriptions: the smooth
 // face apart from the exact one.
 TEST_F(SmoothSurfaceTest, BooksShareTheirCalibrations) {
-  const FontSpec specs[] = {
+  const FontSpec fonts[] = {
       {13, 0, 0, 400, "Courier"}, {22, 0, 0, 700, "Sans"}, {15, 9, 0, 400, "Times New Roman"}};
   auto same = [](const CalibratedFont& a, const CalibratedFont& b) {
     return a.font == b.font && a.font.styleStrategy() == b.font.styleStrategy() &&
@@ -175,25 +175,25 @@ TEST_F(SmoothSurfaceTest, BooksShareTheirCalibrations) {
            a.descent == b.descent && a.exactAscent == b.exactAscent && a.plain == b.plain &&
            a.asciiAdvance == b.asciiAdvance;
   };
-  for (const FontSpec& spec : specs)
+  for (const FontSpec& font : fonts)
     for (bool smooth : {false, true}) {
-      SCOPED_TRACE(testing::Message() << spec.face << " " << spec.height << " smooth " << smooth);
+      SCOPED_TRACE(testing::Message() << font.face << " " << font.height << " smooth " << smooth);
       FontBook::forgetSharedCalibrations();
       FontBook alone(&image_);
-      const CalibratedFont own = alone.fontFor(spec, smooth);
+      const CalibratedFont own = alone.fontFor(font, smooth);
       FontBook::forgetSharedCalibrations();
       FontBook first(&image_);
-      FontSpec taller = spec, bolder = spec, wider = spec, renamed = spec;
+      FontSpec taller = font, bolder = font, wider = font, renamed = font;
       taller.height += 3;
-      bolder.weight = spec.weight == 400 ? 700 : 400;
+      bolder.weight = font.weight == 400 ? 700 : 400;
       wider.width += 4;
-      renamed.face = spec.face == "Courier" ? "Sans" : "Courier";
+      renamed.face = font.face == "Courier" ? "Sans" : "Courier";
       for (const FontSpec& other : {taller, bolder, wider, renamed})
         for (bool face : {false, true}) first.fontFor(other, face);
-      first.fontFor(spec, !smooth);
-      first.fontFor(spec, smooth);
+      first.fontFor(font, !smooth);
+      first.fontFor(font, smooth);
       FontBook next(&image_);
-      EXPECT_TRUE(same(next.fontFor(spec, smooth), own));
+      EXPECT_TRUE(same(next.fontFor(font, smooth), own));
     }
   FontBook::forgetSharedCalibrations();
 }

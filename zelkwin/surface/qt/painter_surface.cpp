@@ -159,28 +159,6 @@ QImage hatchImage(int32_t hatch, Colour colour) {
   return image;
 }
 
-// Liang-Barsky: the part [t0, t1] of a + t (b - a) inside w; false if none.
-bool clipLine(QPointF a, QPointF b, const QRectF& w, double& t0, double& t1) {
-  t0 = 0.0;
-  t1 = 1.0;
-  const double dx = b.x() - a.x(), dy = b.y() - a.y();
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x() - w.left(), w.right() - a.x(), a.y() - w.top(), w.bottom() - a.y()};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-  }
-  return t0 < t1;
-}
-
 }  // namespace
 
 DeviceInfo PainterSurface::infoOf(const QPaintDevice* device) {

@@ -24,6 +24,8 @@ QColor qcolour(Colour c);
 // Sutherland-Hodgman: poly cut to the window w; inside it either fill rule
 // gives what it gave before.
 std::vector<QPointF> clipToWindow(std::vector<QPointF> poly, const QRectF& w);
+// Liang-Barsky: the part [t0, t1] of a + t (b - a) inside w; false if none.
+bool clipLine(QPointF a, QPointF b, const QRectF& w, double& t0, double& t1);
 std::vector<QPointF> toPointsF(const Point* points, size_t count);
 // The pixels of a region, as far as they lie inside window.
 QRegion regionOf(const RegionSpec& r, const QRect& window);

@@ -55,25 +55,8 @@ void PainterSurface::strokeSmooth(Point a, Point b) {
     return;
   QLineF line(pa, pb);
   if (!window.contains(pa) || !window.contains(pb)) {
-    // Liang-Barsky against the window.
-    double t0 = 0, t1 = 1;
-    const double dx = pb.x() - pa.x(), dy = pb.y() - pa.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {pa.x() - window.left(), window.right() - pa.x(), pa.y() - window.top(),
-                         window.bottom() - pa.y()};
-    for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0.0) {
-        if (q[i] < 0.0) return;
-        continue;
-      }
-      const double t = q[i] / p[i];
-      if (p[i] < 0.0) {
-        t0 = std::max(t0, t);
-      } else {
-        t1 = std::min(t1, t);
-      }
-    }
-    if (!(t0 < t1)) return;
+    double t0, t1;
+    if (!clipLine(pa, pb, window, t0, t1)) return;
     line = QLineF(line.pointAt(t0), line.pointAt(t1));
   }
   batchColour_ = pen.colour;
